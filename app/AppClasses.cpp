@@ -1,0 +1,5 @@
+#include "gamecode/GameClasses.h"
+
+#include "engine/ClassRegistry.h"
+
+void RegisterAppClasses(engine::ClassRegistry&) {}

@@ -1,0 +1,240 @@
+#include "engine/ClassRegistry.h"
+
+#include "engine/Component.h"
+#include "engine/Engine.h"
+#include "engine/SceneFile.h"
+#include "engine/SceneObject.h"
+
+namespace engine {
+
+const char* ArgKindName(ArgKind kind) {
+    switch (kind) {
+        case ArgKind::None: return "no argument";
+        case ArgKind::Int: return "an integer";
+        case ArgKind::Float: return "a number";
+        case ArgKind::Text: return "a text";
+        case ArgKind::Object: return "an object path";
+    }
+    return "?";
+}
+
+const MethodInfo* ClassInfo::method(std::string_view n) const {
+    for (auto& m : methods)
+        if (m.name == n) return &m;
+    return nullptr;
+}
+
+const FieldInfo* ClassInfo::field(std::string_view n) const {
+    for (auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+ClassInfo& ClassRegistry::insert(std::string name, std::type_index type) {
+    for (auto& c : classes_)
+        if (c->name == name) {
+            // Registering a class twice replaces the first entry (tests re-register).
+            c->type = type;
+            c->fields.clear();
+            c->methods.clear();
+            return *c;
+        }
+    auto info = std::make_unique<ClassInfo>();
+    info->name = std::move(name);
+    info->type = type;
+    classes_.push_back(std::move(info));
+    return *classes_.back();
+}
+
+const ClassInfo* ClassRegistry::find(std::string_view name) const {
+    for (auto& c : classes_)
+        if (c->name == name) return c.get();
+    return nullptr;
+}
+
+const ClassInfo* ClassRegistry::find(std::type_index type) const {
+    for (auto& c : classes_)
+        if (c->type == type) return c.get();
+    return nullptr;
+}
+
+void InvokeBound(const BoundCall& call) {
+    SceneObject* target = call.target.get();
+    if (!target || !call.cls || !call.method) return;
+    Component* c = target->getByClass(*call.cls);
+    if (!c) {
+        target->engine().log().errorf("{}: no component {} for the bound call {}", target->path(), call.cls->name,
+                                      call.method->name);
+        return;
+    }
+    call.method->call(*c, call.arg);
+}
+
+// ---- Field readers ----
+
+std::string ReadValue(const Json& j, bool& out, LoadContext&) {
+    if (!j.is_boolean()) return "true or false";
+    out = j.get<bool>();
+    return {};
+}
+
+std::string ReadValue(const Json& j, int& out, LoadContext&) {
+    if (!j.is_number_integer()) return "an integer";
+    const auto v = j.get<int64_t>();
+    if (v < INT32_MIN || v > INT32_MAX) return "a 32-bit integer";
+    out = static_cast<int>(v);
+    return {};
+}
+
+std::string ReadValue(const Json& j, float& out, LoadContext&) {
+    if (!j.is_number()) return "a number";
+    out = j.get<float>();
+    return {};
+}
+
+std::string ReadValue(const Json& j, double& out, LoadContext&) {
+    if (!j.is_number()) return "a number";
+    out = j.get<double>();
+    return {};
+}
+
+std::string ReadValue(const Json& j, std::string& out, LoadContext&) {
+    if (!j.is_string()) return "a text";
+    out = j.get<std::string>();
+    return {};
+}
+
+template <int N, class V>
+static std::string ReadVector(const Json& j, V& out) {
+    if (!j.is_array() || j.size() != N) return "a list of " + std::to_string(N) + " numbers";
+    for (int i = 0; i < N; ++i) {
+        if (!j[i].is_number()) return "a list of " + std::to_string(N) + " numbers";
+        out[i] = j[i].get<float>();
+    }
+    return {};
+}
+
+std::string ReadValue(const Json& j, Vec2& out, LoadContext&) { return ReadVector<2>(j, out); }
+std::string ReadValue(const Json& j, Vec3& out, LoadContext&) { return ReadVector<3>(j, out); }
+std::string ReadValue(const Json& j, Vec4& out, LoadContext&) { return ReadVector<4>(j, out); }
+
+std::string ReadValue(const Json& j, Color& out, LoadContext&) {
+    Vec4 v;
+    if (j.is_array() && j.size() == 3) {
+        Vec3 v3;
+        if (auto e = ReadVector<3>(j, v3); !e.empty()) return "a colour [r, g, b] or [r, g, b, a]";
+        out = {v3.x, v3.y, v3.z, 1};
+        return {};
+    }
+    if (!ReadVector<4>(j, v).empty()) return "a colour [r, g, b] or [r, g, b, a]";
+    out = {v.x, v.y, v.z, v.w};
+    return {};
+}
+
+std::string ReadValue(const Json& j, AssetRef& out, LoadContext&) {
+    if (j.is_null()) {
+        out.path.clear();
+        return {};
+    }
+    if (!j.is_string()) return "an asset path (text)";
+    out.path = j.get<std::string>();
+    return {};
+}
+
+std::string ReadValue(const Json& j, Handle<SceneObject>& out, LoadContext& ctx) {
+    if (j.is_null()) {
+        out.reset();
+        return {};
+    }
+    if (!j.is_string()) return "an object path (text) or null";
+    ctx.defer(
+        j.get<std::string>(),
+        [&out](SceneObject* o) {
+            out = o ? o->handle() : Handle<SceneObject>();
+            return true;
+        },
+        "an object");
+    return {};
+}
+
+std::string ReadComponentRef(const Json& j, std::function<bool(SceneObject*)> assign, std::type_index type,
+                             LoadContext& ctx) {
+    if (j.is_null()) {
+        assign(nullptr);
+        return {};
+    }
+    if (!j.is_string()) return "an object path (text) or null";
+    const ClassInfo* info = ctx.classes().find(type);
+    ctx.defer(j.get<std::string>(), std::move(assign),
+              std::string("an object with a component ") + (info ? info->name : type.name()));
+    return {};
+}
+
+std::string ReadBoundCalls(const Json& j, std::vector<BoundCall>& out, LoadContext& ctx) {
+    if (!j.is_array()) return "a list of calls {\"object\", \"component\", \"method\", \"arg\"}";
+    out.clear();
+    out.resize(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+        const Json& c = j[i];
+        const std::string at = "call " + std::to_string(i) + ": ";
+        if (!c.is_object()) return at + "an object {\"object\", \"component\", \"method\", \"arg\"}";
+        for (auto it = c.begin(); it != c.end(); ++it)
+            if (it.key() != "object" && it.key() != "component" && it.key() != "method" && it.key() != "arg")
+                return at + "unknown member \"" + it.key() + "\"; expected object, component, method, arg";
+        auto obj = c.find("object");
+        auto comp = c.find("component");
+        auto meth = c.find("method");
+        if (obj == c.end() || !obj->is_string()) return at + "\"object\": an object path";
+        if (comp == c.end() || !comp->is_string()) return at + "\"component\": a class name";
+        if (meth == c.end() || !meth->is_string()) return at + "\"method\": a method name";
+        const ClassInfo* cls = ctx.classes().find(comp->get<std::string>());
+        if (!cls) return at + "unknown class \"" + comp->get<std::string>() + "\"";
+        const MethodInfo* m = cls->method(meth->get<std::string>());
+        if (!m) return at + "unknown method \"" + meth->get<std::string>() + "\" of " + cls->name;
+        BoundCall& call = out[i];
+        call.cls = cls;
+        call.method = m;
+        auto arg = c.find("arg");
+        const bool hasArg = arg != c.end() && !arg->is_null();
+        const std::string wants = at + m->name + " takes " + ArgKindName(m->arg);
+        switch (m->arg) {
+            case ArgKind::None:
+                if (hasArg) return wants;
+                break;
+            case ArgKind::Int:
+                if (!hasArg || !arg->is_number_integer()) return wants;
+                call.arg = arg->get<int>();
+                break;
+            case ArgKind::Float:
+                if (!hasArg || !arg->is_number()) return wants;
+                call.arg = arg->get<float>();
+                break;
+            case ArgKind::Text:
+                if (!hasArg || !arg->is_string()) return wants;
+                call.arg = arg->get<std::string>();
+                break;
+            case ArgKind::Object:
+                if (!hasArg || !arg->is_string()) return wants;
+                call.arg = Handle<SceneObject>();
+                ctx.defer(
+                    arg->get<std::string>(),
+                    [&call](SceneObject* o) {
+                        call.arg = o ? o->handle() : Handle<SceneObject>();
+                        return true;
+                    },
+                    "an object");
+                break;
+        }
+        ctx.defer(
+            obj->get<std::string>(),
+            [&call](SceneObject* o) {
+                if (!o || !o->getByClass(*call.cls)) return false;
+                call.target = o->handle();
+                return true;
+            },
+            "an object with a component " + cls->name);
+    }
+    return {};
+}
+
+}  // namespace engine

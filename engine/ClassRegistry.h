@@ -1,0 +1,228 @@
+#pragma once
+// The registry of component classes: for each class its name, how to make one, the
+// fields a scene file may set and the methods that scene-bound events and delayed
+// calls may name. A name that is not registered is an error, never a call.
+#include "engine/Handle.h"
+#include "engine/Math.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class SceneObject;
+class LoadContext;
+
+using Json = nlohmann::json;
+
+enum class ArgKind { None, Int, Float, Text, Object };
+const char* ArgKindName(ArgKind kind);
+
+// The one argument of a scene-bound event or a call by name.
+using Arg = std::variant<std::monostate, int, float, std::string, Handle<SceneObject>>;
+
+struct MethodInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component&, const Arg&)> call;
+};
+
+struct FieldInfo {
+    std::string name;
+    // Reads the field from JSON; returns an error text (what was expected) or empty.
+    std::function<std::string(Component&, const Json&, LoadContext&)> read;
+};
+
+struct ClassInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> make;
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+
+    const MethodInfo* method(std::string_view n) const;
+    const FieldInfo* field(std::string_view n) const;
+};
+
+// A value written in a scene file that is read by name later: a template path
+// ("UI/StartUI") or an asset name (a sprite, a sound).
+struct AssetRef {
+    std::string path;
+    bool empty() const { return path.empty(); }
+    bool operator==(const AssetRef&) const = default;
+};
+
+// A scene-bound event: on firing, the method of the first component of `cls` on
+// `target` is called with `arg`.
+struct BoundCall {
+    Handle<SceneObject> target;
+    const ClassInfo* cls = nullptr;
+    const MethodInfo* method = nullptr;
+    Arg arg;
+};
+
+// Listeners added in code plus calls bound in the scene file.
+template <class... A>
+class Event {
+public:
+    using Listener = std::function<void(A...)>;
+    void add(Listener l) { listeners_.push_back(std::move(l)); }
+    void clear() { listeners_.clear(); }
+    size_t size() const { return listeners_.size() + bound.size(); }
+    bool empty() const { return size() == 0; }
+    void fire(A... args) const;
+
+    std::vector<BoundCall> bound;
+
+private:
+    std::vector<Listener> listeners_;
+};
+
+void InvokeBound(const BoundCall& call);
+
+template <class... A>
+void Event<A...>::fire(A... args) const {
+    // Listeners may add listeners; walk copies.
+    auto listeners = listeners_;
+    auto calls = bound;
+    for (auto& l : listeners) l(args...);
+    for (auto& c : calls) InvokeBound(c);
+}
+
+// ---- Field readers -------------------------------------------------------------
+
+std::string ReadValue(const Json& j, bool& out, LoadContext&);
+std::string ReadValue(const Json& j, int& out, LoadContext&);
+std::string ReadValue(const Json& j, float& out, LoadContext&);
+std::string ReadValue(const Json& j, double& out, LoadContext&);
+std::string ReadValue(const Json& j, std::string& out, LoadContext&);
+std::string ReadValue(const Json& j, Vec2& out, LoadContext&);
+std::string ReadValue(const Json& j, Vec3& out, LoadContext&);
+std::string ReadValue(const Json& j, Vec4& out, LoadContext&);
+std::string ReadValue(const Json& j, Color& out, LoadContext&);
+std::string ReadValue(const Json& j, AssetRef& out, LoadContext&);
+std::string ReadValue(const Json& j, Handle<SceneObject>& out, LoadContext&);
+std::string ReadBoundCalls(const Json& j, std::vector<BoundCall>& out, LoadContext&);
+// A reference to a component: the path of its object; the first component of that
+// class on it is taken once all objects exist.
+std::string ReadComponentRef(const Json& j, std::function<bool(SceneObject*)> assign, std::type_index type,
+                             LoadContext&);
+
+template <class T>
+    requires std::is_base_of_v<Component, T>
+std::string ReadValue(const Json& j, Handle<T>& out, LoadContext& ctx);
+
+template <class T>
+std::string ReadValue(const Json& j, std::vector<T>& out, LoadContext& ctx) {
+    if (!j.is_array()) return "a list";
+    out.clear();
+    out.resize(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+        std::string err = ReadValue(j[i], out[i], ctx);
+        if (!err.empty()) return "item " + std::to_string(i) + ": " + err;
+    }
+    return {};
+}
+
+template <class... A>
+std::string ReadValue(const Json& j, Event<A...>& out, LoadContext& ctx) {
+    return ReadBoundCalls(j, out.bound, ctx);
+}
+
+// Enumerations are written as their integer value.
+template <class E>
+    requires std::is_enum_v<E>
+std::string ReadValue(const Json& j, E& out, LoadContext&) {
+    if (!j.is_number_integer()) return "an integer (enumeration value)";
+    out = static_cast<E>(j.get<int>());
+    return {};
+}
+
+// ---- Registration --------------------------------------------------------------
+
+class ClassRegistry;
+
+template <class T>
+class ClassBuilder {
+public:
+    ClassBuilder(ClassInfo& info) : info_(info) {}
+
+    // A settable field. The member may belong to a base class of T.
+    template <class C, class M>
+    ClassBuilder& field(std::string name, M C::*member) {
+        info_.fields.push_back({std::move(name), [member](Component& c, const Json& j, LoadContext& ctx) {
+                                    return ReadValue(j, static_cast<C&>(static_cast<T&>(c)).*member, ctx);
+                                }});
+        return *this;
+    }
+
+    template <class C, class R>
+    ClassBuilder& method(std::string name, R (C::*fn)()) {
+        return add(std::move(name), ArgKind::None,
+                   [fn](Component& c, const Arg&) { (static_cast<C&>(static_cast<T&>(c)).*fn)(); });
+    }
+    template <class C, class R>
+    ClassBuilder& method(std::string name, R (C::*fn)(int)) {
+        return add(std::move(name), ArgKind::Int, [fn](Component& c, const Arg& a) {
+            (static_cast<C&>(static_cast<T&>(c)).*fn)(std::get<int>(a));
+        });
+    }
+    template <class C, class R>
+    ClassBuilder& method(std::string name, R (C::*fn)(float)) {
+        return add(std::move(name), ArgKind::Float, [fn](Component& c, const Arg& a) {
+            (static_cast<C&>(static_cast<T&>(c)).*fn)(std::get<float>(a));
+        });
+    }
+    template <class C, class R>
+    ClassBuilder& method(std::string name, R (C::*fn)(const std::string&)) {
+        return add(std::move(name), ArgKind::Text, [fn](Component& c, const Arg& a) {
+            (static_cast<C&>(static_cast<T&>(c)).*fn)(std::get<std::string>(a));
+        });
+    }
+    template <class C, class R>
+    ClassBuilder& method(std::string name, R (C::*fn)(std::string)) {
+        return add(std::move(name), ArgKind::Text, [fn](Component& c, const Arg& a) {
+            (static_cast<C&>(static_cast<T&>(c)).*fn)(std::get<std::string>(a));
+        });
+    }
+    template <class C, class R>
+    ClassBuilder& method(std::string name, R (C::*fn)(SceneObject*)) {
+        return add(std::move(name), ArgKind::Object, [fn](Component& c, const Arg& a) {
+            (static_cast<C&>(static_cast<T&>(c)).*fn)(std::get<Handle<SceneObject>>(a).get());
+        });
+    }
+
+private:
+    ClassBuilder& add(std::string name, ArgKind kind, std::function<void(Component&, const Arg&)> call) {
+        info_.methods.push_back({std::move(name), kind, std::move(call)});
+        return *this;
+    }
+    ClassInfo& info_;
+};
+
+class ClassRegistry {
+public:
+    template <class T>
+    ClassBuilder<T> add(std::string name) {
+        ClassInfo& info = insert(std::move(name), typeid(T));
+        info.make = [] { return std::unique_ptr<Component>(new T()); };
+        return ClassBuilder<T>(info);
+    }
+    const ClassInfo* find(std::string_view name) const;
+    const ClassInfo* find(std::type_index type) const;
+
+private:
+    ClassInfo& insert(std::string name, std::type_index type);
+    std::vector<std::unique_ptr<ClassInfo>> classes_;
+};
+
+}  // namespace engine

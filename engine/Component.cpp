@@ -1,0 +1,110 @@
+#include "engine/Component.h"
+
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+
+namespace engine {
+
+Component::Component() : life_(std::make_shared<Liveness>()) {}
+
+Component::~Component() { life_->alive = false; }
+
+Engine& Component::engine() const { return object_->engine(); }
+Scene& Component::scene() const { return object_->scene(); }
+
+const std::string& Component::className() const {
+    static const std::string none;
+    return info_ ? info_->name : none;
+}
+
+bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInTree() && !destroyed_; }
+
+void Component::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!object_ || !object_->activeInTree()) return;
+    if (on)
+        engine().componentActivated(*this);
+    else
+        engine().componentDeactivated(*this);
+}
+
+RoutineId Component::startRoutine(Routine routine) {
+    if (!object_ || !object_->activeInTree()) {
+        // Like a routine of an inactive object: it would never be stepped.
+        engine().log().errorf("{}: routine not started, the object is inactive", object_ ? object_->path() : "?");
+        return {};
+    }
+    return engine().scheduler().start(this, std::move(routine));
+}
+
+void Component::stopRoutine(RoutineId id) { engine().scheduler().stop(id); }
+void Component::stopAllRoutines() { engine().scheduler().stopOwnedBy(this); }
+bool Component::isRoutineRunning(RoutineId id) const { return engine().scheduler().isRunning(id); }
+
+namespace {
+Routine DelayedCall(Component* self, const MethodInfo* method, double delay, double period) {
+    co_await WaitSeconds{delay};
+    while (true) {
+        method->call(*self, Arg{});
+        if (period < 0) co_return;
+        co_await WaitSeconds{period};
+    }
+}
+}  // namespace
+
+static const MethodInfo* CallableMethod(Component& c, std::string_view name) {
+    const ClassInfo* info = c.classInfo();
+    const MethodInfo* m = info ? info->method(name) : nullptr;
+    if (!m) {
+        c.engine().log().errorf("{}: {} has no method \"{}\" to call", c.object().path(),
+                                info ? info->name : "an unregistered class", name);
+        return nullptr;
+    }
+    if (m->arg != ArgKind::None) {
+        c.engine().log().errorf("{}: {}.{} takes {}; a delayed call passes none", c.object().path(), info->name,
+                                name, ArgKindName(m->arg));
+        return nullptr;
+    }
+    return m;
+}
+
+bool Component::callLater(std::string_view method, double delay) { return callRepeating(method, delay, -1); }
+
+bool Component::callRepeating(std::string_view method, double delay, double period) {
+    const MethodInfo* m = CallableMethod(*this, method);
+    if (!m) return false;
+    if (!object_->activeInTree()) {
+        engine().log().errorf("{}: delayed call {} not started, the object is inactive", object_->path(), method);
+        return false;
+    }
+    engine().scheduler().start(this, DelayedCall(this, m, delay, period), std::string(method));
+    return true;
+}
+
+void Component::cancelCall(std::string_view method) { engine().scheduler().stopTagged(this, method); }
+
+void Component::cancelAllCalls() {
+    if (info_)
+        for (auto& m : info_->methods) engine().scheduler().stopTagged(this, m.name);
+}
+
+bool Component::isCallPending(std::string_view method) const { return engine().scheduler().hasTagged(this, method); }
+
+bool Component::callMethod(std::string_view method, const Arg& arg) {
+    const MethodInfo* m = info_ ? info_->method(method) : nullptr;
+    if (!m) {
+        engine().log().errorf("{}: {} has no method \"{}\"", object_->path(), info_ ? info_->name : "?", method);
+        return false;
+    }
+    const ArgKind given = static_cast<ArgKind>(arg.index());
+    if (given != m->arg) {
+        engine().log().errorf("{}: {}.{} takes {}, given {}", object_->path(), info_->name, method,
+                              ArgKindName(m->arg), ArgKindName(given));
+        return false;
+    }
+    m->call(*this, arg);
+    return true;
+}
+
+}  // namespace engine

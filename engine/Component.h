@@ -1,0 +1,110 @@
+#pragma once
+// A component: one behaviour on a scene object. The engine alone decides when its
+// hooks run:
+//   onCreate      once, inside the call that creates the object or adds the
+//                 component; for a whole scene, after every object of it exists.
+//                 Deferred until the object is first active.
+//   onEnabled     each time it becomes enabled and its object active (after onCreate)
+//   onFirstFrame  once, before its first onFrame
+//   onFrame       every frame; onPhysicsStep every fixed step of 0.02 s game time
+//   onDisabled    each time it stops being enabled-and-active
+//   onDestroy     when its object (or it) is destroyed, at the end of the frame
+//   onPointer*    pointer events routed to its object (return true when handled;
+//                 an unhandled event goes on to the parent)
+// A component of an inactive object gets no calls.
+#include "engine/ClassRegistry.h"
+#include "engine/Handle.h"
+#include "engine/Routine.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+class Scene;
+class SceneObject;
+struct PointerEvent;
+
+class Component {
+public:
+    Component();
+    virtual ~Component();
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    SceneObject& object() const { return *object_; }
+    Engine& engine() const;
+    Scene& scene() const;
+
+    // The component's own enabled flag; it is active when also its object is.
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+
+    const ClassInfo* classInfo() const { return info_; }
+    // The registered class name, or "" for a class that was never registered.
+    const std::string& className() const;
+
+    template <class T = Component>
+    Handle<T> handle() { return Handle<T>(static_cast<T*>(this), life_); }
+    const std::shared_ptr<Liveness>& liveness() const { return life_; }
+
+    // Timed routines owned by this component (see Routine.h).
+    RoutineId startRoutine(Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines();
+    bool isRoutineRunning(RoutineId id) const;
+
+    // Delayed calls of a registered method by name, in game time. Unknown names are
+    // logged as errors and return false. A repeating call fires first after `delay`,
+    // then every `period` seconds. Calls end like routines do.
+    bool callLater(std::string_view method, double delay);
+    bool callRepeating(std::string_view method, double delay, double period);
+    void cancelCall(std::string_view method);
+    void cancelAllCalls();
+    bool isCallPending(std::string_view method) const;
+    // Calls a registered method now; false (and an error in the log) if it is not
+    // registered or takes another argument.
+    bool callMethod(std::string_view method, const Arg& arg = {});
+
+protected:
+    virtual void onCreate() {}
+    virtual void onEnabled() {}
+    virtual void onDisabled() {}
+    virtual void onFirstFrame() {}
+    virtual void onFrame() {}
+    virtual void onPhysicsStep() {}
+    virtual void onDestroy() {}
+    virtual bool onPointerDown(PointerEvent&) { return false; }
+    virtual bool onPointerUp(PointerEvent&) { return false; }
+    virtual bool onPointerClick(PointerEvent&) { return false; }
+    virtual bool onBeginDrag(PointerEvent&) { return false; }
+    virtual bool onDrag(PointerEvent&) { return false; }
+    virtual bool onEndDrag(PointerEvent&) { return false; }
+    // True if this component stops the pointer (a picture, a text, a widget): the
+    // topmost such object under the pointer receives the event.
+    virtual bool blocksPointer() const { return false; }
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    friend class Scheduler;
+    friend class PointerRouter;
+    friend class ObjectBuilder;
+
+    SceneObject* object_ = nullptr;
+    const ClassInfo* info_ = nullptr;
+    std::shared_ptr<Liveness> life_;
+    std::vector<RoutineId> routines_;
+    int frameSlot_ = -1;     // place in the engine's list of running components
+    bool enabled_ = true;
+    bool created_ = false;   // onCreate has run
+    bool running_ = false;   // enabled, active and announced through onEnabled
+    bool started_ = false;   // onFirstFrame has run
+    bool destroyed_ = false; // queued for destruction
+};
+
+}  // namespace engine

@@ -1,0 +1,259 @@
+#pragma once
+// The engine: owns the scenes, the class registry, the routines, time, input, the
+// log and the services the game reaches through it. Two engines can live in one
+// process; nothing here is global.
+//
+// One frame (frame(dt)), in this order:
+//   1. input for this frame, and pointer events routed to the UI
+//   2. messages that arrived from the native side, delivered by name
+//   3. physics: fixed steps of 0.02 s game time as the scaled time calls for;
+//      in each every onPhysicsStep, then the world step, then contact calls
+//   4. onFirstFrame of components that have not had one, then every onFrame
+//   5. timed routines and delayed calls whose wait is over
+//   6. rendering (when a window or a snapshot asks for it)
+//   7. routines waiting for the end of the frame
+//   8. destruction of objects destroyed during the frame; scene loads and switches due
+#include "engine/ClassRegistry.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/NativeMessages.h"
+#include "engine/Platform.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Preferences;
+class ResourceStore;
+class PointerRouter;
+struct SceneFile;
+class ObjectBuilder;
+
+struct Time {
+    double time = 0;            // game time: scaled, seconds since start
+    double unscaledTime = 0;    // seconds since start
+    double deltaTime = 0;       // game time of the last frame
+    double unscaledDeltaTime = 0;
+    double timeScale = 1;
+    double fixedDeltaTime = 0.02;
+    double fixedTime = 0;       // game time of the last physics step
+    uint64_t frameCount = 0;    // frames begun so far
+};
+
+// The device's wall clock: Unix seconds, advancing with unscaled time, and the local
+// time-zone offset. Injected so that runs are deterministic.
+struct DeviceClock {
+    double unixSeconds = 1767225600;  // 2026-01-01 00:00:00 UTC
+    int utcOffsetSeconds = 0;
+};
+
+// An asynchronous scene load or unload, polled by routines. Owned by the engine: it
+// goes on when whatever started it is gone.
+class SceneOperation {
+public:
+    SceneOperation();
+    ~SceneOperation();
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+    bool failed() const { return failed_; }
+    // While false, the load stops at progress 0.9 and never reports done.
+    bool allowActivation = true;
+
+private:
+    friend class Engine;
+    enum class Kind { Load, Unload } kind_ = Kind::Load;
+    int index_ = -1;
+    std::string name_;
+    std::string file_;
+    std::unique_ptr<SceneFile> parsed_;
+    std::unique_ptr<Scene> staging_;
+    std::unique_ptr<ObjectBuilder> builder_;
+    float progress_ = 0;
+    bool done_ = false;
+    bool failed_ = false;
+};
+
+class Engine {
+public:
+    explicit Engine(std::filesystem::path assetsDir = BATTLEFALL_ASSETS_DIR);
+    ~Engine();
+    Engine(const Engine&) = delete;
+
+    // ---- Services ----
+    ClassRegistry& classes() { return classes_; }
+    Log& log() { return log_; }
+    Input& input() { return input_; }
+    NativeMessages& native() { return native_; }
+    Platform& platform() { return *platform_; }
+    void setPlatform(std::unique_ptr<Platform> p) { platform_ = std::move(p); }
+    ResourceStore& resources() { return *resources_; }
+    Scheduler& scheduler() { return scheduler_; }
+    PointerRouter& pointers() { return *pointers_; }
+    const std::filesystem::path& assetsDir() const { return assetsDir_; }
+    // The preferences store; the game opens it in its data folder at start.
+    Preferences& prefs();
+    void setPrefs(std::unique_ptr<Preferences> prefs);
+    // Build settings (assets/build.json unless replaced): placement ids, hosts, the
+    // start-up scene choice. Absent members read as null.
+    Json& settings() { return settings_; }
+
+    // ---- Time ----
+    const Time& time() const { return time_; }
+    void setTimeScale(double scale) { time_.timeScale = scale < 0 ? 0 : scale; }
+    DeviceClock& clock() { return clock_; }
+    int64_t unixNow() const { return static_cast<int64_t>(clock_.unixSeconds); }
+
+    // Runs one frame of `unscaledDt` seconds.
+    void frame(double unscaledDt);
+    // Runs frames of 1/fps seconds for `seconds` of unscaled time.
+    void run(double seconds, int fps = 60);
+    // Frames run so far.
+    uint64_t frameCount() const { return time_.frameCount; }
+    // Called once per frame after the routine phase (step 6) with the engine: a window
+    // draws here; snapshots are taken here.
+    std::function<void(Engine&)> renderHook;
+
+    // ---- Scenes ----
+    void setBuildList(std::vector<std::string> sceneFiles);  // paths under assets/
+    const std::vector<std::string>& buildList() const { return buildList_; }
+    int buildIndexOf(std::string_view sceneName) const;
+    // The scene that new objects go to and that scene loads replace.
+    Scene* activeScene() const { return active_; }
+    // Every loaded scene, the survivors' scene first when it holds objects.
+    std::vector<Scene*> loadedScenes() const;
+    Scene& keptScene() { return *kept_; }
+    // A new empty scene, made active (for tests and code-built scenes).
+    Scene& createScene(std::string name);
+    // Loads a scene now, replacing every loaded scene but the survivors. Returns the
+    // new scene, or nullptr (with the error in the log) if the file does not load.
+    Scene* loadSceneNow(int buildIndex);
+    Scene* loadSceneNow(std::string_view name);
+    // Loads at the end of this frame.
+    void loadScene(int buildIndex);
+    void loadScene(std::string_view name);
+    // Loads over the next frames, building a share of the objects each frame.
+    std::shared_ptr<SceneOperation> loadSceneAsync(int buildIndex);
+    std::shared_ptr<SceneOperation> loadSceneAsync(std::string_view name);
+    std::shared_ptr<SceneOperation> unloadSceneAsync(std::string_view name);
+    // How many objects an asynchronous load builds per frame.
+    size_t asyncObjectsPerFrame = 64;
+    // Moves a root object (with its children and routines) to the scene that survives
+    // scene loads.
+    void keepAcrossLoads(SceneObject& root);
+
+    // ---- Look-ups across every loaded scene ----
+    SceneObject* findActive(std::string_view pathEnding) const;
+    SceneObject* findAny(std::string_view pathEnding) const;
+    SceneObject* findWithTag(std::string_view tag) const;
+    std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+    // The first enabled component of class T on an active object, in scene order.
+    template <class T>
+    T* findComponent() const;
+    template <class T>
+    std::vector<T*> findComponents() const;
+
+    // Instantiates a parsed object tree (a template) as the last child of `parent`
+    // (or a root of the active scene), running its lifecycle. nullptr on error.
+    SceneObject* instantiate(const SceneFile& file, SceneObject* parent);
+
+    // ---- Trace ----
+    // Receives one JSON object per thing worth checking from outside (native traffic,
+    // scenes, screens, log lines, preferences). The game's runner writes them out.
+    std::function<void(const Json&)> traceSink;
+    void trace(Json event) const {
+        if (traceSink) traceSink(event);
+    }
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class Scene;
+
+    // Lifecycle helpers used by objects and components.
+    void componentActivated(Component& c);
+    void componentDeactivated(Component& c);
+    void queueDestroy(SceneObject& o);
+    void queueDestroy(Component& c);
+    void runLifecycle(SceneObject& root);  // onCreate/onEnabled of a new tree
+
+    void phaseInput();
+    void phaseNative();
+    void phasePhysics();
+    void phaseFrame();
+    void phaseDestroy();
+    void phaseScenes();
+
+    std::string sceneFileFor(int buildIndex) const;
+    Scene* activateScene(std::unique_ptr<Scene> scene, const SceneFile& file);
+    void unloadScene(Scene& scene);
+    void destroyNow(SceneObject& o);
+    void destroyNow(Component& c);
+    void advance(SceneOperation& op);
+
+    std::filesystem::path assetsDir_;
+    ClassRegistry classes_;
+    Log log_;
+    Input input_;
+    NativeMessages native_;
+    std::unique_ptr<Platform> platform_;
+    std::unique_ptr<ResourceStore> resources_;
+    std::unique_ptr<Preferences> prefs_;
+    std::unique_ptr<PointerRouter> pointers_;
+    Json settings_ = Json::object();
+    Time time_;
+    DeviceClock clock_;
+    Scheduler scheduler_;
+
+    std::vector<std::string> buildList_;
+    std::vector<std::unique_ptr<Scene>> scenes_;  // kept_ first
+    Scene* kept_ = nullptr;
+    Scene* active_ = nullptr;
+
+    std::vector<Component*> running_;  // enabled components of active objects
+    size_t runningHoles_ = 0;
+    std::vector<Component*> firstFrame_;
+    std::vector<Handle<SceneObject>> destroyObjects_;
+    std::vector<Handle<Component>> destroyComponents_;
+    std::vector<std::shared_ptr<SceneOperation>> operations_;
+    int pendingLoad_ = -2;  // build index due at the end of the frame; -2 none
+    std::string pendingLoadName_;
+    double physicsAccumulator_ = 0;
+    int walking_ = 0;
+};
+
+template <class T>
+T* Engine::findComponent() const {
+    for (Scene* s : loadedScenes()) {
+        T* found = nullptr;
+        s->forEach([&](SceneObject* o) {
+            if (found || !o->activeInTree()) return;
+            for (size_t i = 0; i < o->componentCount(); ++i)
+                if (auto* t = dynamic_cast<T*>(o->component(i)); t && t->isActiveAndEnabled()) {
+                    found = t;
+                    return;
+                }
+        });
+        if (found) return found;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Engine::findComponents() const {
+    std::vector<T*> out;
+    for (Scene* s : loadedScenes())
+        s->forEach([&](SceneObject* o) {
+            if (!o->activeInTree()) return;
+            for (size_t i = 0; i < o->componentCount(); ++i)
+                if (auto* t = dynamic_cast<T*>(o->component(i)); t && t->isActiveAndEnabled()) out.push_back(t);
+        });
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#include "engine/Input.h"
+
+namespace engine {
+
+float Input::axis(std::string_view name) const {
+    auto it = axes_.find(std::string(name));
+    return it == axes_.end() ? 0.0f : it->second;
+}
+
+void Input::feedTouchDown(int id, Vec2 p) {
+    Finger& f = fingers_[id];
+    f = Finger{};
+    f.position = f.lastPosition = p;
+    f.down = f.began = true;
+}
+
+void Input::feedTouchMove(int id, Vec2 p) {
+    auto it = fingers_.find(id);
+    if (it != fingers_.end() && it->second.down) it->second.position = p;
+}
+
+void Input::feedTouchUp(int id, bool cancelled) {
+    auto it = fingers_.find(id);
+    if (it == fingers_.end()) return;
+    it->second.ended = true;
+    it->second.cancelled = cancelled;
+}
+
+void Input::feedMouseButton(bool down, Vec2 p) {
+    mousePos_ = p;
+    if (down) {
+        mouseFedDown_ = true;
+        mouseFedHeld_ = true;
+    } else {
+        mouseFedUp_ = true;
+        mouseFedHeld_ = false;
+    }
+}
+
+void Input::feedMouseMove(Vec2 p) { mousePos_ = p; }
+void Input::feedKey(std::string key) { keysFed_.insert(std::move(key)); }
+void Input::feedKeyHeld(std::string key, bool held) {
+    if (held)
+        keysHeld_.insert(std::move(key));
+    else
+        keysHeld_.erase(key);
+}
+void Input::pressButton(std::string name) { buttonsFed_.insert(std::move(name)); }
+void Input::setButtonHeld(std::string name, bool held) {
+    if (held)
+        buttonsHeldFed_.insert(std::move(name));
+    else
+        buttonsHeldFed_.erase(name);
+}
+void Input::setAxis(std::string name, float value) { axes_[std::move(name)] = value; }
+
+void Input::beginFrame() {
+    // Touches: fingers that ended last frame are gone; new ones begin.
+    touches_.clear();
+    bool firstDown = false, firstUp = false, firstHeld = false;
+    Vec2 firstPos{0};
+    bool first = true;
+    for (auto it = fingers_.begin(); it != fingers_.end();) {
+        Finger& f = it->second;
+        if (!f.down) {
+            it = fingers_.erase(it);
+            continue;
+        }
+        Touch t;
+        t.fingerId = it->first;
+        t.position = f.position;
+        t.deltaPosition = f.began ? Vec2(0) : f.position - f.lastPosition;
+        if (f.ended)
+            t.phase = f.cancelled ? TouchPhase::Cancelled : TouchPhase::Ended;
+        else if (f.began)
+            t.phase = TouchPhase::Began;
+        else
+            t.phase = t.deltaPosition != Vec2(0) ? TouchPhase::Moved : TouchPhase::Stationary;
+        if (first) {
+            firstPos = f.position;
+            firstDown = f.began;
+            firstUp = f.ended;
+            firstHeld = !f.ended;
+            first = false;
+        }
+        touches_.push_back(t);
+        f.lastPosition = f.position;
+        f.began = false;
+        if (f.ended) f.down = false;
+        ++it;
+    }
+
+    // The primary mouse button, also raised by the first touch.
+    mouseDown_ = mouseFedDown_ || firstDown;
+    mouseUp_ = mouseFedUp_ || firstUp;
+    mouseHeld_ = mouseFedHeld_ || firstHeld;
+    if (!touches_.empty()) mousePos_ = firstPos;
+    mouseFedDown_ = mouseFedUp_ = false;
+
+    keysPressed_ = std::move(keysFed_);
+    keysFed_.clear();
+
+    // Virtual buttons: a press is down for this frame and up the next.
+    buttonsUp_.clear();
+    for (auto& b : buttonsDown_)
+        if (!buttonsHeldFed_.count(b)) buttonsUp_.insert(b);
+    buttonsDown_ = std::move(buttonsFed_);
+    buttonsFed_.clear();
+    buttonsHeld_ = buttonsHeldFed_;
+    for (auto& b : buttonsDown_) buttonsHeld_.insert(b);
+}
+
+}  // namespace engine

@@ -1,0 +1,228 @@
+#include "engine/SceneObject.h"
+
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+
+#include <algorithm>
+#include <cassert>
+
+namespace engine {
+
+SceneObject::SceneObject(Engine& engine, Scene& scene, std::string name)
+    : engine_(&engine), scene_(&scene), name_(std::move(name)), life_(std::make_shared<Liveness>()) {}
+
+SceneObject::~SceneObject() {
+    life_->alive = false;
+    // Children first, then this object's components.
+    children_.clear();
+    components_.clear();
+}
+
+const ClassInfo* FindClassInfo(Engine& engine, std::type_index type) { return engine.classes().find(type); }
+
+std::string SceneObject::path() const {
+    std::string p = name_;
+    for (const SceneObject* o = parent_; o; o = o->parent_) p = o->name_ + "/" + p;
+    return p;
+}
+
+// ---- Activity ----
+
+void SceneObject::setActive(bool on) {
+    if (activeSelf_ == on) return;
+    activeSelf_ = on;
+    refreshActivity();
+}
+
+// Recomputes the effective activity of this object and its subtree: first every
+// flag, so that look-ups made from the hooks see the final state, then the enable
+// or disable steps of the components of each changed object, parents first.
+void SceneObject::refreshActivity() { RefreshActivity({this}); }
+
+bool SceneObject::updateFlags(std::vector<SceneObject*>& changed) {
+    const bool parentActive = parent_ ? parent_->activeInTree_ : scene_->live_;
+    const bool now = activeSelf_ && parentActive && !destroyed_;
+    if (now == activeInTree_) return false;
+    activeInTree_ = now;
+    changed.push_back(this);
+    for (auto& c : children_) c->updateFlags(changed);
+    return true;
+}
+
+void SceneObject::RefreshActivity(const std::vector<SceneObject*>& roots) {
+    std::vector<SceneObject*> changed;
+    for (SceneObject* r : roots) r->updateFlags(changed);
+    std::vector<Handle<SceneObject>> handles;
+    handles.reserve(changed.size());
+    for (SceneObject* o : changed) handles.push_back(o->handle());
+    for (auto& h : handles) {
+        SceneObject* o = h.get();
+        if (!o) continue;
+        const bool now = o->activeInTree_;
+        // Hooks may add components or change activity again; walk by index and stop
+        // once the object's state no longer matches (that change told the rest).
+        for (size_t i = 0; i < o->components_.size() && h && o->activeInTree_ == now; ++i) {
+            Component& c = *o->components_[i];
+            if (now)
+                o->engine_->componentActivated(c);
+            else
+                o->engine_->componentDeactivated(c);
+        }
+    }
+}
+
+// ---- Hierarchy ----
+
+SceneObject* SceneObject::childNamed(std::string_view name) const {
+    for (auto& c : children_)
+        if (c->name_ == name) return c.get();
+    return nullptr;
+}
+
+SceneObject* SceneObject::findPath(std::string_view rel) const {
+    const SceneObject* o = this;
+    while (!rel.empty() && o) {
+        const size_t slash = rel.find('/');
+        const std::string_view part = rel.substr(0, slash);
+        if (part != "." && !part.empty()) o = o->childNamed(part);
+        rel = slash == std::string_view::npos ? std::string_view{} : rel.substr(slash + 1);
+    }
+    return const_cast<SceneObject*>(o);
+}
+
+int SceneObject::siblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == this) return static_cast<int>(i);
+    return -1;
+}
+
+void SceneObject::setSiblingIndex(int index) {
+    auto& list = parent_ ? parent_->children_ : scene_->roots_;
+    const int from = siblingIndex();
+    if (from < 0) return;
+    index = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+    auto self = std::move(list[from]);
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + index, std::move(self));
+}
+
+void SceneObject::moveToLast() { setSiblingIndex(INT32_MAX); }
+
+bool SceneObject::isDescendantOf(const SceneObject* other) const {
+    for (const SceneObject* o = parent_; o; o = o->parent_)
+        if (o == other) return true;
+    return false;
+}
+
+void SceneObject::setSceneRecursive(Scene& scene) {
+    scene_ = &scene;
+    for (auto& c : children_) c->setSceneRecursive(scene);
+}
+
+void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
+    if (newParent == parent_ && newParent) return;
+    if (newParent == this || (newParent && newParent->isDescendantOf(this))) {
+        engine_->log().errorf("{}: cannot be made a child of its own descendant", path());
+        return;
+    }
+    const Vec3 worldPos = position();
+    const Quat worldRot = rotation();
+    const Vec3 worldScale = lossyScale();
+
+    auto& from = parent_ ? parent_->children_ : scene_->roots_;
+    auto it = std::find_if(from.begin(), from.end(), [this](auto& p) { return p.get() == this; });
+    assert(it != from.end());
+    std::unique_ptr<SceneObject> self = std::move(*it);
+    from.erase(it);
+
+    Scene& target = newParent ? *newParent->scene_ : *scene_;
+    parent_ = newParent;
+    (newParent ? newParent->children_ : target.roots_).push_back(std::move(self));
+    setSceneRecursive(target);
+
+    if (keepWorldPose) {
+        setPosition(worldPos);
+        setRotation(worldRot);
+        const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
+        localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                           ps.z != 0 ? worldScale.z / ps.z : 0);
+    }
+    refreshActivity();
+}
+
+// ---- Transform ----
+
+glm::mat4 SceneObject::localMatrix() const {
+    glm::mat4 m = glm::translate(glm::mat4(1), localPos_);
+    m *= glm::mat4_cast(localRot_);
+    return glm::scale(m, localScale_);
+}
+
+glm::mat4 SceneObject::worldMatrix() const {
+    return parent_ ? parent_->worldMatrix() * localMatrix() : localMatrix();
+}
+
+Vec3 SceneObject::position() const {
+    return parent_ ? Vec3(parent_->worldMatrix() * glm::vec4(localPos_, 1)) : localPos_;
+}
+
+Quat SceneObject::rotation() const { return parent_ ? parent_->rotation() * localRot_ : localRot_; }
+
+Vec3 SceneObject::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+
+void SceneObject::setPosition(Vec3 p) {
+    localPos_ = parent_ ? Vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(p, 1)) : p;
+}
+
+void SceneObject::setRotation(Quat q) {
+    localRot_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+void SceneObject::rotate(Vec3 eulerDegrees) { localRot_ = glm::normalize(localRot_ * QuatFromEuler(eulerDegrees)); }
+
+void SceneObject::rotateAround(Vec3 point, Vec3 axis, float degrees) {
+    const Quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+    setPosition(point + q * (position() - point));
+    setRotation(q * rotation());
+}
+
+void SceneObject::lookAt(Vec3 target, Vec3 worldUp) {
+    const Vec3 dir = target - position();
+    if (glm::length(dir) < 1e-6f) return;
+    // glm's quatLookAt looks down -Z; our forward is +Z.
+    setRotation(glm::quatLookAtLH(glm::normalize(dir), worldUp));
+}
+
+// ---- Components ----
+
+Component* SceneObject::add(const ClassInfo& info) { return attach(info.make(), &info); }
+
+Component* SceneObject::attach(std::unique_ptr<Component> c, const ClassInfo* info) {
+    Component* raw = c.get();
+    raw->object_ = this;
+    raw->info_ = info;
+    components_.push_back(std::move(c));
+    if (activeInTree_) engine_->componentActivated(*raw);
+    return raw;
+}
+
+Component* SceneObject::getByClass(const ClassInfo& info) const {
+    for (auto& c : components_)
+        if (c->info_ == &info && !c->destroyed_) return c.get();
+    // A subclass registered under its own name still offers its base's methods.
+    for (auto& c : components_)
+        if (c->info_ && c->info_->type == info.type && !c->destroyed_) return c.get();
+    return nullptr;
+}
+
+void SceneObject::destroy() { engine_->queueDestroy(*this); }
+
+void SceneObject::destroyComponent(Component* c) {
+    if (c && c->object_) c->object_->engine_->queueDestroy(*c);
+}
+
+}  // namespace engine

@@ -1,0 +1,150 @@
+#pragma once
+// UI widgets: components of objects under a canvas. Screen coordinates are pixels
+// with the origin at the bottom left; a canvas covers the whole screen.
+//
+// A rectangle (UiRect) is placed in its parent's rectangle by anchors (fractions of
+// the parent, anchorMin to anchorMax), a pivot (fraction of itself), an anchored
+// position (pivot offset from the anchor point) and a size delta (size beyond the
+// anchors' span). offsetMin/offsetMax are the same placement read as the lower-left
+// and upper-right corners' distances from the anchors.
+#include "engine/ClassRegistry.h"
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+#include <string>
+
+namespace engine {
+
+class ClassRegistry;
+
+struct ScreenRect {
+    Vec2 min{0};
+    Vec2 max{0};
+    Vec2 center() const { return (min + max) * 0.5f; }
+    Vec2 size() const { return max - min; }
+    bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+};
+
+class UiRect : public Component {
+public:
+    Vec2 anchorMin{0.5f, 0.5f};
+    Vec2 anchorMax{0.5f, 0.5f};
+    Vec2 pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition{0};
+    Vec2 sizeDelta{100, 100};
+
+    Vec2 offsetMin() const;
+    Vec2 offsetMax() const;
+    void setOffsetMin(Vec2 v);
+    void setOffsetMax(Vec2 v);
+    // The rectangle on the screen, through the parents' rectangles (and the object's
+    // local position and scale, for rectangles moved in code).
+    ScreenRect screenRect() const;
+};
+
+// The root of a UI tree: its rectangle is the screen.
+class Canvas : public Component {
+public:
+    int sortOrder = 0;  // canvases with a higher order are drawn (and hit) above
+};
+
+class Picture : public Component {
+public:
+    AssetRef sprite;
+    Color color;
+    bool raycastTarget = true;
+
+protected:
+    bool blocksPointer() const override { return raycastTarget; }
+};
+
+class TextLabel : public Component {
+public:
+    std::string text;
+    Color color;
+    int fontSize = 24;
+    bool raycastTarget = false;
+
+protected:
+    bool blocksPointer() const override { return raycastTarget; }
+};
+
+class Button : public Component {
+public:
+    bool interactable = true;
+    Event<> onClick;
+
+    // Presses the button as a click would (does nothing while not interactable).
+    void press();
+
+protected:
+    bool onPointerClick(PointerEvent&) override;
+    bool onPointerDown(PointerEvent&) override { return true; }
+    bool onPointerUp(PointerEvent&) override { return true; }
+    bool blocksPointer() const override { return true; }
+};
+
+class ToggleGroup : public Component {
+public:
+    bool allowSwitchOff = false;
+};
+
+class Toggle : public Component {
+public:
+    bool interactable = true;
+    Handle<ToggleGroup> group;
+    Event<bool> onValueChanged;
+
+    bool isOn() const { return isOn_; }
+    // Switches and tells the listeners when the value changes; switching on turns
+    // the other toggles of the group off.
+    void setIsOn(bool on);
+    void setIsOnWithoutNotify(bool on);
+
+    bool isOn_ = false;  // the scene's initial value ("isOn")
+
+protected:
+    bool onPointerClick(PointerEvent&) override;
+    bool onPointerDown(PointerEvent&) override { return true; }
+    bool onPointerUp(PointerEvent&) override { return true; }
+    bool blocksPointer() const override { return true; }
+};
+
+class Slider : public Component {
+public:
+    float minValue = 0;
+    float maxValue = 1;
+    bool interactable = true;
+    Event<float> onValueChanged;
+
+    float value() const { return value_; }
+    void setValue(float v);  // clamped to [minValue, maxValue]
+
+    float value_ = 0;  // the scene's initial value ("value")
+
+protected:
+    bool onPointerDown(PointerEvent&) override;
+    bool onDrag(PointerEvent&) override;
+    bool onBeginDrag(PointerEvent&) override { return interactable; }
+    bool blocksPointer() const override { return true; }
+};
+
+// A viewport whose content moves under a drag.
+class ScrollView : public Component {
+public:
+    Handle<SceneObject> content;
+    bool horizontal = true;
+    bool vertical = true;
+
+protected:
+    bool onBeginDrag(PointerEvent&) override { return true; }
+    bool onDrag(PointerEvent&) override;
+    bool onEndDrag(PointerEvent&) override { return true; }
+    bool blocksPointer() const override { return true; }
+};
+
+// Registers the widgets above under their class names ("UiRect", "Canvas",
+// "Picture", "TextLabel", "Button", "Toggle", "ToggleGroup", "Slider", "ScrollView").
+void RegisterUiClasses(ClassRegistry& classes);
+
+}  // namespace engine
