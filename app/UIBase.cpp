@@ -1,0 +1,66 @@
+#include "app/UIBase.h"
+
+#include "app/UIEventTrigger.h"
+#include "app/UIManager.h"
+#include "engine/Engine.h"
+#include "engine/ResourceStore.h"
+
+#include <memory>
+
+void UIBase::TraceScreen(engine::Engine& engine, const char* op, const std::string& name) {
+    engine.trace({{"kind", "screen"}, {"op", op}, {"name", name}});
+}
+
+void UIBase::Show() {
+    object().setActive(true);
+    object().moveToLast();
+    TraceScreen(engine(), "show", object().name());
+}
+
+void UIBase::Hide() {
+    object().setActive(false);
+    TraceScreen(engine(), "hide", object().name());
+}
+
+void UIBase::Close() {
+    if (UIManager* manager = UIManager::Instance.get())
+        manager->CloseUI(object().name());
+    else
+        engine().log().warningf("{}: no screen manager is left; only unused resources are released",
+                                object().name());
+    engine().resources().releaseUnused();
+}
+
+UIEventTrigger* UIBase::Register(const std::string& name) {
+    engine::SceneObject* target = object().findPath(name);
+    if (!target) {
+        engine().log().errorf("{}: no object at \"{}\" under the screen to listen to", object().name(), name);
+        return nullptr;
+    }
+    return UIEventTrigger::Get(*target);
+}
+
+engine::Routine UIBase::LoadSceneAsync(int sceneIndex) {
+    std::shared_ptr<engine::SceneOperation> load = engine().loadSceneAsync(sceneIndex);
+    load->allowActivation = false;
+    while (!load->isDone()) {
+        OnLoadProgress(load->progress());
+        if (load->progress() >= 0.9f) {
+            co_await engine::WaitSeconds{0.5};
+            load->allowActivation = true;
+            Close();
+        }
+        co_await engine::NextFrame{};
+    }
+}
+
+void UIBase::LogMissingWidget(const engine::SceneObject* o, const std::string& path, const char* where,
+                              const std::type_info& widget) {
+    if (!o) {
+        engine().log().errorf("{}: no object at \"{}\" {}", object().name(), path, where);
+        return;
+    }
+    const engine::ClassInfo* info = engine::FindClassInfo(engine(), widget);
+    engine().log().errorf("{}: the object at \"{}\" {} has no {}", object().name(), path, where,
+                          info ? info->name : std::string(widget.name()));
+}

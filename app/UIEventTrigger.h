@@ -1,0 +1,19 @@
+#pragma once
+// A click listener for any UI object: clicks on its object go to the listeners of
+// onClick with the clicked object and the pointer event. One trigger per object.
+#include "engine/Component.h"
+#include "engine/ClassRegistry.h"
+#include "engine/PointerRouter.h"
+#include "engine/SceneObject.h"
+
+class UIEventTrigger : public engine::Component {
+public:
+    engine::Event<engine::SceneObject*, const engine::PointerEvent&> onClick;
+
+    // The trigger on `obj`, attached on first use; repeated calls return the same one.
+    static UIEventTrigger* Get(engine::SceneObject& obj);
+
+protected:
+    // Calls the listeners (if any) and takes the click; with none the click goes on.
+    bool onPointerClick(engine::PointerEvent& event) override;
+};
