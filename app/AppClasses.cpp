@@ -1,5 +1,54 @@
 #include "gamecode/GameClasses.h"
 
+#include "app/DataItem.h"
+#include "app/DeathAnimation.h"
+#include "app/DetectionRotate.h"
+#include "app/EndUI.h"
+#include "app/GameApp.h"
+#include "app/LoadingUI.h"
+#include "app/MainUI.h"
+#include "app/Setting_gameUI.h"
+#include "app/StartUI.h"
+#include "app/UIEventTrigger.h"
+#include "app/UIManager.h"
 #include "engine/ClassRegistry.h"
 
-void RegisterAppClasses(engine::ClassRegistry&) {}
+namespace {
+
+// The operations every screen offers to calls by name.
+template <class T>
+engine::ClassBuilder<T> AddScreen(engine::ClassRegistry& classes, std::string name) {
+    auto screen = classes.add<T>(std::move(name));
+    screen.method("Show", &UIBase::Show).method("Hide", &UIBase::Hide).method("Close", &UIBase::Close);
+    return screen;
+}
+
+}  // namespace
+
+void RegisterAppClasses(engine::ClassRegistry& classes) {
+    classes.add<UIManager>("UIManager").method("CloseAllUI", &UIManager::CloseAllUI);
+    classes.add<UIEventTrigger>("UIEventTrigger").field("onClick", &UIEventTrigger::onClick);
+    classes.add<GameApp>("GameApp");
+
+    AddScreen<StartUI>(classes, "StartUI").method("GameStart", &StartUI::GameStart);
+    AddScreen<MainUI>(classes, "MainUI")
+        .method("GameStart", &MainUI::GameStart)
+        .method("WeaponEnter", &MainUI::WeaponEnter);
+    AddScreen<LoadingUI>(classes, "LoadingUI");
+    AddScreen<EndUI>(classes, "EndUI").method("ReturnMain", &EndUI::ReturnMain);
+    AddScreen<Setting_gameUI>(classes, "Setting_gameUI").method("ReturnMain", &Setting_gameUI::ReturnMain);
+
+    classes.add<DetectionRotate>("DetectionRotate")
+        .field("detection_object", &DetectionRotate::detection_object)
+        .field("player", &DetectionRotate::player)
+        .field("setting_btn", &DetectionRotate::setting_btn)
+        .method("ShowPanel", &DetectionRotate::ShowPanel)
+        .method("RotateD", &DetectionRotate::RotateD);
+    classes.add<DataItem>("DataItem")
+        .field("dete_obj1", &DataItem::dete_obj1)
+        .field("dete_obj2", &DataItem::dete_obj2)
+        .method("AICountSet", &DataItem::AICountSet)
+        .method("GetAICount", &DataItem::GetAICount)
+        .method("ShowDete", &DataItem::ShowDete);
+    classes.add<DeathAnimation>("DeathAnimation").field("animator", &DeathAnimation::animator);
+}

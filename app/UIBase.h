@@ -2,6 +2,7 @@
 // Base of every screen component: a full-screen panel under the scene's "Canvas",
 // created and registered by name by UIManager (the screen's name is the name of its
 // scene object). Screens close themselves with Close().
+#include "app/BindClick.h"
 #include "engine/Component.h"
 #include "engine/Routine.h"
 #include "engine/Scene.h"
@@ -54,16 +55,6 @@ protected:
     template <class W>
     W* FindUnder(const std::string& path) {
         return WidgetOf<W>(object().findPath(path), path, "under the screen");
-    }
-    // Binds a button's click to a method of this screen; the binding does nothing
-    // once the screen is gone. False (nothing bound) for a missing button.
-    template <class S>
-    bool BindClick(engine::Button* button, void (S::*action)()) {
-        if (!button) return false;
-        button->onClick.add([screen = handle<S>(), action] {
-            if (S* s = screen.get()) (s->*action)();
-        });
-        return true;
     }
 
 private:

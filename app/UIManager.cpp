@@ -6,6 +6,12 @@
 
 engine::Handle<UIManager> UIManager::Instance;
 
+UIManager* UIManager::Current(engine::Engine& engine, const char* who) {
+    UIManager* manager = Instance.get();
+    if (!manager) engine.log().errorf("{}: there is no screen manager (UIManager) in the scene", who);
+    return manager;
+}
+
 const std::vector<std::string>& UIManager::ExclusiveList() {
     static const std::vector<std::string> names{"DailyUI", "SettingUI", "RePlayUI", "RankUI", "SkinUI", "HintUI"};
     return names;

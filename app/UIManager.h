@@ -16,6 +16,8 @@
 class UIManager : public engine::Component {
 public:
     static engine::Handle<UIManager> Instance;
+    // Instance, or nullptr with an error in the log naming `who` wanted it.
+    static UIManager* Current(engine::Engine& engine, const char* who);
 
     // The scene's "Canvas", parent of every screen made here (empty if the scene has none).
     engine::Handle<engine::SceneObject> canvasTf;

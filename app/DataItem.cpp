@@ -1,0 +1,40 @@
+#include "app/DataItem.h"
+
+#include "app/EndUI.h"
+#include "app/UIManager.h"
+#include "engine/Engine.h"
+
+engine::Handle<DataItem> DataItem::Instance;
+
+void DataItem::onCreate() { Instance = handle<DataItem>(); }
+
+void DataItem::onFirstFrame() {
+    isGameStart = false;
+    ai_count = 0;
+    SetDetectionActive(false);
+}
+
+void DataItem::AICountSet(int count) {
+    ai_count += count;
+    if (ai_count == 0) isGameOver = true;
+}
+
+void DataItem::ShowDete() { SetDetectionActive(true); }
+
+void DataItem::onFrame() {
+    if (ai_count > 0 || !isGameOver) return;
+    isGameOver = false;
+    ai_count = 0;
+    if (UIManager* manager = UIManager::Current(engine(), "DataItem")) manager->ShowUI<EndUI>("EndUI");
+}
+
+void DataItem::SetDetectionActive(bool on) {
+    const char* names[] = {"dete_obj1", "dete_obj2"};
+    engine::Handle<engine::SceneObject>* objects[] = {&dete_obj1, &dete_obj2};
+    for (int i = 0; i < 2; ++i) {
+        if (engine::SceneObject* o = objects[i]->get())
+            o->setActive(on);
+        else
+            engine().log().errorf("DataItem: {} is not set", names[i]);
+    }
+}

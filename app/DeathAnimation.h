@@ -1,0 +1,10 @@
+#pragma once
+// Holds the animator of a death animation for the scene; it has no behaviour.
+#include "engine/Component.h"
+#include "engine/SceneObject.h"
+
+class DeathAnimation : public engine::Component {
+public:
+    // The object whose animator plays the animation (set in the scene).
+    engine::Handle<engine::SceneObject> animator;
+};

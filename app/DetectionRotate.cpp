@@ -1,0 +1,34 @@
+#include "app/DetectionRotate.h"
+
+#include "app/BindClick.h"
+#include "app/Setting_gameUI.h"
+#include "app/UIManager.h"
+#include "engine/Engine.h"
+
+namespace {
+constexpr float kStripUnitsPerDegree = 3.0f;
+}
+
+void DetectionRotate::onCreate() {
+    if (!BindClick(*this, setting_btn.get(), &DetectionRotate::ShowPanel))
+        engine().log().error("DetectionRotate: setting_btn is not set; the settings panel cannot be opened");
+}
+
+void DetectionRotate::onFirstFrame() {
+    if (!detection_object) engine().log().error("DetectionRotate: detection_object is not set; the heading strip stays");
+    if (!player) engine().log().error("DetectionRotate: player is not set; the heading strip stays");
+}
+
+void DetectionRotate::ShowPanel() {
+    if (UIManager* manager = UIManager::Current(engine(), "DetectionRotate"))
+        manager->ShowUI<Setting_gameUI>("Setting_gameUI");
+}
+
+void DetectionRotate::RotateD() {
+    engine::SceneObject* strip = detection_object.get();
+    engine::SceneObject* turning = player.get();
+    if (!strip || !turning) return;
+    engine::Vec3 p = strip->position();
+    p.x = kStripUnitsPerDegree * turning->euler().y;
+    strip->setPosition(p);
+}

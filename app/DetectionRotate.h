@@ -1,0 +1,23 @@
+#pragma once
+// In the match: owns the settings button, and slides the heading strip sideways with
+// the player's turn (x = 3 × the turn angle about the vertical axis, in degrees).
+#include "engine/Component.h"
+#include "engine/SceneObject.h"
+#include "engine/Ui.h"
+
+class DetectionRotate : public engine::Component {
+public:
+    engine::Handle<engine::SceneObject> detection_object;
+    engine::Handle<engine::SceneObject> player;
+    engine::Handle<engine::Button> setting_btn;
+
+    // Opens (or brings to the top) "Setting_gameUI".
+    void ShowPanel();
+    // Places the heading strip for the player's current turn.
+    void RotateD();
+
+protected:
+    void onCreate() override;
+    void onFirstFrame() override;
+    void onFrame() override { RotateD(); }
+};

@@ -1,0 +1,41 @@
+#include "app/EndUI.h"
+
+#include "app/DataItem.h"
+#include "engine/Engine.h"
+
+namespace {
+constexpr int kStartupScene = 0;
+constexpr const char* kAdsServiceClass = "VivoRpkSDK";
+}
+
+void EndUI::onCreate() {
+    engine::TextLabel* text = FindUnder<engine::TextLabel>("Text");
+    if (!text) return;
+    hint_text = text->handle<engine::TextLabel>();
+    engine::Button* button = FindUnder<engine::Button>("ReturnMain");
+    if (!button) return;
+    returnMain_btn = button->handle<engine::Button>();
+    BindClick(*this, button, &EndUI::ReturnMain);
+}
+
+void EndUI::onFirstFrame() {
+    if (DataItem* match = DataItem::Instance.get()) {
+        ai_count = match->ai_count;
+        if (ai_count > 0) {
+            if (engine::TextLabel* text = hint_text.get()) text->text = "菜！";
+        }
+    } else {
+        engine().log().error("EndUI: there is no match state (DataItem) in the scene");
+    }
+
+    // The ads service is found by its registered class name: the screens do not
+    // depend on the ads code, and a scene without one simply requests no ad.
+    for (engine::Component* c : engine().findComponents<engine::Component>())
+        if (c->className() == kAdsServiceClass) {
+            c->callMethod("showNativeAD");
+            return;
+        }
+    engine().log().warningf("EndUI: no active {} in the scene; no native ad is requested", kAdsServiceClass);
+}
+
+void EndUI::ReturnMain() { startRoutine(LoadSceneAsync(kStartupScene)); }

@@ -1,0 +1,8 @@
+#include "app/GameApp.h"
+
+#include "app/StartUI.h"
+#include "app/UIManager.h"
+
+void GameApp::onFirstFrame() {
+    if (UIManager* manager = UIManager::Current(engine(), "GameApp")) manager->ShowUI<StartUI>("StartUI");
+}

@@ -1,0 +1,8 @@
+#pragma once
+// The entry object of the menu scene: on its first frame it opens the title screen.
+#include "engine/Component.h"
+
+class GameApp : public engine::Component {
+protected:
+    void onFirstFrame() override;
+};

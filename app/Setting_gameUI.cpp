@@ -1,0 +1,11 @@
+#include "app/Setting_gameUI.h"
+
+namespace {
+constexpr int kMenuScene = 1;
+}
+
+void Setting_gameUI::onCreate() {
+    BindClick(*this, FindUnder<engine::Button>("ReturnMain"), &Setting_gameUI::ReturnMain);
+}
+
+void Setting_gameUI::ReturnMain() { startRoutine(LoadSceneAsync(kMenuScene)); }
