@@ -9,13 +9,8 @@ constexpr const char* kAdsServiceClass = "VivoRpkSDK";
 }
 
 void EndUI::onCreate() {
-    engine::TextLabel* text = FindUnder<engine::TextLabel>("Text");
-    if (!text) return;
-    hint_text = text->handle<engine::TextLabel>();
-    engine::Button* button = FindUnder<engine::Button>("ReturnMain");
-    if (!button) return;
-    returnMain_btn = button->handle<engine::Button>();
-    BindClick(*this, button, &EndUI::ReturnMain);
+    if (FindUnder(hint_text, "Text") && FindUnder(returnMain_btn, "ReturnMain"))
+        BindClick(*this, returnMain_btn.get(), &EndUI::ReturnMain);
 }
 
 void EndUI::onFirstFrame() {

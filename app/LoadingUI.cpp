@@ -7,12 +7,7 @@ constexpr int kMatchScene = 2;
 }
 
 void LoadingUI::onCreate() {
-    engine::TextLabel* text = FindInScene<engine::TextLabel>("Background/Value");
-    if (!text) return;
-    progress_value_text = text->handle<engine::TextLabel>();
-    engine::Slider* slider = FindInScene<engine::Slider>("Background/Slider");
-    if (!slider) return;
-    progress_slider = slider->handle<engine::Slider>();
+    if (FindInScene(progress_value_text, "Background/Value")) FindInScene(progress_slider, "Background/Slider");
 }
 
 void LoadingUI::onFirstFrame() { startRoutine(LoadSceneAsync(kMatchScene)); }

@@ -10,14 +10,11 @@ constexpr int kWeaponRepositoryScene = 3;
 }
 
 void MainUI::onCreate() {
-    engine::Button* start = FindInScene<engine::Button>("Background/Panel/StartGame");
-    if (!start) return;
-    gameStart_btn = start->handle<engine::Button>();
-    engine::Button* weapons = FindInScene<engine::Button>("Background/Panel/WeaponRepository");
-    if (!weapons) return;
-    weaponRepository_btn = weapons->handle<engine::Button>();
-    BindClick(*this, start, &MainUI::GameStart);
-    BindClick(*this, weapons, &MainUI::WeaponEnter);
+    if (!FindInScene(gameStart_btn, "Background/Panel/StartGame") ||
+        !FindInScene(weaponRepository_btn, "Background/Panel/WeaponRepository"))
+        return;
+    BindClick(*this, gameStart_btn.get(), &MainUI::GameStart);
+    BindClick(*this, weaponRepository_btn.get(), &MainUI::WeaponEnter);
 }
 
 void MainUI::GameStart() {

@@ -4,10 +4,7 @@
 #include "app/UIManager.h"
 
 void StartUI::onCreate() {
-    engine::Button* start = FindInScene<engine::Button>("Background/StartGame");
-    if (!start) return;
-    start_btn = start->handle<engine::Button>();
-    BindClick(*this, start, &StartUI::GameStart);
+    if (FindInScene(start_btn, "Background/StartGame")) BindClick(*this, start_btn.get(), &StartUI::GameStart);
 }
 
 void StartUI::GameStart() {

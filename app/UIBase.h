@@ -56,8 +56,22 @@ protected:
     W* FindUnder(const std::string& path) {
         return WidgetOf<W>(object().findPath(path), path, "under the screen");
     }
+    // The same, kept in `field`; false (the field left as it was) if there is none.
+    template <class W>
+    bool FindInScene(engine::Handle<W>& field, const std::string& path) {
+        return Keep(field, FindInScene<W>(path));
+    }
+    template <class W>
+    bool FindUnder(engine::Handle<W>& field, const std::string& path) {
+        return Keep(field, FindUnder<W>(path));
+    }
 
 private:
+    template <class W>
+    static bool Keep(engine::Handle<W>& field, W* widget) {
+        if (widget) field = widget->template handle<W>();
+        return widget != nullptr;
+    }
     template <class W>
     W* WidgetOf(engine::SceneObject* o, const std::string& path, const char* where) {
         W* w = o ? o->get<W>() : nullptr;

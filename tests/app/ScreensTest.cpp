@@ -1,0 +1,185 @@
+// The menu and match screens on the game's own templates and scenes.
+#include "AppTestSupport.h"
+#include "app/DataItem.h"
+#include "app/DetectionRotate.h"
+#include "app/EndUI.h"
+#include "app/LoadingUI.h"
+#include "app/MainUI.h"
+#include "app/Setting_gameUI.h"
+#include "app/StartUI.h"
+#include "engine/ResourceStore.h"
+
+#include <functional>
+
+namespace {
+
+// Stands in for the ads service: counts the native-ad requests it gets by name.
+class FakeAdsService : public engine::Component {
+public:
+    void showNativeAD() { ++requests; }
+    int requests = 0;
+};
+
+class ScreensTest : public AppTest {
+protected:
+    ScreensTest() {
+        engine.classes().add<FakeAdsService>("VivoRpkSDK").method("showNativeAD", &FakeAdsService::showNativeAD);
+    }
+    // Every build index loads the small test scene, so a switch is seen by its index.
+    void UseTestBuildList() { engine.setBuildList(std::vector<std::string>(4, NineObjectScene())); }
+    engine::Button* ButtonAt(UIBase& screen, const std::string& path) {
+        engine::SceneObject* o = screen.object().findPath(path);
+        return o ? o->get<engine::Button>() : nullptr;
+    }
+};
+
+TEST_F(ScreensTest, TheMenuGoesFromTitleToMainMenuToLoadingToTheMatch) {
+    ASSERT_NE(engine.loadSceneNow(1), nullptr);
+    Frames(1);
+    UIManager& manager = *UIManager::Instance;
+    auto* title = dynamic_cast<StartUI*>(manager.Find("StartUI"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(title->start_btn);
+
+    title->start_btn->press();
+    auto* menu = dynamic_cast<MainUI*>(manager.Find("MainUI"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(manager.Find("StartUI"), nullptr);
+    ASSERT_TRUE(menu->gameStart_btn && menu->weaponRepository_btn);
+    Frames(1);
+
+    const size_t releases = engine.resources().releaseRequests();
+    menu->gameStart_btn->press();
+    EXPECT_NE(dynamic_cast<LoadingUI*>(manager.Find("LoadingUI")), nullptr);
+    EXPECT_EQ(manager.Find("MainUI"), nullptr);
+    EXPECT_EQ(engine.resources().releaseRequests(), releases + 2);  // the button's own, then Close()'s
+
+    engine.run(2.0);
+    EXPECT_EQ(ActiveBuildIndex(), 2);
+    EXPECT_EQ(ScreenEvents("create"), (std::vector<std::string>{"StartUI", "MainUI", "LoadingUI"}));
+    EXPECT_EQ(ScreenEvents("close"), (std::vector<std::string>{"StartUI", "MainUI", "LoadingUI"}));
+    EXPECT_EQ(engine.log().count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(ScreensTest, TheLoadingScreenShowsTheProgressAndSwitchesHalfASecondAfterItIsLoaded) {
+    UseTestBuildList();
+    engine.asyncObjectsPerFrame = 5;  // 5 of 9 objects in the first step: progress 0.5
+    UIManager& manager = MakeScreenScene();
+    auto* loading = dynamic_cast<LoadingUI*>(manager.ShowUI<LoadingUI>("LoadingUI"));
+    ASSERT_NE(loading, nullptr);
+    ASSERT_TRUE(loading->progress_value_text && loading->progress_slider);
+    auto text = loading->progress_value_text;
+    auto slider = loading->progress_slider;
+
+    std::vector<std::pair<std::string, float>> shown;
+    double loadedAt = -1, switchedAt = -1;
+    while (engine.time().time < 5) {
+        Frames(1);
+        if (ActiveBuildIndex() == 2) {
+            switchedAt = engine.time().time;
+            break;
+        }
+        ASSERT_TRUE(text && slider) << "the loading screen went before the switch";
+        if (shown.empty() || shown.back().first != text->text) shown.emplace_back(text->text, slider->value());
+        if (loadedAt < 0 && text->text == "加载完成") loadedAt = engine.time().time;
+    }
+
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], (std::pair<std::string, float>{"0%", 0.0f}));
+    EXPECT_EQ(shown[1], (std::pair<std::string, float>{"50%", 0.5f}));
+    EXPECT_EQ(shown[2], (std::pair<std::string, float>{"加载完成", 1.0f}));
+    ASSERT_GT(loadedAt, 0);
+    ASSERT_GT(switchedAt, 0);
+    EXPECT_GE(switchedAt - loadedAt, 0.5 - 1e-9);
+    EXPECT_LE(switchedAt - loadedAt, 0.5 + 2 * kFrame);
+    EXPECT_FALSE(text);
+    EXPECT_EQ(ScreenEvents("close"), std::vector<std::string>{"LoadingUI"});
+}
+
+TEST_F(ScreensTest, TheEndScreenShowsTheLossTextWhileEnemiesLiveAndAsksForOneAd) {
+    struct Case {
+        const char* what;
+        int enemies;
+        bool adsService;
+        const char* text;
+    };
+    for (const Case& c : {Case{"lost", 3, true, "菜！"}, Case{"won", 0, true, "胜利！"},
+                          Case{"no ads service", 3, false, "菜！"}}) {
+        SCOPED_TRACE(c.what);
+        UIManager& manager = MakeScreenScene();
+        engine::Scene& scene = *engine.activeScene();
+        DataItem* match = scene.createObject("DataItem")->add<DataItem>();
+        FakeAdsService* ads = scene.createObject("VivoManager")->add<FakeAdsService>();
+        ads->setEnabled(c.adsService);
+        Frames(1);
+        match->ai_count = c.enemies;
+
+        auto* end = dynamic_cast<EndUI*>(manager.ShowUI<EndUI>("EndUI"));
+        ASSERT_NE(end, nullptr);
+        ASSERT_TRUE(end->hint_text && end->returnMain_btn);
+        Frames(2);
+        EXPECT_EQ(end->ai_count, c.enemies);
+        EXPECT_EQ(end->hint_text->text, c.text);
+        EXPECT_EQ(ads->requests, c.adsService ? 1 : 0);
+        EXPECT_EQ(engine.log().contains("EndUI: no active VivoRpkSDK in the scene; no native ad is requested"),
+                  !c.adsService);
+        engine.log().clearLines();
+    }
+}
+
+TEST_F(ScreensTest, ReturnButtonsSwitchToTheirBuildIndex) {
+    struct Case {
+        const char* screen;
+        std::function<UIBase*(UIManager&)> show;
+        const char* button;
+        int index;
+    };
+    const Case cases[] = {
+        {"EndUI", [](UIManager& m) { return m.ShowUI<EndUI>("EndUI"); }, "ReturnMain", 0},
+        {"Setting_gameUI", [](UIManager& m) { return m.ShowUI<Setting_gameUI>("Setting_gameUI"); }, "ReturnMain", 1},
+        {"MainUI", [](UIManager& m) { return m.ShowUI<MainUI>("MainUI"); }, "Background/Panel/WeaponRepository", 3},
+    };
+    UseTestBuildList();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        UIManager& manager = MakeScreenScene();
+        engine.activeScene()->createObject("DataItem")->add<DataItem>();
+        UIBase* screen = c.show(manager);
+        ASSERT_NE(screen, nullptr);
+        Frames(1);
+        engine::Button* button = ButtonAt(*screen, c.button);
+        ASSERT_NE(button, nullptr);
+        button->press();
+        engine.run(0.4);
+        EXPECT_EQ(ActiveBuildIndex(), -1) << "switched before 0.5 s at 0.9";
+        engine.run(0.3);
+        EXPECT_EQ(ActiveBuildIndex(), c.index);
+    }
+}
+
+TEST_F(ScreensTest, TheHeadingStripFollowsThePlayersTurnAndTheSettingsButtonOpensOnePanel) {
+    ASSERT_NE(engine.loadSceneNow(2), nullptr);
+    Frames(1);
+    auto* heading = engine.findComponent<DetectionRotate>();
+    ASSERT_NE(heading, nullptr);
+    ASSERT_TRUE(heading->detection_object && heading->player && heading->setting_btn);
+    heading->detection_object->setPosition({11, 22, 33});
+    for (auto [turn, x] : {std::pair{90.0f, 270.0f}, std::pair{0.0f, 0.0f}, std::pair{45.0f, 135.0f}}) {
+        heading->player->setEuler({0, turn, 0});
+        Frames(1);
+        const engine::Vec3 p = heading->detection_object->position();
+        EXPECT_NEAR(p.x, x, 1e-3) << turn;
+        EXPECT_NEAR(p.y, 22, 1e-4);
+        EXPECT_NEAR(p.z, 33, 1e-4);
+    }
+
+    heading->setting_btn->press();
+    heading->setting_btn->press();
+    Frames(1);
+    ASSERT_NE(UIManager::Instance->Find("Setting_gameUI"), nullptr);
+    EXPECT_EQ(UIManager::Instance->uiList.size(), 1u);
+    EXPECT_EQ(ScreenEvents("create", "Setting_gameUI").size(), 1u);
+    EXPECT_EQ(engine.log().count(engine::LogLevel::Error), 0u);
+}
+
+}  // namespace
