@@ -16,6 +16,7 @@
 namespace engine {
 
 class ClassRegistry;
+class SceneObject;
 
 struct ScreenRect {
     Vec2 min{0};
@@ -24,6 +25,20 @@ struct ScreenRect {
     Vec2 size() const { return max - min; }
     bool contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
 };
+
+// Where an object lies on the screen, and the scale its own pixel values (anchored
+// position, size delta, local position) are multiplied by: the product of the local
+// scales of the rectangles above it.
+struct UiPlacement {
+    ScreenRect rect;
+    Vec2 scale{1};
+};
+// An object carrying a canvas covers the screen at scale 1. An object with a UiRect
+// is placed inside its parent's placement; one without takes its parent's placement.
+// A root without a canvas is placed inside the screen.
+UiPlacement PlacementOf(const SceneObject& o);
+// The same step for one object, given its parent's placement.
+UiPlacement PlaceInParent(const SceneObject& o, const UiPlacement& parent);
 
 class UiRect : public Component {
 public:
@@ -74,7 +89,8 @@ public:
     bool interactable = true;
     Event<> onClick;
 
-    // Presses the button as a click would (does nothing while not interactable).
+    // Presses the button as a click would (does nothing while not interactable, or
+    // while the button or its object is off).
     void press();
 
 protected:
@@ -104,10 +120,15 @@ public:
     bool isOn_ = false;  // the scene's initial value ("isOn")
 
 protected:
+    // Toggles while interactable; in a group that does not allow switching off, a
+    // click on the toggle that is on keeps it on.
     bool onPointerClick(PointerEvent&) override;
     bool onPointerDown(PointerEvent&) override { return true; }
     bool onPointerUp(PointerEvent&) override { return true; }
     bool blocksPointer() const override { return true; }
+
+private:
+    void set(bool on, bool notify);
 };
 
 class Slider : public Component {
@@ -120,9 +141,12 @@ public:
     float value() const { return value_; }
     void setValue(float v);  // clamped to [minValue, maxValue]
 
-    float value_ = 0;  // the scene's initial value ("value")
+    float value_ = 0;  // the scene's initial value ("value"), clamped on creation
 
 protected:
+    void onCreate() override;
+    // While interactable, a press or a drag sets the value from the pointer's x
+    // within the slider's rectangle (left edge minValue, right edge maxValue).
     bool onPointerDown(PointerEvent&) override;
     bool onDrag(PointerEvent&) override;
     bool onBeginDrag(PointerEvent&) override { return interactable; }
@@ -138,9 +162,15 @@ public:
 
 protected:
     bool onBeginDrag(PointerEvent&) override { return true; }
+    // Moves the content's anchored position by the drag's movement on the enabled
+    // axes. The objects under a scroll view take the pointer only inside its own
+    // rectangle, as only that part of them is shown.
     bool onDrag(PointerEvent&) override;
     bool onEndDrag(PointerEvent&) override { return true; }
     bool blocksPointer() const override { return true; }
+
+private:
+    bool missingReported_ = false;
 };
 
 // Registers the widgets above under their class names ("UiRect", "Canvas",
