@@ -1,0 +1,24 @@
+#include "weapons/Weapon_Card.h"
+
+#include "engine/Engine.h"
+#include "engine/SceneObject.h"
+#include "engine/Ui.h"
+
+void Weapon_Card::onCreate() {
+    engine::SceneObject* image = object().childNamed("Image");
+    engine::Picture* picture = image ? image->get<engine::Picture>() : nullptr;
+    if (!picture) {
+        engine().log().errorf("Weapon_Card {}: no child \"Image\" with a Picture; the card's picture is not set",
+                              object().path());
+        return;
+    }
+    picture->sprite = weapon_image;
+}
+
+void Weapon_Card::ShowWeapon() {
+    if (!weapon_object) {
+        engine().log().errorf("Weapon_Card {}: weapon_object is not set; no model to show", object().path());
+        return;
+    }
+    weapon_object->setActive(true);
+}
