@@ -1,0 +1,3 @@
+#include "platform/SDKPlatform.h"
+
+int SDKPlatform::mChannel = 0;

@@ -1,0 +1,114 @@
+#include "platform/StartAll.h"
+
+#include "app/BindClick.h"
+#include "engine/Engine.h"
+#include "engine/Preferences.h"
+#include "platform/ReplaceAll.h"
+
+namespace {
+
+void SetActive(const engine::Handle<engine::SceneObject>& o, bool on) {
+    if (o) o->setActive(on);
+}
+
+void SetActive(const engine::Handle<engine::Button>& b, bool on) {
+    if (b) b->object().setActive(on);
+}
+
+}  // namespace
+
+void StartAll::onFirstFrame() {
+    engine::SceneObject* panel = StartAllPanel.get();
+    if (!panel) return;
+    engine::Log& log = engine().log();
+    auto find = [&](engine::SceneObject* under, const char* path) -> engine::SceneObject* {
+        engine::SceneObject* o = under ? under->findPath(path) : nullptr;
+        // Under a missing object only that one is reported.
+        if (!o && under) log.errorf("{}: StartAll: no \"{}\" under {}", object().path(), path, under->path());
+        return o;
+    };
+    auto button = [&](engine::SceneObject* under, const char* name) -> engine::Handle<engine::Button> {
+        engine::SceneObject* o = find(under, name);
+        engine::Button* b = o ? o->get<engine::Button>() : nullptr;
+        if (o && !b) log.errorf("{}: StartAll: \"{}\" is not a button", object().path(), o->path());
+        return b ? b->handle<engine::Button>() : engine::Handle<engine::Button>();
+    };
+    auto text = [&](engine::SceneObject* o) -> engine::TextLabel* {
+        engine::TextLabel* t = o ? o->get<engine::TextLabel>() : nullptr;
+        if (o && !t) log.errorf("{}: StartAll: \"{}\" has no text", object().path(), o->path());
+        return t;
+    };
+    auto handleOf = [](engine::SceneObject* o) { return o ? o->handle() : engine::Handle<engine::SceneObject>(); };
+
+    advise = handleOf(find(panel, "advise"));
+    YS = handleOf(find(panel, "YS"));
+    ysok = button(YS.get(), "ysok");
+    ysno = button(YS.get(), "ysno");
+    ysknow = button(YS.get(), "ysknow");
+    ageP = handleOf(find(advise.get(), "age"));
+
+    // The age badge.
+    engine::SceneObject* badges[] = {find(ageP.get(), "8"), find(ageP.get(), "12"), find(ageP.get(), "16")};
+    for (engine::SceneObject* b : badges)
+        if (b) b->setActive(false);
+    engine::SceneObject* shown = age == 16 ? badges[2] : age == 12 ? badges[1] : age == 8 ? badges[0] : nullptr;
+    if (shown) shown->setActive(true);
+
+    BindClick(*this, ysok.get(), &StartAll::OnYSOK);
+    BindClick(*this, ysno.get(), &StartAll::OnYSNO);
+    BindClick(*this, ysknow.get(), &StartAll::OnYSKnow);
+
+    // The policy text: "Scroll View", its first child's first child, "Text".
+    engine::SceneObject* scroll = find(YS.get(), "Scroll View");
+    engine::SceneObject* content = scroll && scroll->child(0) ? scroll->child(0)->child(0) : nullptr;
+    if (scroll && !content) log.errorf("{}: StartAll: \"Scroll View\" has no content object", object().path());
+    if (engine::TextLabel* policy = text(find(content, "Text")))
+        policy->text = ReplaceAll(std::move(policy->text), "COMPANY", YSCompany);
+    if (engine::TextLabel* t = text(find(advise.get(), "accession"))) t->text = accession;
+    if (engine::TextLabel* t = text(find(advise.get(), "company"))) t->text = company;
+
+    if (!InAdvise) {
+        panel->setActive(false);
+        return;
+    }
+    SetActive(advise, true);
+    SetActive(YS, false);
+    if (engine().prefs().GetInt(StorageKey) <= 0) {
+        // First run: nothing of an earlier install is kept.
+        engine().prefs().DeleteAll();
+        callLater("YSshow", ADVISE_SECONDS);
+    } else {
+        callLater("finish", ADVISE_SECONDS);
+    }
+}
+
+void StartAll::YSshow() {
+    SetActive(StartAllPanel, true);
+    SetActive(advise, false);
+    SetActive(YS, true);
+}
+
+void StartAll::YSAgain() {
+    YSshow();
+    SetActive(ysok, false);
+    SetActive(ysno, false);
+    SetActive(ysknow, true);
+}
+
+void StartAll::finish() {
+    SetActive(StartAllPanel, false);
+    if (!InAdvise) return;
+    engine().log().info("页面跳转");
+    engine().loadSceneAsync(1);
+}
+
+void StartAll::OnYSOK() {
+    engine().prefs().SetInt(StorageKey, 1);
+    SetActive(StartAllPanel, false);
+    finish();
+}
+
+void StartAll::OnYSKnow() {
+    engine().prefs().SetInt(StorageKey, 1);
+    SetActive(StartAllPanel, false);
+}
