@@ -1,0 +1,107 @@
+#include "game/CommandLine.h"
+
+#include "native/JsonChecker.h"
+
+#include <algorithm>
+
+namespace {
+
+CommandLine ParsePrefs(const std::vector<std::string>& args) {
+    CommandLine cl;
+    cl.command = CommandLine::Command::Prefs;
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help") {
+            cl.command = CommandLine::Command::Help;
+            return cl;
+        }
+        if (a == "--data-dir" && i + 1 < args.size()) {
+            cl.prefs.dataDir = args[++i];
+        } else if (a == "get" && i + 1 < args.size() && !cl.prefs.key) {
+            cl.prefs.key = args[++i];
+        } else {
+            cl.error = a == "--data-dir" || a == "get" ? a + " needs a value"
+                                                       : "prefs: unexpected argument \"" + a + "\"";
+            return cl;
+        }
+    }
+    return cl;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    if (!args.empty() && args[0] == "prefs") return ParsePrefs(args);
+    CommandLine cl;
+    RunOptions& o = cl.run;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            cl.command = CommandLine::Command::Help;
+            return cl;
+        }
+        static const char* const kValued[] = {"--scenario", "--device", "--channel", "--server", "--data-dir",
+                                              "--fps",      "--seconds", "--boot",   "--trace",  "--assets"};
+        if (std::find(std::begin(kValued), std::end(kValued), a) == std::end(kValued)) {
+            cl.error = "unknown argument \"" + a + "\"";
+            return cl;
+        }
+        if (i + 1 >= args.size()) {
+            cl.error = a + " needs a value";
+            return cl;
+        }
+        const std::string& v = args[++i];
+        if (a == "--scenario") o.scenario = v;
+        else if (a == "--device") o.device = v;
+        else if (a == "--channel") o.channel = v;
+        else if (a == "--server") o.server = v;
+        else if (a == "--data-dir") o.dataDir = v;
+        else if (a == "--boot") o.boot = v;
+        else if (a == "--trace") o.trace = v;
+        else if (a == "--assets") o.assetsDir = v;
+        else if (a == "--fps") {
+            o.fps = native::ParseNumberText<int>(v);
+            if (!o.fps || *o.fps < 1 || *o.fps > 1000) cl.error = "--fps: expected whole frames per second, 1 to 1000";
+        } else if (a == "--seconds") {
+            o.seconds = native::ParseNumberText<double>(v);
+            if (!o.seconds || *o.seconds < 0) cl.error = "--seconds: expected a number of seconds, 0 or more";
+        }
+        if (!cl.error.empty()) return cl;
+    }
+    return cl;
+}
+
+const char* UsageText() {
+    return R"(usage: game [options]
+       game prefs [--data-dir DIR] [get KEY]
+
+Runs the game headless on the simulated device at a fixed frame clock, playing a
+scenario (or, without one, the built-in tour assets/tour.json), and shows what
+happens: a readable timeline on stdout, or the trace as JSON Lines.
+
+options:
+  --scenario FILE      play this scenario
+  --device FILE|none   the simulated device: a device file, the name of one in
+                       assets/devices/ (oppo, vivo, huawei, ohayoo, xiaomi, dev_server),
+                       or none (no device, as outside Android); default vivo
+  --channel NAME       the device's channel: oppo, vivo, huawei, ohayoo, xiaomi or 1-5;
+                       without --device it also picks that channel's device file
+  --server TYPE        the device's server type (public_server, dev_server)
+  --data-dir DIR       the preferences folder; default the user's data folder, and
+                       for a scenario a fresh temporary folder unless it names one
+  --fps N              frames per second of the fixed frame clock (default 60)
+  --seconds S          stop after S seconds (runs on after the last step until then)
+  --boot NAME          which start-up scene is build index 0 (the names in
+                       "startup_scenes" of assets/build.json)
+  --trace FILE         write the trace as JSON Lines to FILE; - for stdout
+  --assets DIR         the game's data folder (default the game's own assets/)
+  --help               this text
+
+game prefs prints every key of the preferences store with its type and value as
+one JSON object; `get KEY` prints one value (exit status 1 if there is none).
+
+exit status: 0 the scenario ran to its end; 1 a wait timed out or a step could not
+be done (the message names the step); 2 bad arguments, or a malformed scenario,
+device or scene file (the message names the file and the place in it).
+)";
+}

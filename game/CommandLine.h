@@ -1,0 +1,57 @@
+#pragma once
+// The game's command line: `game [options]` runs the game, `game prefs ...` reads the
+// preferences store, `game --help` prints the usage.
+#include "engine/ClassRegistry.h"
+
+namespace engine {
+class Engine;
+}
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Exit statuses of a run.
+inline constexpr int kExitDone = 0;        // the scenario ran to its end
+inline constexpr int kExitStepFailed = 1;  // a wait timed out, or a step could not be done
+inline constexpr int kExitBadInput = 2;    // bad arguments, a malformed scenario, device or scene file
+
+struct RunOptions {
+    std::optional<std::string> scenario;  // none: the built-in tour
+    std::optional<std::string> device;    // a file, a name under assets/devices/, or "none"
+    std::optional<std::string> channel;
+    std::optional<std::string> server;
+    std::optional<std::string> dataDir;
+    std::optional<int> fps;
+    std::optional<double> seconds;
+    std::optional<std::string> boot;
+    std::optional<std::string> trace;  // a file, or "-" for stdout
+    std::filesystem::path assetsDir = BATTLEFALL_ASSETS_DIR;
+
+    // For in-process runs: called once the engine is set up, before build index 0
+    // loads (to register test classes); and every trace event, with its frame and
+    // time, goes to onEvent too.
+    std::function<void(engine::Engine&)> onSetUp;
+    std::function<void(const engine::Json&)> onEvent;
+    // Where the readable timeline goes when there is no trace file (null: nowhere).
+    std::ostream* timeline = nullptr;
+};
+
+struct PrefsOptions {
+    std::optional<std::string> dataDir;
+    std::optional<std::string> key;  // `get KEY`
+};
+
+struct CommandLine {
+    enum class Command { Run, Prefs, Help } command = Command::Run;
+    RunOptions run;
+    PrefsOptions prefs;
+    std::string error;  // set when the arguments are bad
+};
+
+// `args` excludes the program name.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+const char* UsageText();

@@ -1,0 +1,514 @@
+#include "game/GameRunner.h"
+
+#include "app/UIBase.h"
+#include "app/UIManager.h"
+#include "engine/Engine.h"
+#include "engine/PointerRouter.h"
+#include "engine/Preferences.h"
+#include "engine/Ui.h"
+#include "game/JsonValues.h"
+#include "game/SceneDump.h"
+#include "gamecode/GameClasses.h"
+#include "native/JsonChecker.h"
+#include "native/SimulatedDevice.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+
+namespace fs = std::filesystem;
+using engine::Json;
+
+namespace {
+
+// Drops everything up to and including the first `value` of `seen`; false if none.
+template <class T>
+bool TakeUpTo(std::deque<T>& seen, const T& value) {
+    auto it = std::find(seen.begin(), seen.end(), value);
+    if (it == seen.end()) return false;
+    seen.erase(seen.begin(), it + 1);
+    return true;
+}
+
+fs::path MakeTempDir() {
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "battlefall-run-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+}  // namespace
+
+GameRunner::GameRunner(RunOptions options) : options_(std::move(options)) {}
+
+GameRunner::~GameRunner() {
+    // What the teardown traces has no run to go to; then the store closes before its
+    // folder goes.
+    if (engine_) engine_->traceSink = nullptr;
+    engine_.reset();
+    if (!tempDir_.empty()) {
+        std::error_code ec;
+        fs::remove_all(tempDir_, ec);
+    }
+}
+
+bool GameRunner::badInput(std::string message) {
+    result_ = {kExitBadInput, std::move(message)};
+    return false;
+}
+
+bool GameRunner::stepFailed(const Step& step, const std::string& what) {
+    result_ = {kExitStepFailed, fmt::format("{} {}: {}", step.place, step.written, what)};
+    return false;
+}
+
+// A relative path is looked up in the working folder, then beside the scenario, then
+// in the project folder (the one holding assets/).
+std::optional<fs::path> GameRunner::findInput(const std::string& given, const Scenario* scenario) const {
+    const fs::path p(given);
+    if (p.is_absolute()) return fs::exists(p) ? std::optional(p) : std::nullopt;
+    std::vector<fs::path> candidates{p};
+    if (scenario && !scenario->folder.empty()) candidates.push_back(scenario->folder / p);
+    candidates.push_back(options_.assetsDir.parent_path() / p);
+    for (const fs::path& c : candidates)
+        if (fs::is_regular_file(c)) return c;
+    return std::nullopt;
+}
+
+// ---- Set-up ----
+
+GameRunner::Result GameRunner::run() {
+    if (ran_) return {kExitBadInput, "a runner runs once"};
+    ran_ = true;
+
+    // The scenario, or the built-in tour.
+    std::optional<Scenario> scenario;
+    std::string error;
+    if (options_.scenario) {
+        const auto path = findInput(*options_.scenario, nullptr);
+        if (!path) return {kExitBadInput, *options_.scenario + ": no such scenario file"};
+        scenario = ParseScenarioFile(*path, *options_.scenario, error);
+    } else {
+        scenario = ParseScenarioFile(options_.assetsDir / "tour.json", (options_.assetsDir / "tour.json").string(),
+                                     error);
+    }
+    if (!scenario) return {kExitBadInput, error};
+
+    if (!setUp(*scenario)) return result_;
+
+    if (engine_->loadSceneNow(0)) {
+        for (const Step& step : scenario->steps)
+            if (!play(step)) break;
+        while (result_.status == kExitDone && !stopped() && frameLimit_) frame();
+        if (result_.status == kExitDone && quitRequested_) result_.message = "the game asked to quit";
+    } else {
+        badInput(fmt::format("build index 0 ({}) did not load: {}", engine_->buildList()[0], lastError_));
+    }
+    if (writer_) writer_->flush();
+    return result_;
+}
+
+bool GameRunner::setUp(const Scenario& scenario) {
+    fps_ = options_.fps.value_or(scenario.fps.value_or(60));
+    if (options_.seconds) frameLimit_ = static_cast<uint64_t>(std::llround(*options_.seconds * fps_));
+
+    if (!fs::is_directory(options_.assetsDir))
+        return badInput(options_.assetsDir.string() + ": no such assets folder");
+    engine_ = std::make_unique<engine::Engine>(options_.assetsDir);
+    engine::Engine& e = *engine_;
+    // Log lines go to the trace (or the timeline), not to stderr.
+    e.log().setStderr(false);
+    e.log().keepLines(false);
+    if (!openTrace()) return false;
+    e.traceSink = [this](const Json& event) { onTrace(event); };
+    e.log().addSink([this, &e](engine::LogLevel level, const std::string& text) {
+        if (level == engine::LogLevel::Error) lastError_ = text;
+        e.trace({{"kind", "log"}, {"level", engine::LogLevelName(level)}, {"text", text}});
+    });
+
+    if (!makeDevice(scenario) || !openPrefs(scenario)) return false;
+    if (scenario.clock) e.clock().unixSeconds = *scenario.clock;
+
+    engine::Platform& platform = e.platform();
+    platform.activity = device_;
+    platform.onOpenUrl = [&e](const std::string& url) { e.trace({{"kind", "url"}, {"url", url}}); };
+    platform.onQuit = [this, &e] {
+        quitRequested_ = true;
+        e.trace({{"kind", "quit"}});
+    };
+
+    RegisterGameClasses(e.classes());
+    if (options_.onSetUp) options_.onSetUp(e);
+    if (!chooseBoot(scenario)) return false;
+    if (e.buildList().empty())
+        return badInput((options_.assetsDir / "build.json").string() + ": \"scenes\": expected a non-empty build list");
+    return true;
+}
+
+bool GameRunner::openTrace() {
+    if (options_.trace && *options_.trace != "-") {
+        traceFile_.open(*options_.trace, std::ios::binary | std::ios::trunc);
+        if (!traceFile_) return badInput("--trace: cannot write " + *options_.trace);
+        writer_ = std::make_unique<TraceWriter>(traceFile_, TraceWriter::Format::JsonLines);
+    } else if (options_.trace) {
+        writer_ = std::make_unique<TraceWriter>(std::cout, TraceWriter::Format::JsonLines);
+    } else if (options_.timeline) {
+        writer_ = std::make_unique<TraceWriter>(*options_.timeline, TraceWriter::Format::Timeline);
+    }
+    return true;
+}
+
+bool GameRunner::makeDevice(const Scenario& scenario) {
+    // --channel NAME: a channel by name, or any id (ids other than 1-5 match no channel).
+    std::optional<int> channel;
+    if (options_.channel) {
+        channel = native::ChannelId(*options_.channel);
+        if (*channel == 0) channel = native::ParseNumberText<int>(*options_.channel);
+        if (!channel) return badInput("--channel: expected oppo, vivo, huawei, ohayoo, xiaomi or a channel id");
+    }
+
+    std::string spec = "vivo";
+    const Scenario* from = nullptr;
+    if (options_.device) {
+        spec = *options_.device;
+    } else if (scenario.device) {
+        spec = *scenario.device;
+        from = &scenario;
+    } else if (channel) {
+        spec = native::ChannelName(*channel);
+        if (spec.empty())
+            return badInput(fmt::format("--channel {}: there is no device file for that channel; give --device",
+                                        *channel));
+    }
+    if (spec == "none") {
+        if (options_.channel || options_.server) return badInput("--channel and --server need a device, not none");
+        return true;
+    }
+
+    // A bare name is one of the shipped device files.
+    std::optional<fs::path> path;
+    if (spec.find('/') == std::string::npos && !spec.ends_with(".json")) {
+        path = options_.assetsDir / "devices" / (spec + ".json");
+        if (!fs::is_regular_file(*path)) return badInput("device \"" + spec + "\": no device file " + path->string());
+    } else {
+        path = findInput(spec, from);
+        if (!path) return badInput(spec + ": no such device file");
+    }
+    std::string error;
+    auto file = native::ParseDeviceFile(*path, spec, error);
+    if (!file) return badInput(error);
+    if (channel && !file->setInfoMember("mChannel", *channel))
+        return badInput("--channel: " + spec + " gives a raw info_text, which cannot be changed");
+    if (options_.server && !file->setInfoMember("mServertype", *options_.server))
+        return badInput("--server: " + spec + " gives a raw info_text, which cannot be changed");
+    device_ = std::make_shared<native::SimulatedDevice>(*engine_, std::move(*file));
+    return true;
+}
+
+bool GameRunner::openPrefs(const Scenario& scenario) {
+    if (options_.dataDir) {
+        dataDir_ = *options_.dataDir;
+    } else if (scenario.dataDir) {
+        dataDir_ = *scenario.dataDir;
+    } else if (!options_.scenario) {
+        dataDir_ = engine::Preferences::DefaultDir();  // the built-in tour plays for the user
+    } else {
+        tempDir_ = dataDir_ = MakeTempDir();
+        if (tempDir_.empty()) return badInput("cannot make a temporary preferences folder");
+    }
+    engine::Engine& e = *engine_;
+    e.setPrefs(std::make_unique<engine::Preferences>(dataDir_, &e.log()));
+    engine::Preferences& prefs = e.prefs();
+    for (const auto& [key, value] : scenario.prefs) {
+        if (value.is_number_integer())
+            prefs.SetInt(key, value.get<int>());
+        else if (value.is_number())
+            prefs.SetFloat(key, value.get<float>());
+        else
+            prefs.SetString(key, value.get<std::string>());
+    }
+    // Traced from here on: what the game stores, not the scenario's seed.
+    prefs.onSet = [&e](const engine::PrefEntry& p) {
+        e.trace({{"kind", "pref"}, {"key", p.key}, {"type", PrefTypeName(p.type)}, {"value", PrefValueJson(p)}});
+    };
+    prefs.onClear = [&e] { e.trace({{"kind", "prefs-clear"}}); };
+    return true;
+}
+
+bool GameRunner::chooseBoot(const Scenario& scenario) {
+    Json& settings = engine_->settings();
+    std::string boot;
+    if (options_.boot)
+        boot = *options_.boot;
+    else if (scenario.boot)
+        boot = *scenario.boot;
+    else if (auto it = settings.find("boot"); it != settings.end() && it->is_string())
+        boot = it->get<std::string>();
+    if (boot.empty()) return true;
+
+    const auto choices = settings.find("startup_scenes");
+    if (choices == settings.end() || !choices->is_object() || !choices->contains(boot) ||
+        !(*choices)[boot].is_string()) {
+        std::string names;
+        if (choices != settings.end() && choices->is_object())
+            for (auto it = choices->begin(); it != choices->end(); ++it) names += (names.empty() ? "" : ", ") + it.key();
+        return badInput(fmt::format("boot \"{}\": no such start-up scene in {} (\"startup_scenes\": {})", boot,
+                                    (options_.assetsDir / "build.json").string(), names.empty() ? "none" : names));
+    }
+    std::vector<std::string> list = engine_->buildList();
+    if (list.empty()) list.emplace_back();
+    list[0] = (*choices)[boot].get<std::string>();
+    engine_->setBuildList(std::move(list));
+    settings["boot"] = boot;
+    return true;
+}
+
+void GameRunner::onTrace(const Json& event) {
+    Json full = event;
+    full["frame"] = engine_->frameCount();
+    full["time"] = std::round(engine_->time().unscaledTime * 1e6) / 1e6;
+    const std::string kind = event.value("kind", "");
+    if (kind == "log") logLines_.push_back(event.value("text", ""));
+    if (kind == "native-out") nativeOut_.push_back(event.value("id", int64_t{0}));
+    if (writer_) writer_->write(full);
+    if (options_.onEvent) options_.onEvent(full);
+}
+
+// ---- Frames and steps ----
+
+void GameRunner::frame() {
+    native::RunFrame(*engine_, device_.get(), 1.0 / fps_);
+}
+
+bool GameRunner::stopped() const {
+    return quitRequested_ || quitStep_ || (frameLimit_ && engine_->frameCount() >= *frameLimit_);
+}
+
+bool GameRunner::waitFrames(int64_t frames) {
+    for (int64_t i = 0; i < frames; ++i) {
+        if (stopped()) return false;
+        frame();
+    }
+    return !stopped();
+}
+
+bool GameRunner::play(const Step& s) {
+    if (stopped()) return false;
+    engine::Input& in = engine_->input();
+    using K = Step::Kind;
+    switch (s.kind) {
+        case K::Wait: return waitFrames(std::llround(s.seconds * fps_));
+        case K::WaitFrames: return waitFrames(s.frames);
+        case K::WaitFor: return waitFor(s);
+        case K::Click: return click(s, false);
+        case K::Toggle: return click(s, true);
+        case K::Drag: return drag(s);
+        case K::Call: return call(s);
+        case K::Touch:
+            switch (s.phase) {
+                case engine::TouchPhase::Began: in.feedTouchDown(s.finger, s.from); break;
+                case engine::TouchPhase::Moved: in.feedTouchMove(s.finger, s.from); break;
+                case engine::TouchPhase::Stationary: break;
+                case engine::TouchPhase::Ended:
+                case engine::TouchPhase::Cancelled:
+                    if (s.hasPosition) in.feedTouchMove(s.finger, s.from);
+                    in.feedTouchUp(s.finger, s.phase == engine::TouchPhase::Cancelled);
+                    break;
+            }
+            return waitFrames(1);
+        case K::Mouse:
+            if (s.mouse == Step::MouseAction::Move)
+                in.feedMouseMove(s.from);
+            else
+                in.feedMouseButton(s.mouse == Step::MouseAction::Down, s.from);
+            return waitFrames(1);
+        case K::Key: in.feedKey(s.name); return waitFrames(1);
+        case K::Tilt: in.feedAcceleration(s.tilt); return waitFrames(1);
+        case K::Button: in.pressButton(s.name); return waitFrames(1);
+        case K::Axis:
+            for (const auto& [name, value] : s.axes) in.setAxis(name, value);
+            return waitFrames(1);
+        case K::AdvanceClock: engine_->clock().unixSeconds += s.seconds; return true;
+        case K::Dump:
+            engine_->trace({{"kind", "dump"}, {"label", s.name}, {"objects", DumpObjects(*engine_)}});
+            return true;
+        case K::Quit:
+            quitStep_ = true;
+            return false;
+    }
+    return true;
+}
+
+bool GameRunner::waitFor(const Step& s) {
+    if (check(s.condition)) return true;
+    const int64_t limit = std::max<int64_t>(1, std::llround(s.seconds * fps_));
+    for (int64_t i = 0; i < limit; ++i) {
+        if (stopped()) return false;
+        frame();
+        if (check(s.condition)) return !stopped();
+    }
+    if (stopped()) return false;
+    return stepFailed(s, fmt::format("timed out after {} s waiting for {}", engine::FormatDefault(s.seconds),
+                                     describe(s.condition)));
+}
+
+bool GameRunner::check(const WaitCondition& c) {
+    using K = WaitCondition::Kind;
+    switch (c.kind) {
+        case K::Screen: {
+            UIManager* manager = UIManager::Instance.get();
+            UIBase* screen = manager ? manager->Find(c.subject) : nullptr;
+            return screen && screen->object().activeSelf();
+        }
+        case K::Scene: {
+            engine::Scene* s = engine_->activeScene();
+            return s && s->buildIndex() == c.number;
+        }
+        case K::Log: return TakeUpTo(logLines_, c.subject);
+        case K::NativeOut: return TakeUpTo(nativeOut_, c.number);
+        case K::Text: {
+            engine::SceneObject* o = engine_->findActive(c.subject);
+            engine::TextLabel* label = o ? o->get<engine::TextLabel>() : nullptr;
+            return label && label->text == c.expected;
+        }
+        case K::Active: return engine_->findActive(c.subject) != nullptr;
+    }
+    return false;
+}
+
+std::string GameRunner::describe(const WaitCondition& c) const {
+    using K = WaitCondition::Kind;
+    switch (c.kind) {
+        case K::Screen: return fmt::format("screen \"{}\" to be registered and active", c.subject);
+        case K::Scene: {
+            engine::Scene* s = engine_->activeScene();
+            return fmt::format("build index {} to be the active scene (it is {})", c.number,
+                               s ? fmt::format("\"{}\", index {}", s->name(), s->buildIndex()) : "none");
+        }
+        case K::Log: return fmt::format("the log line \"{}\"", c.subject);
+        case K::NativeOut: return fmt::format("a request {} to the native side", c.number);
+        case K::Text: {
+            engine::SceneObject* o = engine_->findActive(c.subject);
+            engine::TextLabel* label = o ? o->get<engine::TextLabel>() : nullptr;
+            return fmt::format("the text label \"{}\" to show \"{}\" ({})", c.subject, c.expected,
+                               label ? "it shows \"" + label->text + "\""
+                               : o   ? "the object has no text label"
+                                     : "no active object there");
+        }
+        case K::Active: return fmt::format("the object \"{}\" to be active", c.subject);
+    }
+    return "?";
+}
+
+// ---- Pointer steps ----
+
+// What a click on `target` reaches: true when the target takes it and can act on it;
+// false when it takes it but is not interactable; else the path of the object that
+// takes it instead, or null when nothing is there.
+Json GameRunner::clickVerdict(engine::SceneObject& target, const engine::ClickCheck& check) const {
+    if (!check.hit) return nullptr;
+    if (!check.reaches) return check.hit->path();
+    // A button or toggle between the hit object and the target takes the click itself.
+    for (engine::SceneObject* o = check.hit; o && o != &target; o = o->parent())
+        if (o->get<engine::Button>() || o->get<engine::Toggle>()) return o->path();
+    const auto* button = target.get<engine::Button>();
+    const auto* toggle = target.get<engine::Toggle>();
+    if ((button && (!button->interactable || !button->isActiveAndEnabled())) ||
+        (toggle && (!toggle->interactable || !toggle->isActiveAndEnabled())))
+        return false;
+    return true;
+}
+
+bool GameRunner::click(const Step& s, bool toggle) {
+    engine::SceneObject* o = engine_->findActive(s.name);
+    if (!o)
+        return stepFailed(s, engine_->findAny(s.name) ? "the object found by that path is not active"
+                                                      : "no object found by that path");
+    if (!o->get<engine::UiRect>()) return stepFailed(s, o->path() + " has no UI rectangle to click");
+    if (toggle) {
+        auto* t = o->get<engine::Toggle>();
+        if (!t) return stepFailed(s, o->path() + " has no Toggle");
+        if (t->isOn()) {
+            engine_->trace({{"kind", "click"}, {"path", s.name}, {"hit", true}, {"isOn", true}});
+            return true;  // already on: nothing to press
+        }
+    }
+    const engine::ClickCheck check = engine_->pointers().wouldClick(*o);
+    engine_->trace({{"kind", "click"}, {"path", s.name}, {"hit", clickVerdict(*o, check)}});
+    engine_->input().feedMouseButton(true, check.point);
+    if (!waitFrames(1)) return false;
+    engine_->input().feedMouseButton(false, check.point);
+    return waitFrames(1);
+}
+
+bool GameRunner::drag(const Step& s) {
+    engine::Input& in = engine_->input();
+    in.feedTouchDown(s.finger, s.from);
+    if (!waitFrames(1)) return false;
+    for (int64_t i = 1; i <= s.frames; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(s.frames);
+        in.feedTouchMove(s.finger, s.from + (s.to - s.from) * f);
+        if (!waitFrames(1)) return false;
+    }
+    in.feedTouchUp(s.finger);
+    return waitFrames(1);
+}
+
+bool GameRunner::call(const Step& s) {
+    engine::SceneObject* o = engine_->findActive(s.name);
+    if (!o)
+        return stepFailed(s, engine_->findAny(s.name) ? "the object found by that path is not active"
+                                                      : "no object found by that path");
+    engine::Component* target = nullptr;
+    const engine::MethodInfo* method = nullptr;
+    if (!s.component.empty()) {
+        const engine::ClassInfo* info = engine_->classes().find(s.component);
+        if (!info) return stepFailed(s, "no component class \"" + s.component + "\"");
+        target = o->getByClass(*info);
+        if (!target) return stepFailed(s, o->path() + " has no " + s.component);
+        method = info->method(s.method);
+        if (!method) return stepFailed(s, s.component + " has no registered method \"" + s.method + "\"");
+    } else {
+        for (size_t i = 0; i < o->componentCount() && !method; ++i)
+            if (const engine::ClassInfo* info = o->component(i)->classInfo())
+                if ((method = info->method(s.method))) target = o->component(i);
+        if (!method) return stepFailed(s, "no component of " + o->path() + " has a method \"" + s.method + "\"");
+    }
+
+    engine::Arg arg;
+    const Json& a = s.arg;
+    bool fits = false;
+    switch (method->arg) {
+        case engine::ArgKind::None: fits = a.is_null(); break;
+        case engine::ArgKind::Int:
+            fits = a.is_number_integer() && !(a.is_number_unsigned() && a.get<uint64_t>() > INT_MAX) &&
+                   a.get<int64_t>() >= INT_MIN && a.get<int64_t>() <= INT_MAX;
+            if (fits) arg = a.get<int>();
+            break;
+        case engine::ArgKind::Float:
+            fits = a.is_number();
+            if (fits) arg = a.get<float>();
+            break;
+        case engine::ArgKind::Text:
+            fits = a.is_string();
+            if (fits) arg = a.get<std::string>();
+            break;
+        case engine::ArgKind::Object:
+            if (a.is_string()) {
+                engine::SceneObject* x = engine_->findActive(a.get<std::string>());
+                if (!x) return stepFailed(s, "no active object \"" + a.get<std::string>() + "\" for the argument");
+                arg = x->handle();
+                fits = true;
+            }
+            break;
+    }
+    if (!fits)
+        return stepFailed(s, fmt::format("{}.{} takes {}", target->className(), s.method,
+                                         engine::ArgKindName(method->arg)));
+    method->call(*target, arg);
+    return !stopped();
+}

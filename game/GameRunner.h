@@ -1,0 +1,100 @@
+#pragma once
+// Runs the game headless: sets up the engine, the simulated device and the
+// preferences store, loads build index 0 and plays a scenario's steps at the fixed
+// frame clock, writing every trace event with its frame and time.
+//
+// Frames. Every frame lasts 1/fps s of unscaled time. Before each one the device
+// posts the answers that fall due by that frame's time. Waits, timeouts and
+// --seconds count frames of this clock, so a game that sets its time scale to 0
+// cannot stall a run.
+//
+// Steps. Input steps (touch, mouse, key, tilt, button, axis) feed the input and run
+// one frame, in which the game sees it; a click or a toggle presses in one frame and
+// releases in the next; a drag presses, moves over its frames and releases. call,
+// advance_clock and dump run between frames. A wait_for is checked before its first
+// frame and after each frame. "log" and "native_out" conditions match a line or a
+// request not matched by an earlier such wait (from the start of the run on).
+//
+// The run ends after the last step (or, with --seconds, when that time is reached),
+// when the game asks to quit, or on a failed step.
+#include "game/CommandLine.h"
+#include "game/Scenario.h"
+#include "game/TraceWriter.h"
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine {
+class Engine;
+class SceneObject;
+struct ClickCheck;
+}
+namespace native {
+class SimulatedDevice;
+}
+
+class GameRunner {
+public:
+    struct Result {
+        int status = kExitDone;
+        std::string message;  // what went wrong, or why the run stopped early
+    };
+
+    explicit GameRunner(RunOptions options);
+    ~GameRunner();
+    GameRunner(const GameRunner&) = delete;
+    GameRunner& operator=(const GameRunner&) = delete;
+
+    // Runs once. The engine stays alive afterwards for inspection.
+    Result run();
+
+    engine::Engine* engine() const { return engine_.get(); }
+    native::SimulatedDevice* device() const { return device_.get(); }
+    // The preferences folder of the run.
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+
+private:
+    bool setUp(const Scenario& scenario);
+    bool openTrace();
+    bool makeDevice(const Scenario& scenario);
+    bool openPrefs(const Scenario& scenario);
+    bool chooseBoot(const Scenario& scenario);
+    void onTrace(const engine::Json& event);
+
+    void frame();
+    bool stopped() const;
+    bool play(const Step& step);
+    bool waitFrames(int64_t frames);
+    bool waitFor(const Step& step);
+    bool check(const WaitCondition& condition);
+    std::string describe(const WaitCondition& condition) const;
+    bool click(const Step& step, bool toggle);
+    engine::Json clickVerdict(engine::SceneObject& target, const engine::ClickCheck& check) const;
+    bool drag(const Step& step);
+    bool call(const Step& step);
+
+    bool badInput(std::string message);
+    bool stepFailed(const Step& step, const std::string& what);
+    std::optional<std::filesystem::path> findInput(const std::string& given, const Scenario* scenario) const;
+
+    RunOptions options_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::shared_ptr<native::SimulatedDevice> device_;
+    std::ofstream traceFile_;
+    std::unique_ptr<TraceWriter> writer_;
+    std::filesystem::path dataDir_;
+    std::filesystem::path tempDir_;  // removed when the runner goes
+    int fps_ = 60;
+    std::optional<uint64_t> frameLimit_;
+    bool quitRequested_ = false;  // by the game
+    bool quitStep_ = false;       // by the scenario
+    bool ran_ = false;
+    Result result_;
+    std::string lastError_;              // the last error line of the log
+    std::deque<std::string> logLines_;   // not yet matched by a "log" wait
+    std::deque<int64_t> nativeOut_;      // not yet matched by a "native_out" wait
+};

@@ -1,0 +1,273 @@
+#include "game/Scenario.h"
+
+#include "native/JsonChecker.h"
+
+#include <climits>
+
+namespace {
+
+using engine::Json;
+using native::JsonChecker;
+
+const char* const kActions[] = {"wait",  "wait_frames", "wait_for", "click", "toggle", "touch",
+                                "drag",  "mouse",       "key",      "tilt",  "button", "axis",
+                                "call",  "advance_clock", "dump",   "quit"};
+constexpr Step::Kind kActionKinds[] = {
+    Step::Kind::Wait,  Step::Kind::WaitFrames,   Step::Kind::WaitFor, Step::Kind::Click, Step::Kind::Toggle,
+    Step::Kind::Touch, Step::Kind::Drag,         Step::Kind::Mouse,   Step::Kind::Key,   Step::Kind::Tilt,
+    Step::Kind::Button, Step::Kind::Axis,        Step::Kind::Call,    Step::Kind::AdvanceClock,
+    Step::Kind::Dump,  Step::Kind::Quit};
+
+std::string ActionList() {
+    std::string list;
+    for (const char* a : kActions) list += (list.empty() ? "\"" : ", \"") + std::string(a) + "\"";
+    return list;
+}
+
+// The member `name` of `j`, or null when absent.
+Json Member(const Json& j, const char* name) {
+    auto it = j.find(name);
+    return it == j.end() ? Json() : *it;
+}
+
+std::string NonEmptyText(JsonChecker& c, const Json& j, const std::string& place, const std::string& expected) {
+    auto t = c.text(j, place, expected);
+    if (t && t->empty()) c.fail(place, expected + ", not empty");
+    return t.value_or("");
+}
+
+engine::Vec2 Point(JsonChecker& c, const Json& j, const std::string& place) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
+        c.fail(place, "a point [x, y] in screen pixels");
+        return engine::Vec2(0);
+    }
+    return {j[0].get<float>(), j[1].get<float>()};
+}
+
+// "x" and "y" of a pointer step, required or optional.
+void Position(JsonChecker& c, const Json& j, const std::string& place, bool required, Step& s) {
+    const bool given = j.contains("x") || j.contains("y");
+    if (!given && !required) return;
+    const auto x = c.number(Member(j, "x"), place + ".x", "a number of screen pixels");
+    const auto y = c.number(Member(j, "y"), place + ".y", "a number of screen pixels");
+    s.from = {static_cast<float>(x.value_or(0)), static_cast<float>(y.value_or(0))};
+    s.hasPosition = true;
+}
+
+int Finger(JsonChecker& c, const Json& j, const std::string& place) {
+    if (!j.contains("finger")) return 0;
+    return static_cast<int>(c.integer(j["finger"], place + ".finger", "a finger id, 0 or more", 0, 9).value_or(0));
+}
+
+void ReadCondition(JsonChecker& c, const Json& j, const std::string& place, WaitCondition& w) {
+    static const char* const kConditions = "one condition: \"screen\", \"scene\", \"log\", \"native_out\", "
+                                           "\"text\" or \"active\"";
+    if (!j.is_object() || j.size() != 1) {
+        c.fail(place, kConditions);
+        return;
+    }
+    const std::string key = j.begin().key();
+    const Json& v = j.begin().value();
+    const std::string at = place + "." + key;
+    if (key == "screen") {
+        w.kind = WaitCondition::Kind::Screen;
+        w.subject = NonEmptyText(c, v, at, "a screen name");
+    } else if (key == "scene") {
+        w.kind = WaitCondition::Kind::Scene;
+        w.number = c.integer(v, at, "a build index, 0 or more", 0).value_or(0);
+    } else if (key == "log") {
+        w.kind = WaitCondition::Kind::Log;
+        w.subject = c.text(v, at, "the exact text of a log line").value_or("");
+    } else if (key == "native_out") {
+        w.kind = WaitCondition::Kind::NativeOut;
+        w.number = c.integer(v, at, "a message number").value_or(0);
+    } else if (key == "text") {
+        w.kind = WaitCondition::Kind::Text;
+        if (!c.object(v, at, "an object {\"path\": object path, \"is\": text}", {"path", "is"})) return;
+        w.subject = NonEmptyText(c, Member(v, "path"), at + ".path", "the path of a text label");
+        w.expected = c.text(Member(v, "is"), at + ".is", "the text the label shows").value_or("");
+    } else if (key == "active") {
+        w.kind = WaitCondition::Kind::Active;
+        w.subject = NonEmptyText(c, v, at, "an object path");
+    } else {
+        c.fail(at, kConditions);
+    }
+}
+
+void ReadAction(JsonChecker& c, const Json& v, const std::string& at, Step& s) {
+    using K = Step::Kind;
+    switch (s.kind) {
+        case K::Wait: s.seconds = c.number(v, at, "a number of seconds, 0 or more", 0).value_or(0); break;
+        case K::WaitFrames: s.frames = c.integer(v, at, "a number of frames, 0 or more", 0).value_or(0); break;
+        case K::WaitFor: ReadCondition(c, v, at, s.condition); break;
+        case K::Click:
+        case K::Toggle: s.name = NonEmptyText(c, v, at, "an object path"); break;
+        case K::Key: s.name = NonEmptyText(c, v, at, "a key name"); break;
+        case K::Button: s.name = NonEmptyText(c, v, at, "a virtual button name"); break;
+        case K::Dump: s.name = c.text(v, at, "a label").value_or(""); break;
+        case K::AdvanceClock: s.seconds = c.number(v, at, "a number of seconds, 0 or more", 0).value_or(0); break;
+        case K::Quit:
+            if (v != Json(true)) c.fail(at, "true");
+            break;
+        case K::Tilt:
+            if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
+                c.fail(at, "an acceleration [x, y, z]");
+            else
+                s.tilt = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+            break;
+        case K::Axis:
+            if (!v.is_object() || v.empty()) c.fail(at, "an object of axis names and values");
+            for (auto it = v.begin(); !c.failed() && it != v.end(); ++it)
+                if (auto x = c.number(it.value(), at + "." + it.key(), "a number"))
+                    s.axes.emplace_back(it.key(), static_cast<float>(*x));
+            break;
+        case K::Touch: {
+            if (!c.object(v, at, "an object {\"phase\", \"x\", \"y\", \"finger\"}", {"phase", "x", "y", "finger"}))
+                break;
+            static const char* const kPhases = "\"began\", \"moved\", \"stationary\", \"ended\" or \"cancelled\"";
+            const std::string phase = c.text(Member(v, "phase"), at + ".phase", kPhases).value_or("");
+            using P = engine::TouchPhase;
+            if (phase == "began") s.phase = P::Began;
+            else if (phase == "moved") s.phase = P::Moved;
+            else if (phase == "stationary") s.phase = P::Stationary;
+            else if (phase == "ended") s.phase = P::Ended;
+            else if (phase == "cancelled") s.phase = P::Cancelled;
+            else c.fail(at + ".phase", kPhases);
+            Position(c, v, at, s.phase == P::Began || s.phase == P::Moved, s);
+            s.finger = Finger(c, v, at);
+            break;
+        }
+        case K::Drag:
+            if (!c.object(v, at, "an object {\"from\": [x, y], \"to\": [x, y], \"frames\", \"finger\"}",
+                          {"from", "to", "frames", "finger"}))
+                break;
+            s.from = Point(c, Member(v, "from"), at + ".from");
+            s.to = Point(c, Member(v, "to"), at + ".to");
+            s.frames = v.contains("frames")
+                           ? c.integer(v["frames"], at + ".frames", "a number of frames, 1 or more", 1).value_or(1)
+                           : 10;
+            s.finger = Finger(c, v, at);
+            break;
+        case K::Mouse: {
+            if (!c.object(v, at, "an object {\"button\": \"down\", \"up\" or \"move\", \"x\", \"y\"}",
+                          {"button", "x", "y"}))
+                break;
+            const std::string b =
+                c.text(Member(v, "button"), at + ".button", "\"down\", \"up\" or \"move\"").value_or("");
+            if (b == "down") s.mouse = Step::MouseAction::Down;
+            else if (b == "up") s.mouse = Step::MouseAction::Up;
+            else if (b == "move") s.mouse = Step::MouseAction::Move;
+            else c.fail(at + ".button", "\"down\", \"up\" or \"move\"");
+            Position(c, v, at, true, s);
+            break;
+        }
+        case K::Call:
+            if (!c.object(v, at, "an object {\"object\", \"component\", \"method\", \"arg\"}",
+                          {"object", "component", "method", "arg"}))
+                break;
+            s.name = NonEmptyText(c, Member(v, "object"), at + ".object", "an object path");
+            if (v.contains("component"))
+                s.component = NonEmptyText(c, v["component"], at + ".component", "a component class name");
+            s.method = NonEmptyText(c, Member(v, "method"), at + ".method", "a registered method name");
+            s.arg = Member(v, "arg");
+            if (!s.arg.is_null() && !s.arg.is_number() && !s.arg.is_string())
+                c.fail(at + ".arg", "one argument: an integer, a number or a text");
+            break;
+    }
+}
+
+void ReadStep(JsonChecker& c, const Json& j, const std::string& place, Step& s) {
+    s.place = place;
+    s.written = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (!j.is_object()) {
+        c.fail(place, "a step object with one action (" + ActionList() + ")");
+        return;
+    }
+    int found = -1;
+    for (size_t i = 0; i < std::size(kActions); ++i) {
+        if (!j.contains(kActions[i])) continue;
+        if (found >= 0) {
+            c.fail(place, std::string("one action per step, not both \"") + kActions[found] + "\" and \"" +
+                              kActions[i] + "\"");
+            return;
+        }
+        found = static_cast<int>(i);
+    }
+    if (found < 0) {
+        c.fail(place, "one action (" + ActionList() + ")");
+        return;
+    }
+    s.kind = kActionKinds[found];
+    const bool waitFor = s.kind == Step::Kind::WaitFor;
+    if (!(waitFor ? c.onlyMembers(j, place, {kActions[found], "timeout"}) : c.onlyMembers(j, place, {kActions[found]})))
+        return;
+    ReadAction(c, j[kActions[found]], place + "." + kActions[found], s);
+    if (waitFor) {
+        s.seconds = kDefaultWaitTimeout;
+        if (j.contains("timeout")) {
+            auto t = c.number(j["timeout"], place + ".timeout", "a number of seconds, more than 0", 0);
+            if (t && *t <= 0) c.fail(place + ".timeout", "a number of seconds, more than 0");
+            s.seconds = t.value_or(kDefaultWaitTimeout);
+        }
+    }
+}
+
+std::optional<Scenario> ParseScenario(const Json& root, std::string displayName, std::string& error) {
+    JsonChecker c(displayName);
+    Scenario sc;
+    sc.file = std::move(displayName);
+    c.object(root, "the top level", "a JSON object with \"steps\"",
+             {"device", "data_dir", "prefs", "fps", "clock", "boot", "steps"});
+    if (!c.failed()) {
+        if (root.contains("device"))
+            sc.device = NonEmptyText(c, root["device"], "device", "a device file, a device name or \"none\"");
+        if (root.contains("data_dir") && !root["data_dir"].is_null())
+            sc.dataDir = NonEmptyText(c, root["data_dir"], "data_dir", "a folder, or null for a fresh one");
+        if (root.contains("fps"))
+            sc.fps = static_cast<int>(
+                c.integer(root["fps"], "fps", "frames per second, 1 to 1000", 1, 1000).value_or(60));
+        if (root.contains("clock")) sc.clock = c.number(root["clock"], "clock", "Unix seconds");
+        if (root.contains("boot")) sc.boot = NonEmptyText(c, root["boot"], "boot", "a start-up scene name");
+    }
+    if (auto prefs = root.find("prefs"); !c.failed() && prefs != root.end()) {
+        if (!prefs->is_object()) c.fail("prefs", "an object of keys and values");
+        for (auto it = prefs->begin(); !c.failed() && it != prefs->end(); ++it) {
+            const Json& v = it.value();
+            const std::string at = "prefs." + it.key();
+            if (v.is_number_integer())
+                c.integer(v, at, "an integer within 32 bits, a number with a fraction or a text", INT_MIN, INT_MAX);
+            else if (!v.is_number_float() && !v.is_string())
+                c.fail(at, "an integer, a number with a fraction (a float) or a text");
+            sc.prefs.emplace_back(it.key(), v);
+        }
+    }
+    if (auto steps = root.find("steps"); !c.failed() && steps != root.end()) {
+        if (!steps->is_array()) c.fail("steps", "a list of steps");
+        for (size_t i = 0; !c.failed() && i < steps->size(); ++i) {
+            sc.steps.emplace_back();
+            ReadStep(c, (*steps)[i], "steps[" + std::to_string(i) + "]", sc.steps.back());
+        }
+    }
+    if (c.failed()) {
+        error = c.error();
+        return std::nullopt;
+    }
+    return sc;
+}
+
+}  // namespace
+
+std::optional<Scenario> ParseScenarioText(const std::string& text, std::string displayName, std::string& error) {
+    const Json root = native::ReadJsonText(text, displayName, error);
+    if (!error.empty()) return std::nullopt;
+    return ParseScenario(root, std::move(displayName), error);
+}
+
+std::optional<Scenario> ParseScenarioFile(const std::filesystem::path& path, std::string displayName,
+                                          std::string& error) {
+    const Json root = native::ReadJsonFile(path, displayName, error);
+    if (!error.empty()) return std::nullopt;
+    auto sc = ParseScenario(root, std::move(displayName), error);
+    if (sc) sc->folder = path.parent_path();
+    return sc;
+}

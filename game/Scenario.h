@@ -1,0 +1,92 @@
+#pragma once
+// Scenario files: what a headless run sets up and the steps it plays (JSON).
+//
+//   {"device": "assets/devices/oppo.json",   a device file, a name under
+//                                            assets/devices/, or "none"
+//    "data_dir": null,                       the preferences folder (null: a fresh
+//                                            temporary one)
+//    "prefs": {"Coins": 120, "SteerSpeed": 3.7, "nextPowerUp": "1767000300"},
+//    "fps": 60, "clock": 1767000000, "boot": "channel",
+//    "steps": [ ... ]}
+//
+// Every member is optional. Prefs are stored before the game starts: an integer as an
+// integer, a number with a fraction as a float, a string as a text.
+//
+// Steps, one action each (see README "Running the game" for the whole list):
+//   waiting      {"wait": s}, {"wait_frames": n},
+//                {"wait_for": {<condition>}, "timeout": s} with one condition of
+//                "screen", "scene", "log", "native_out", "text" {"path", "is"}, "active"
+//   pointer      {"click": path}, {"toggle": path},
+//                {"touch": {"phase", "x", "y", "finger"}},
+//                {"drag": {"from": [x, y], "to": [x, y], "frames": n, "finger"}},
+//                {"mouse": {"button": "down" | "up" | "move", "x", "y"}}
+//   other input  {"key": name}, {"tilt": [x, y, z]}, {"button": name},
+//                {"axis": {name: value, ...}}
+//   the game     {"call": {"object", "component", "method", "arg"}},
+//                {"advance_clock": s}, {"dump": label}, {"quit": true}
+#include "engine/ClassRegistry.h"
+#include "engine/Input.h"
+#include "engine/Math.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct WaitCondition {
+    enum class Kind { Screen, Scene, Log, NativeOut, Text, Active };
+    Kind kind = Kind::Screen;
+    std::string subject;   // screen name, log text, or the object path of text/active
+    std::string expected;  // text: what the label must show
+    int64_t number = 0;    // scene: build index; native_out: message number
+};
+
+struct Step {
+    enum class Kind {
+        Wait, WaitFrames, WaitFor, Click, Toggle, Touch, Drag, Mouse,
+        Key, Tilt, Button, Axis, Call, AdvanceClock, Dump, Quit
+    };
+    enum class MouseAction { Down, Up, Move };
+
+    Kind kind = Kind::Wait;
+    std::string place;    // "steps[3]", for messages
+    std::string written;  // the step as written (compact JSON), for messages
+
+    double seconds = 0;     // wait, wait_for's timeout (default 60), advance_clock
+    int64_t frames = 0;     // wait_frames; drag: frames of movement
+    WaitCondition condition;
+    std::string name;       // click/toggle path, key, virtual button, dump label, call's object
+    std::string component;  // call: class name, empty for the first one with the method
+    std::string method;     // call
+    engine::Json arg;       // call: the one argument, null for none
+    engine::TouchPhase phase = engine::TouchPhase::Began;
+    MouseAction mouse = MouseAction::Down;
+    int finger = 0;
+    engine::Vec2 from{0};   // touch, mouse: the position; drag: the start
+    engine::Vec2 to{0};     // drag: the end
+    bool hasPosition = false;
+    engine::Vec3 tilt{0};
+    std::vector<std::pair<std::string, float>> axes;
+};
+
+struct Scenario {
+    std::string file;                     // as given, for messages
+    std::filesystem::path folder;         // its folder, where its relative paths are looked up
+    std::optional<std::string> device;
+    std::optional<std::string> dataDir;
+    std::vector<std::pair<std::string, engine::Json>> prefs;
+    std::optional<int> fps;
+    std::optional<double> clock;
+    std::optional<std::string> boot;
+    std::vector<Step> steps;
+};
+
+inline constexpr double kDefaultWaitTimeout = 60;
+
+// Parses a scenario. On failure returns nullopt and sets `error` to a message that
+// names the file, the place in it and what was expected.
+std::optional<Scenario> ParseScenarioFile(const std::filesystem::path& path, std::string displayName,
+                                          std::string& error);
+std::optional<Scenario> ParseScenarioText(const std::string& text, std::string displayName, std::string& error);

@@ -1,0 +1,45 @@
+#include "game/SceneDump.h"
+
+#include "engine/Engine.h"
+#include "engine/Ui.h"
+#include "game/JsonValues.h"
+
+
+namespace {
+
+engine::Json Vector(engine::Vec3 v) { return {FloatJson(v.x), FloatJson(v.y), FloatJson(v.z)}; }
+
+engine::Json DumpObject(const engine::SceneObject& o) {
+    engine::Json j = {{"scene", o.scene().name()},
+                      {"path", o.path()},
+                      {"active", o.activeSelf()},
+                      {"visible", o.activeInTree()},
+                      {"position", Vector(o.position())},
+                      {"euler", Vector(o.euler())},
+                      {"scale", Vector(o.lossyScale())}};
+    engine::Json classes = engine::Json::array();
+    for (size_t i = 0; i < o.componentCount(); ++i)
+        if (const engine::Component* c = o.component(i); c && !c->className().empty()) classes.push_back(c->className());
+    j["components"] = std::move(classes);
+    if (auto* t = o.get<engine::TextLabel>()) j["text"] = t->text;
+    if (auto* s = o.get<engine::Slider>()) {
+        j["value"] = FloatJson(s->value());
+        j["interactable"] = s->interactable;
+    }
+    if (auto* t = o.get<engine::Toggle>()) {
+        j["isOn"] = t->isOn();
+        j["interactable"] = t->interactable;
+    }
+    if (auto* b = o.get<engine::Button>()) j["interactable"] = b->interactable;
+    if (auto* p = o.get<engine::Picture>()) j["sprite"] = p->sprite.path;
+    return j;
+}
+
+}  // namespace
+
+engine::Json DumpObjects(const engine::Engine& engine) {
+    engine::Json objects = engine::Json::array();
+    for (engine::Scene* s : engine.loadedScenes())
+        s->forEach([&](engine::SceneObject* o) { objects.push_back(DumpObject(*o)); });
+    return objects;
+}

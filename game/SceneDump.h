@@ -1,0 +1,13 @@
+#pragma once
+// A snapshot of every object of every loaded scene, for the trace's "dump" events.
+#include "engine/ClassRegistry.h"
+
+namespace engine {
+class Engine;
+}
+
+// One entry per object, scenes in load order and objects depth first: "scene",
+// "path", "active" (own flag), "visible" (effective), world "position", "euler"
+// (degrees) and "scale", "components" (class names), and for widgets "text",
+// "value", "isOn", "interactable", "sprite" as they apply.
+engine::Json DumpObjects(const engine::Engine& engine);

@@ -1,0 +1,27 @@
+#pragma once
+// Writes the run's trace: one JSON object per line ("frame", "time", "kind" first,
+// then the event's own members), or, for a person watching, a readable timeline of
+// the same events ("  time  frame  what happened").
+#include "engine/ClassRegistry.h"
+
+#include <iosfwd>
+#include <string>
+
+class TraceWriter {
+public:
+    enum class Format { JsonLines, Timeline };
+    TraceWriter(std::ostream& out, Format format) : out_(out), format_(format) {}
+
+    // `event` carries "frame", "time" and "kind".
+    void write(const engine::Json& event);
+    void flush();
+
+    // One event as its JSON line (without the line end).
+    static std::string JsonLine(const engine::Json& event);
+    // One event as timeline text (a dump takes one line per object).
+    static std::string TimelineText(const engine::Json& event);
+
+private:
+    std::ostream& out_;
+    Format format_;
+};

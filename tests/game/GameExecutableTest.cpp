@@ -1,0 +1,144 @@
+// The game executable as a person or a script runs it: exit statuses, the trace
+// file, the timeline and `game prefs`.
+#include "engine/ClassRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Json;
+
+const fs::path kScenarios = fs::path(BATTLEFALL_SOURCE_DIR) / "tests/scenarios";
+
+struct Output {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class GameExecutable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("battlefall-exe-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_ / name) << text;
+        return dir_ / name;
+    }
+    // Runs the game on the test assets with `args` (already quoted where needed).
+    Output game(const std::string& args) {
+        const std::string cmd = "'" + std::string(BATTLEFALL_GAME_EXE) + "' " + args + " >'" + (dir_ / "out").string() +
+                                "' 2>'" + (dir_ / "err").string() + "'";
+        Output o;
+        const int raw = std::system(cmd.c_str());
+        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        o.out = ReadAll(dir_ / "out");
+        o.err = ReadAll(dir_ / "err");
+        return o;
+    }
+    std::string onTestAssets(const fs::path& scenario) {
+        return "--assets '" + (kScenarios / "assets").string() + "' --scenario '" + scenario.string() + "'";
+    }
+    fs::path dir_;
+};
+
+TEST_F(GameExecutable, ExitStatusSaysHowTheRunEnded) {
+    const fs::path bad = write("bad.json", R"({"steps": [{"wait_for": {"scene": "menu"}}]})");
+    const fs::path slow = write("slow.json", R"({"device": "none", "steps": [{"wait_for": {"active": "Nope"}, "timeout": 0.5}]})");
+    const fs::path fine = write("fine.json", R"({"device": "none", "steps": [{"wait": 0.5}]})");
+    const struct {
+        std::string args;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"--help", 0, ""},
+        {"--frames 10", 2, "game: unknown argument \"--frames\"\n(game --help for the usage)\n"},
+        {onTestAssets(bad), 2, "game: " + bad.string() + ": steps[0].wait_for.scene: expected a build index, 0 or more\n"},
+        {onTestAssets(slow), 1,
+         "game: steps[0] {\"timeout\":0.5,\"wait_for\":{\"active\":\"Nope\"}}: timed out after 0.5 s waiting for the object "
+         "\"Nope\" to be active\n"},
+        {onTestAssets(fine), 0, ""},
+        {onTestAssets(fine) + " --device nokia", 2, "game: device \"nokia\": no device file "},
+    };
+    for (const auto& c : cases) {
+        const Output o = game(c.args);
+        EXPECT_EQ(o.status, c.status) << c.args << "\n" << o.err;
+        EXPECT_EQ(o.err.substr(0, c.err.size()), c.err) << c.args;
+    }
+    EXPECT_NE(game("--help").out.find("usage: game [options]"), std::string::npos);
+}
+
+TEST_F(GameExecutable, WritesTheTraceAsJsonLinesAndElseATimeline) {
+    const fs::path scenario = write("s.json", R"({"device": ")" + (kScenarios / "quick_device.json").string() + R"(",
+        "steps": [{"wait_frames": 3}, {"dump": "after three"}]})");
+    const Output traced = game(onTestAssets(scenario) + " --trace '" + (dir_ / "trace.jsonl").string() + "'");
+    ASSERT_EQ(traced.status, 0) << traced.err;
+    EXPECT_EQ(traced.out, "");
+
+    std::istringstream lines(ReadAll(dir_ / "trace.jsonl"));
+    std::vector<Json> events;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_EQ(line.rfind("{\"frame\":", 0), 0u) << line;  // frame, time and kind lead every line
+        EXPECT_NE(line.find(",\"time\":"), std::string::npos) << line;
+        events.push_back(Json::parse(line));
+    }
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0], Json::parse(R"({"frame":0,"index":0,"kind":"scene","name":"empty","op":"load","time":0})"));
+    EXPECT_EQ(events[3]["kind"], "dump");
+    EXPECT_EQ(events[3]["frame"], 3);
+    EXPECT_EQ(events[3]["time"], 0.05);
+    EXPECT_EQ(events[3]["objects"], Json::array());
+
+    const Output shown = game(onTestAssets(scenario));
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.out.substr(0, shown.out.find('\n')), "     0.000       0  scene load 0 \"empty\"");
+    EXPECT_NE(shown.out.find("     0.050       3  dump \"after three\""), std::string::npos) << shown.out;
+}
+
+TEST_F(GameExecutable, PrefsPrintsTheStoreAScenarioSeeded) {
+    const fs::path data = dir_ / "data";
+    const fs::path scenario = write("s.json", R"({"device": "none", "data_dir": ")" + data.string() + R"(",
+        "prefs": {"Coins": 120, "SteerSpeed": 3.7, "nextPowerUp": "1767000300", "名字": "玩家"}, "steps": []})");
+    ASSERT_EQ(game(onTestAssets(scenario)).status, 0);
+
+    const std::string prefs = "prefs --data-dir '" + data.string() + "'";
+    const Output all = game(prefs);
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(Json::parse(all.out), Json::parse(R"({"Coins": {"type": "int", "value": 120},
+        "SteerSpeed": {"type": "float", "value": 3.7}, "nextPowerUp": {"type": "text", "value": "1767000300"},
+        "名字": {"type": "text", "value": "玩家"}})"));
+    EXPECT_NE(all.out.find("\"value\": 3.7\n"), std::string::npos) << all.out;  // the float's own digits
+
+    const std::pair<const char*, const char*> values[] = {
+        {"Coins", "120\n"}, {"SteerSpeed", "3.7\n"}, {"nextPowerUp", "1767000300\n"}, {"名字", "玩家\n"}};
+    for (auto [key, text] : values) EXPECT_EQ(game(prefs + " get '" + key + "'").out, text) << key;
+    const Output missing = game(prefs + " get Missing");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+
+    // Reading where there is no store makes none.
+    const Output empty = game("prefs --data-dir '" + (dir_ / "none").string() + "'");
+    EXPECT_EQ(empty.out, "{}\n");
+    EXPECT_FALSE(fs::exists(dir_ / "none"));
+}
+
+}  // namespace

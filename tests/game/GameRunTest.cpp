@@ -1,0 +1,315 @@
+// Whole runs of the game runner in this process, on the small scenes of
+// tests/scenarios/assets.
+#include "app/UIBase.h"
+#include "app/UIManager.h"
+#include "engine/Engine.h"
+#include "engine/Preferences.h"
+#include "engine/Ui.h"
+#include "game/GameRunner.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Json;
+
+const fs::path kScenarios = fs::path(BATTLEFALL_SOURCE_DIR) / "tests/scenarios";
+
+class TestScreen : public UIBase {};
+
+// What the click scene's buttons and the scenario's calls reach.
+class TestOpener : public engine::Component {
+public:
+    void Open() {
+        UIManager::Instance->ShowUI<TestScreen>("TestUI");
+        engine().log().info("opened TestUI");
+    }
+    void SetLabel(const std::string& text) { engine().findActive("Canvas/Label")->get<engine::TextLabel>()->text = text; }
+    void Send(int id) { engine().platform().activity->call("SendOrvelMessageToPlatform", {int64_t{id}, nullptr}); }
+    void Info() { engine().platform().activity->call("getInfo", {}); }
+    void Store(int coins) { engine().prefs().SetInt("Coins", coins); }
+    void Clear() { engine().prefs().DeleteAll(); }
+    void Visit(const std::string& url) { engine().platform().openUrl(url); }
+    void Quit() { engine().platform().quit(); }
+};
+
+class TestReceiver : public engine::Component {
+public:
+    void OnMessageFromPlatform2Orvel(const std::string& text) {
+        engine().findActive("Canvas/Label")->get<engine::TextLabel>()->text = "got " + text;
+    }
+};
+
+void RegisterTestClasses(engine::Engine& e) {
+    e.classes().add<TestScreen>("TestScreen");
+    e.classes()
+        .add<TestOpener>("TestOpener")
+        .method("Open", &TestOpener::Open)
+        .method("SetLabel", &TestOpener::SetLabel)
+        .method("Send", &TestOpener::Send)
+        .method("Info", &TestOpener::Info)
+        .method("Store", &TestOpener::Store)
+        .method("Clear", &TestOpener::Clear)
+        .method("Visit", &TestOpener::Visit)
+        .method("Quit", &TestOpener::Quit);
+    e.classes().add<TestReceiver>("TestReceiver").method("OnMessageFromPlatform2Orvel",
+                                                          &TestReceiver::OnMessageFromPlatform2Orvel);
+}
+
+// A runner on the test assets that keeps every event.
+struct RunRecord {
+    std::vector<Json> events;
+    std::unique_ptr<GameRunner> runner;
+    GameRunner::Result result;
+
+    explicit RunRecord(RunOptions options) {
+        options.assetsDir = kScenarios / "assets";
+        options.onSetUp = RegisterTestClasses;
+        options.onEvent = [this](const Json& e) { events.push_back(e); };
+        runner = std::make_unique<GameRunner>(std::move(options));
+        result = runner->run();
+    }
+    std::vector<Json> of(const std::string& kind) const {
+        std::vector<Json> out;
+        for (const Json& e : events)
+            if (e["kind"] == kind) out.push_back(e);
+        return out;
+    }
+};
+
+RunOptions Options(const fs::path& scenario) {
+    RunOptions o;
+    o.scenario = scenario.string();
+    return o;
+}
+
+// A scenario file written for one test, in a folder of this test process.
+fs::path WriteScenario(const std::string& name, const std::string& text) {
+    static const struct Scratch {
+        fs::path dir = fs::temp_directory_path() / ("battlefall-game-run-test-" + std::to_string(getpid()));
+        ~Scratch() { fs::remove_all(dir); }
+    } scratch;
+    fs::create_directories(scratch.dir);
+    std::ofstream(scratch.dir / name) << text;
+    return scratch.dir / name;
+}
+
+TEST(GameRun, ClicksThroughTheSceneAndWaitsForTheScreen) {
+    const RunRecord run = RunRecord(Options(kScenarios / "clicks.json"));
+    EXPECT_EQ(run.result.status, kExitDone) << run.result.message;
+    EXPECT_EQ(run.result.message, "the game asked to quit");
+
+    // Open reaches its button; Covered lies under Cover; Disabled is not interactable;
+    // the second toggle finds the switch already on.
+    const auto clicks = run.of("click");
+    ASSERT_EQ(clicks.size(), 5u);
+    EXPECT_EQ(clicks[0]["path"], "Open");
+    EXPECT_EQ(clicks[0]["hit"], true);
+    EXPECT_EQ(clicks[1]["hit"], "Canvas/Cover");
+    EXPECT_EQ(clicks[2]["hit"], false);
+    EXPECT_EQ(clicks[3]["hit"], true);
+    EXPECT_EQ(clicks[4]["isOn"], true);
+
+    const auto screens = run.of("screen");
+    ASSERT_FALSE(screens.empty());
+    EXPECT_EQ(screens[0]["op"], "create");
+    EXPECT_EQ(screens[0]["name"], "TestUI");
+    // The click presses in one frame and releases in the next; the screen comes with
+    // the release.
+    EXPECT_EQ(screens[0]["frame"], clicks[0]["frame"].get<int>() + 2);
+
+    // The request went out and its answer came back through the receiver.
+    const auto out = run.of("native-out");
+    const auto in = run.of("native-in");
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0]["id"], 205);
+    ASSERT_EQ(in.size(), 1u);
+    EXPECT_EQ(in[0]["text"], R"({"iMsgId":205,"iPararm1":1})");
+    EXPECT_EQ(in[0]["frame"], out[0]["frame"].get<int>() + 1);
+
+    const auto dumps = run.of("dump");
+    ASSERT_EQ(dumps.size(), 1u);
+    std::map<std::string, Json> byPath;
+    for (const Json& o : dumps[0]["objects"]) byPath[o["path"]] = o;
+    EXPECT_EQ(byPath["Canvas/Switch"]["isOn"], true);
+    EXPECT_EQ(byPath["Canvas/Disabled"]["interactable"], false);
+    EXPECT_EQ(byPath["Canvas/Open/Caption"]["text"], "打开");
+    EXPECT_EQ(byPath["Canvas/Label"]["text"], R"(got {"iMsgId":205,"iPararm1":1})");
+    EXPECT_EQ(byPath["Canvas/TestUI"]["visible"], true);
+    EXPECT_EQ(byPath["Canvas/Open"]["components"], (Json{"UiRect", "Picture", "Button"}));
+}
+
+TEST(GameRun, TracesEveryKindWithFrameAndTime) {
+    const RunRecord run = RunRecord(Options(kScenarios / "clicks.json"));
+    std::set<std::string> kinds;
+    for (const Json& e : run.events) {
+        kinds.insert(e["kind"]);
+        ASSERT_TRUE(e["frame"].is_number_integer()) << e.dump();
+        // Frames of 1/30 s from the start.
+        EXPECT_NEAR(e["time"].get<double>(), e["frame"].get<double>() / 30, 1e-6) << e.dump();
+    }
+    const std::set<std::string> expected{"scene", "screen", "log",  "click", "native-out", "native-in",
+                                          "pref",  "prefs-clear", "url", "info", "dump",     "quit"};
+    EXPECT_EQ(kinds, expected);
+
+    const Json pref = run.of("pref")[0];
+    EXPECT_EQ(pref["key"], "Coins");
+    EXPECT_EQ(pref["type"], "int");
+    EXPECT_EQ(pref["value"], 150);
+    EXPECT_EQ(run.of("url")[0]["url"], "https://example.invalid/privacy");
+    EXPECT_EQ(run.of("info")[0]["text"],
+              R"({"mChannel":2,"mCompany":"Battlefall 工作室","mQQ":"800000001","mServertype":"public_server"})");
+    const Json log = run.of("log")[0];
+    EXPECT_EQ(log["level"], "info");
+    EXPECT_EQ(log["text"], "opened TestUI");
+    const auto scenes = run.of("scene");
+    ASSERT_GE(scenes.size(), 2u);
+    EXPECT_EQ(scenes[0]["op"], "load");
+    EXPECT_EQ(scenes[0]["index"], 0);
+    EXPECT_EQ(scenes[0]["name"], "clicks");
+    // The game asked to quit: the run ends in that frame, the rest of the steps unplayed.
+    EXPECT_EQ(run.events.back()["kind"], "quit");
+}
+
+TEST(GameRun, StepsThatCannotBeDoneEndTheRunNamingTheStep) {
+    struct Case {
+        const char* steps;
+        int status;
+        const char* message;
+        int frames = -1;  // frames run, where it matters
+    };
+    const Case cases[] = {
+        {R"([{"wait_for": {"screen": "Nope"}, "timeout": 0.5}])", kExitStepFailed,
+         R"(steps[0] {"timeout":0.5,"wait_for":{"screen":"Nope"}}: timed out after 0.5 s waiting for screen "Nope" to be registered and active)"},
+        {R"([{"wait": 0.1}, {"wait_for": {"text": {"path": "Label", "is": "x"}}, "timeout": 0.1}])", kExitStepFailed,
+         R"(steps[1] {"timeout":0.1,"wait_for":{"text":{"is":"x","path":"Label"}}}: timed out after 0.1 s waiting for the text label "Label" to show "x" (it shows "start"))"},
+        {R"([{"wait_for": {"scene": 1}, "timeout": 0.1}])", kExitStepFailed,
+         R"(steps[0] {"timeout":0.1,"wait_for":{"scene":1}}: timed out after 0.1 s waiting for build index 1 to be the active scene (it is "clicks", index 0))"},
+        {R"([{"click": "Nowhere"}])", kExitStepFailed, R"(steps[0] {"click":"Nowhere"}: no object found by that path)"},
+        {R"([{"toggle": "Label"}])", kExitStepFailed, R"(steps[0] {"toggle":"Label"}: Canvas/Label has no Toggle)"},
+        {R"([{"call": {"object": "Opener", "method": "Store", "arg": "many"}}])", kExitStepFailed,
+         R"(steps[0] {"call":{"arg":"many","method":"Store","object":"Opener"}}: TestOpener.Store takes an integer)"},
+        {R"([{"call": {"object": "Opener", "component": "Button", "method": "press"}}])", kExitStepFailed,
+         R"(steps[0] {"call":{"component":"Button","method":"press","object":"Opener"}}: Opener has no Button)"},
+        {R"([{"call": {"object": "Opener", "method": "Fly"}}])", kExitStepFailed,
+         R"(steps[0] {"call":{"method":"Fly","object":"Opener"}}: no component of Opener has a method "Fly")"},
+        // The run ends at --seconds (1 s here), or at a quit step, whatever follows.
+        {R"([{"wait_for": {"log": "never"}, "timeout": 5}, {"quit": true}])", kExitDone, "", 60},
+        {R"([{"wait": 0.5}, {"quit": true}, {"wait": 5}])", kExitDone, "", 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        RunOptions o;
+        o.scenario = WriteScenario("fails.json", std::string(R"({"boot": "clicks", "device": "none", "steps": )") +
+                                                     c.steps + "}")
+                         .string();
+        o.seconds = 1;  // the last case stops here, before its wait is over
+        const RunRecord run(std::move(o));
+        EXPECT_EQ(run.result.status, c.status);
+        EXPECT_EQ(run.result.message, c.message);
+        if (c.frames >= 0) {
+            EXPECT_EQ(run.runner->engine()->frameCount(), uint64_t(c.frames));
+        }
+    }
+}
+
+TEST(GameRun, LogAndRequestWaitsMatchEachOccurrenceOnce) {
+    const RunRecord run(Options(WriteScenario("twice.json", R"({
+        "boot": "clicks", "device": "quick_device.json",
+        "steps": [
+          {"call": {"object": "Opener", "method": "Send", "arg": 101}},
+          {"call": {"object": "Opener", "method": "Send", "arg": 101}},
+          {"call": {"object": "Opener", "method": "Open"}},
+          {"wait_for": {"native_out": 101}, "timeout": 0.1},
+          {"wait_for": {"log": "opened TestUI"}, "timeout": 0.1},
+          {"wait_for": {"native_out": 101}, "timeout": 0.1},
+          {"wait_for": {"native_out": 101}, "timeout": 0.1}]})")));
+    EXPECT_EQ(run.result.status, kExitStepFailed);
+    EXPECT_EQ(run.result.message.substr(0, 9), "steps[6] ") << run.result.message;
+}
+
+TEST(GameRun, SeedsPrefsAndSetsTheClockAndChannel) {
+    const fs::path dataDir = fs::temp_directory_path() / "battlefall-game-run-seed";
+    fs::remove_all(dataDir);
+    RunOptions o;
+    o.scenario = WriteScenario("seed.json", R"({
+        "boot": "clicks", "device": ")" + (kScenarios / "quick_device.json").string() + R"(",
+        "clock": 1767000000, "data_dir": ")" + dataDir.string() + R"(",
+        "prefs": {"Coins": 120, "SteerSpeed": 3.7, "nextPowerUp": "1767000300"},
+        "steps": [{"advance_clock": 3600}, {"call": {"object": "Opener", "method": "Info"}}]})")
+                     .string();
+    o.channel = "huawei";
+    o.server = "dev_server";
+    const RunRecord run(std::move(o));
+    ASSERT_EQ(run.result.status, kExitDone) << run.result.message;
+    engine::Engine& e = *run.runner->engine();
+    EXPECT_EQ(e.prefs().GetInt("Coins"), 120);
+    EXPECT_EQ(e.prefs().GetFloat("SteerSpeed"), 3.7f);
+    EXPECT_EQ(e.prefs().GetString("nextPowerUp"), "1767000300");
+    EXPECT_EQ(e.unixNow(), 1767003600);
+    EXPECT_TRUE(run.of("pref").empty());  // the seed is not the game's doing
+    const Json info = Json::parse(run.of("info")[0]["text"].get<std::string>());
+    EXPECT_EQ(info["mChannel"], 3);
+    EXPECT_EQ(info["mServertype"], "dev_server");
+    EXPECT_EQ(run.runner->dataDir(), dataDir);
+    fs::remove_all(dataDir);
+}
+
+TEST(GameRun, ScenariosRunInAFreshFolderThatGoesWithTheRun) {
+    fs::path used;
+    {
+        RunOptions o;
+        o.scenario = WriteScenario("fresh.json", R"({"boot": "clicks", "device": "none", "steps": [
+            {"call": {"object": "Opener", "method": "Store", "arg": 7}}]})")
+                         .string();
+        const RunRecord run(std::move(o));
+        ASSERT_EQ(run.result.status, kExitDone) << run.result.message;
+        used = run.runner->dataDir();
+        EXPECT_TRUE(fs::exists(used / "prefs.sqlite"));
+        EXPECT_NE(used, engine::Preferences::DefaultDir());
+    }
+    EXPECT_FALSE(fs::exists(used));
+}
+
+TEST(GameRun, BadSetUpIsReportedAsBadInput) {
+    const fs::path clicks = kScenarios / "clicks.json";
+    std::pair<RunOptions, const char*> cases[] = {
+        {Options("no/such.json"), "no/such.json: no such scenario file"},
+        {Options(clicks), "boot \"menu\": no such start-up scene in "},
+        {Options(clicks), "device \"nokia\": no device file "},
+        {Options(clicks), "--channel: expected oppo, vivo, huawei, ohayoo, xiaomi or a channel id"},
+        {Options(clicks), "--channel and --server need a device, not none"},
+    };
+    cases[1].first.boot = "menu";
+    cases[2].first.device = "nokia";
+    cases[3].first.channel = "nokia";
+    cases[4].first.device = "none";
+    cases[4].first.server = "dev_server";
+    for (auto& [options, message] : cases) {
+        const RunRecord run(std::move(options));
+        EXPECT_EQ(run.result.status, kExitBadInput);
+        EXPECT_EQ(run.result.message.substr(0, std::string(message).size()), message);
+    }
+
+    // A start-up scene that does not load stops the run with the loader's error.
+    const fs::path assets = fs::temp_directory_path() / "battlefall-game-run-missing-scene";
+    fs::create_directories(assets);
+    std::ofstream(assets / "build.json") << R"({"scenes": ["scenes/startup.json"]})";
+    RunOptions o;
+    o.scenario = WriteScenario("any.json", R"({"steps": []})").string();
+    o.device = "none";
+    o.assetsDir = assets;
+    GameRunner missing(o);
+    const GameRunner::Result r = missing.run();
+    EXPECT_EQ(r.status, kExitBadInput);
+    EXPECT_NE(r.message.find("build index 0 (scenes/startup.json) did not load: "), std::string::npos) << r.message;
+    fs::remove_all(assets);
+}
+
+}  // namespace
