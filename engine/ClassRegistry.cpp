@@ -78,13 +78,17 @@ std::string ReadValue(const Json& j, bool& out, LoadContext&) {
     return {};
 }
 
-std::string ReadValue(const Json& j, int& out, LoadContext&) {
+std::string ReadInt(const Json& j, int& out) {
     if (!j.is_number_integer()) return "an integer";
-    const auto v = j.get<int64_t>();
-    if (v < INT32_MIN || v > INT32_MAX) return "a 32-bit integer";
-    out = static_cast<int>(v);
+    // Unsigned values above INT64_MAX would wrap if read as signed.
+    if (j.is_number_unsigned() ? j.get<uint64_t>() > INT32_MAX
+                               : (j.get<int64_t>() < INT32_MIN || j.get<int64_t>() > INT32_MAX))
+        return "a 32-bit integer";
+    out = static_cast<int>(j.get<int64_t>());
     return {};
 }
+
+std::string ReadValue(const Json& j, int& out, LoadContext&) { return ReadInt(j, out); }
 
 std::string ReadValue(const Json& j, float& out, LoadContext&) {
     if (!j.is_number()) return "a number";
@@ -170,69 +174,104 @@ std::string ReadComponentRef(const Json& j, std::function<bool(SceneObject*)> as
     return {};
 }
 
+// An error of a nested place starts with "[1]" or "\"member\"" and is joined on;
+// anything else is what was expected there.
+static std::string JoinError(const std::string& at, const std::string& error) {
+    if (error.starts_with('[')) return at + error;
+    if (error.starts_with('"')) return at + "." + error;
+    return at + ": expected " + error;
+}
+
+// (Appended rather than "[" + text: g++ 12 warns wrongly about the latter at -O2.)
+std::string ItemError(size_t index, const std::string& error) {
+    std::string at(1, '[');
+    at.append(std::to_string(index)).push_back(']');
+    return JoinError(at, error);
+}
+
+std::string MemberError(std::string_view name, const std::string& error) {
+    std::string at(1, '"');
+    at.append(name).push_back('"');
+    return JoinError(at, error);
+}
+
+ItemPlace::ItemPlace(LoadContext& ctx, size_t index) : ctx_(ctx), saved_(ctx.place()) {
+    ctx.setPlace(saved_ + "[" + std::to_string(index) + "]");
+}
+
+ItemPlace::~ItemPlace() { ctx_.setPlace(saved_); }
+
+// One scene-bound call {"object", "component", "method", "arg"}: the class and method
+// must be registered and the argument of the method's kind.
+static std::string ReadBoundCall(const Json& c, BoundCall& call, LoadContext& ctx) {
+    if (!c.is_object()) return "a call {\"object\", \"component\", \"method\", \"arg\"}";
+    for (auto it = c.begin(); it != c.end(); ++it)
+        if (it.key() != "object" && it.key() != "component" && it.key() != "method" && it.key() != "arg")
+            return "a call {\"object\", \"component\", \"method\", \"arg\"}, not a member \"" + it.key() + "\"";
+    auto obj = c.find("object");
+    auto comp = c.find("component");
+    auto meth = c.find("method");
+    if (obj == c.end() || !obj->is_string()) return MemberError("object", "an object path");
+    if (comp == c.end() || !comp->is_string()) return MemberError("component", "a class name");
+    if (meth == c.end() || !meth->is_string()) return MemberError("method", "a method name");
+    const ClassInfo* cls = ctx.classes().find(comp->get<std::string>());
+    if (!cls) return MemberError("component", "a registered class, not \"" + comp->get<std::string>() + "\"");
+    const MethodInfo* m = cls->method(meth->get<std::string>());
+    if (!m)
+        return MemberError("method", "a method of " + cls->name + ", not \"" + meth->get<std::string>() + "\"");
+    call.cls = cls;
+    call.method = m;
+    auto arg = c.find("arg");
+    const bool hasArg = arg != c.end() && !arg->is_null();
+    const std::string wants = MemberError("arg", std::string(ArgKindName(m->arg)) + " for " + m->name);
+    switch (m->arg) {
+        case ArgKind::None:
+            if (hasArg) return wants;
+            break;
+        case ArgKind::Int: {
+            int v = 0;
+            if (!hasArg || !ReadInt(*arg, v).empty()) return wants;
+            call.arg = v;
+            break;
+        }
+        case ArgKind::Float:
+            if (!hasArg || !arg->is_number()) return wants;
+            call.arg = arg->get<float>();
+            break;
+        case ArgKind::Text:
+            if (!hasArg || !arg->is_string()) return wants;
+            call.arg = arg->get<std::string>();
+            break;
+        case ArgKind::Object:
+            if (!hasArg || !arg->is_string()) return wants;
+            call.arg = Handle<SceneObject>();
+            ctx.defer(
+                arg->get<std::string>(),
+                [&call](SceneObject* o) {
+                    call.arg = o ? o->handle() : Handle<SceneObject>();
+                    return true;
+                },
+                "an object");
+            break;
+    }
+    ctx.defer(
+        obj->get<std::string>(),
+        [&call](SceneObject* o) {
+            if (!o || !o->getByClass(*call.cls)) return false;
+            call.target = o->handle();
+            return true;
+        },
+        "an object with a component " + cls->name);
+    return {};
+}
+
 std::string ReadBoundCalls(const Json& j, std::vector<BoundCall>& out, LoadContext& ctx) {
     if (!j.is_array()) return "a list of calls {\"object\", \"component\", \"method\", \"arg\"}";
     out.clear();
-    out.resize(j.size());
+    out.resize(j.size());  // never resized again: resolved references point into it
     for (size_t i = 0; i < j.size(); ++i) {
-        const Json& c = j[i];
-        const std::string at = "call " + std::to_string(i) + ": ";
-        if (!c.is_object()) return at + "an object {\"object\", \"component\", \"method\", \"arg\"}";
-        for (auto it = c.begin(); it != c.end(); ++it)
-            if (it.key() != "object" && it.key() != "component" && it.key() != "method" && it.key() != "arg")
-                return at + "unknown member \"" + it.key() + "\"; expected object, component, method, arg";
-        auto obj = c.find("object");
-        auto comp = c.find("component");
-        auto meth = c.find("method");
-        if (obj == c.end() || !obj->is_string()) return at + "\"object\": an object path";
-        if (comp == c.end() || !comp->is_string()) return at + "\"component\": a class name";
-        if (meth == c.end() || !meth->is_string()) return at + "\"method\": a method name";
-        const ClassInfo* cls = ctx.classes().find(comp->get<std::string>());
-        if (!cls) return at + "unknown class \"" + comp->get<std::string>() + "\"";
-        const MethodInfo* m = cls->method(meth->get<std::string>());
-        if (!m) return at + "unknown method \"" + meth->get<std::string>() + "\" of " + cls->name;
-        BoundCall& call = out[i];
-        call.cls = cls;
-        call.method = m;
-        auto arg = c.find("arg");
-        const bool hasArg = arg != c.end() && !arg->is_null();
-        const std::string wants = at + m->name + " takes " + ArgKindName(m->arg);
-        switch (m->arg) {
-            case ArgKind::None:
-                if (hasArg) return wants;
-                break;
-            case ArgKind::Int:
-                if (!hasArg || !arg->is_number_integer()) return wants;
-                call.arg = arg->get<int>();
-                break;
-            case ArgKind::Float:
-                if (!hasArg || !arg->is_number()) return wants;
-                call.arg = arg->get<float>();
-                break;
-            case ArgKind::Text:
-                if (!hasArg || !arg->is_string()) return wants;
-                call.arg = arg->get<std::string>();
-                break;
-            case ArgKind::Object:
-                if (!hasArg || !arg->is_string()) return wants;
-                call.arg = Handle<SceneObject>();
-                ctx.defer(
-                    arg->get<std::string>(),
-                    [&call](SceneObject* o) {
-                        call.arg = o ? o->handle() : Handle<SceneObject>();
-                        return true;
-                    },
-                    "an object");
-                break;
-        }
-        ctx.defer(
-            obj->get<std::string>(),
-            [&call](SceneObject* o) {
-                if (!o || !o->getByClass(*call.cls)) return false;
-                call.target = o->handle();
-                return true;
-            },
-            "an object with a component " + cls->name);
+        ItemPlace place(ctx, i);
+        if (std::string err = ReadBoundCall(j[i], out[i], ctx); !err.empty()) return ItemError(i, err);
     }
     return {};
 }

@@ -4,6 +4,7 @@
 // calls may name. A name that is not registered is an error, never a call.
 #include "engine/Handle.h"
 #include "engine/Math.h"
+#include "engine/Routine.h"
 
 #include <nlohmann/json.hpp>
 
@@ -99,6 +100,14 @@ void Event<A...>::fire(A... args) const {
 }
 
 // ---- Field readers -------------------------------------------------------------
+// A reader returns empty on success, else what was expected ("an integer"); an error
+// at a place inside the value starts with that place instead: "[2]: expected an
+// integer", "\"arg\": expected a text for Say".
+
+// The error of item `index` of a list, from the item's own error.
+std::string ItemError(size_t index, const std::string& error);
+// The error of the member or field `name`, from its reader's error.
+std::string MemberError(std::string_view name, const std::string& error);
 
 std::string ReadValue(const Json& j, bool& out, LoadContext&);
 std::string ReadValue(const Json& j, int& out, LoadContext&);
@@ -121,14 +130,27 @@ template <class T>
     requires std::is_base_of_v<Component, T>
 std::string ReadValue(const Json& j, Handle<T>& out, LoadContext& ctx);
 
+// The place of item `index` under the context's current place, for references
+// resolved later; restores the place when it goes.
+class ItemPlace {
+public:
+    ItemPlace(LoadContext& ctx, size_t index);
+    ~ItemPlace();
+
+private:
+    LoadContext& ctx_;
+    std::string saved_;
+};
+
 template <class T>
 std::string ReadValue(const Json& j, std::vector<T>& out, LoadContext& ctx) {
     if (!j.is_array()) return "a list";
     out.clear();
     out.resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
+        ItemPlace place(ctx, i);
         std::string err = ReadValue(j[i], out[i], ctx);
-        if (!err.empty()) return "item " + std::to_string(i) + ": " + err;
+        if (!err.empty()) return ItemError(i, err);
     }
     return {};
 }
@@ -138,18 +160,36 @@ std::string ReadValue(const Json& j, Event<A...>& out, LoadContext& ctx) {
     return ReadBoundCalls(j, out.bound, ctx);
 }
 
+// An integer that fits in 32 bits; returns what was expected, or empty.
+std::string ReadInt(const Json& j, int& out);
+
 // Enumerations are written as their integer value.
 template <class E>
     requires std::is_enum_v<E>
 std::string ReadValue(const Json& j, E& out, LoadContext&) {
-    if (!j.is_number_integer()) return "an integer (enumeration value)";
-    out = static_cast<E>(j.get<int>());
+    int v = 0;
+    if (!ReadInt(j, v).empty()) return "an integer (enumeration value)";
+    out = static_cast<E>(v);
     return {};
 }
 
 // ---- Registration --------------------------------------------------------------
 
 class ClassRegistry;
+
+// Starts a routine on `c` (see Component::startRoutine).
+void StartNamedRoutine(Component& c, Routine routine);
+
+// Calls `f`; a method that returns a routine ("GetRequest") is started on the
+// component when called by name, as a delayed call or from a scene-bound event, so
+// that it runs instead of being dropped. Other results are dropped.
+template <class R, class F>
+void CallByName(Component& c, F&& f) {
+    if constexpr (std::is_same_v<R, Routine>)
+        StartNamedRoutine(c, f());
+    else
+        f();
+}
 
 template <class T>
 class ClassBuilder {
@@ -165,43 +205,49 @@ public:
         return *this;
     }
 
+    // A method that scene-bound events and calls by name may name. It may take no
+    // argument, an int, a float, a text or a scene object, and return anything.
     template <class C, class R>
     ClassBuilder& method(std::string name, R (C::*fn)()) {
         return add(std::move(name), ArgKind::None,
-                   [fn](Component& c, const Arg&) { (static_cast<C&>(static_cast<T&>(c)).*fn)(); });
+                   [fn](Component& c, const Arg&) { CallByName<R>(c, [&] { return (self<C>(c).*fn)(); }); });
     }
     template <class C, class R>
     ClassBuilder& method(std::string name, R (C::*fn)(int)) {
         return add(std::move(name), ArgKind::Int, [fn](Component& c, const Arg& a) {
-            (static_cast<C&>(static_cast<T&>(c)).*fn)(std::get<int>(a));
+            CallByName<R>(c, [&] { return (self<C>(c).*fn)(std::get<int>(a)); });
         });
     }
     template <class C, class R>
     ClassBuilder& method(std::string name, R (C::*fn)(float)) {
         return add(std::move(name), ArgKind::Float, [fn](Component& c, const Arg& a) {
-            (static_cast<C&>(static_cast<T&>(c)).*fn)(std::get<float>(a));
+            CallByName<R>(c, [&] { return (self<C>(c).*fn)(std::get<float>(a)); });
         });
     }
     template <class C, class R>
     ClassBuilder& method(std::string name, R (C::*fn)(const std::string&)) {
         return add(std::move(name), ArgKind::Text, [fn](Component& c, const Arg& a) {
-            (static_cast<C&>(static_cast<T&>(c)).*fn)(std::get<std::string>(a));
+            CallByName<R>(c, [&] { return (self<C>(c).*fn)(std::get<std::string>(a)); });
         });
     }
     template <class C, class R>
     ClassBuilder& method(std::string name, R (C::*fn)(std::string)) {
         return add(std::move(name), ArgKind::Text, [fn](Component& c, const Arg& a) {
-            (static_cast<C&>(static_cast<T&>(c)).*fn)(std::get<std::string>(a));
+            CallByName<R>(c, [&] { return (self<C>(c).*fn)(std::get<std::string>(a)); });
         });
     }
     template <class C, class R>
     ClassBuilder& method(std::string name, R (C::*fn)(SceneObject*)) {
         return add(std::move(name), ArgKind::Object, [fn](Component& c, const Arg& a) {
-            (static_cast<C&>(static_cast<T&>(c)).*fn)(std::get<Handle<SceneObject>>(a).get());
+            CallByName<R>(c, [&] { return (self<C>(c).*fn)(std::get<Handle<SceneObject>>(a).get()); });
         });
     }
 
 private:
+    template <class C>
+    static C& self(Component& c) {
+        return static_cast<C&>(static_cast<T&>(c));
+    }
     ClassBuilder& add(std::string name, ArgKind kind, std::function<void(Component&, const Arg&)> call) {
         info_.methods.push_back({std::move(name), kind, std::move(call)});
         return *this;

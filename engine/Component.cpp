@@ -30,13 +30,16 @@ void Component::setEnabled(bool on) {
 }
 
 RoutineId Component::startRoutine(Routine routine) {
-    if (!object_ || !object_->activeInTree()) {
+    if (!object_) return {};  // not attached: no engine to step it
+    if (!object_->activeInTree()) {
         // Like a routine of an inactive object: it would never be stepped.
-        engine().log().errorf("{}: routine not started, the object is inactive", object_ ? object_->path() : "?");
+        engine().log().errorf("{}: routine not started, the object is inactive", object_->path());
         return {};
     }
     return engine().scheduler().start(this, std::move(routine));
 }
+
+void StartNamedRoutine(Component& c, Routine routine) { c.startRoutine(std::move(routine)); }
 
 void Component::stopRoutine(RoutineId id) { engine().scheduler().stop(id); }
 void Component::stopAllRoutines() { engine().scheduler().stopOwnedBy(this); }

@@ -99,12 +99,14 @@ private:
     const ClassInfo* info_ = nullptr;
     std::shared_ptr<Liveness> life_;
     std::vector<RoutineId> routines_;
+    size_t routinesPruneAt_ = 16;
     int frameSlot_ = -1;     // place in the engine's list of running components
     bool enabled_ = true;
     bool created_ = false;   // onCreate has run
     bool running_ = false;   // enabled, active and announced through onEnabled
     bool started_ = false;   // onFirstFrame has run
     bool destroyed_ = false; // queued for destruction
+    bool destroyNotified_ = false;  // onDestroy has run
 };
 
 }  // namespace engine

@@ -47,6 +47,9 @@ Engine::Engine(std::filesystem::path assetsDir)
 Engine::~Engine() {
     // Tear every scene down so that handles read as empty before anything else goes.
     for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) unloadScene(**it);
+    deadObjects_.clear();
+    deadComponents_.clear();
+    deadScenes_.clear();
     scenes_.clear();
     operations_.clear();
 }
@@ -61,13 +64,22 @@ void Engine::setPrefs(std::unique_ptr<Preferences> prefs) { prefs_ = std::move(p
 // ---- Frame loop ----
 
 void Engine::frame(double dt) {
-    if (dt < 0) dt = 0;
+    if (inFrame_) {
+        log_.error("frame() called from inside a frame; ignored");
+        return;
+    }
+    inFrame_ = true;
+    if (!(dt > 0)) dt = 0;  // also NaN
     ++time_.frameCount;
+    if (clock_.unixSeconds != clockShown_) {  // set since the last frame
+        clockBase_ = clock_.unixSeconds;
+        clockBaseTime_ = time_.unscaledTime;
+    }
     time_.unscaledDeltaTime = dt;
     time_.unscaledTime += dt;
     time_.deltaTime = dt * time_.timeScale;
     time_.time += time_.deltaTime;
-    clock_.unixSeconds += dt;
+    clock_.unixSeconds = clockShown_ = clockBase_ + (time_.unscaledTime - clockBaseTime_);
 
     phaseInput();                 // 1. input and pointer events
     phaseNative();                // 2. native messages
@@ -78,9 +90,17 @@ void Engine::frame(double dt) {
     scheduler_.runEndOfFrame();   // 7. end-of-frame routines
     phaseDestroy();               // 8. destruction,
     phaseScenes();                //    then scene loads and switches
+    deadObjects_.clear();         // nothing of this frame's walks refers to them now
+    deadComponents_.clear();
+    deadScenes_.clear();
+    inFrame_ = false;
 }
 
 void Engine::run(double seconds, int fps) {
+    if (fps <= 0) {
+        log_.errorf("run: {} frames per second; expected a positive rate", fps);
+        return;
+    }
     const double dt = 1.0 / fps;
     const auto frames = static_cast<uint64_t>(seconds * fps + 0.5);
     for (uint64_t i = 0; i < frames; ++i) frame(dt);
@@ -122,7 +142,7 @@ void Engine::phasePhysics() {
         ++steps;
         const size_t n = running_.size();
         for (size_t i = 0; i < n; ++i)
-            if (Component* c = running_[i]; c && c->started_) c->onPhysicsStep();
+            if (Component* c = running_[i]; c && c->started_ && !c->destroyed_) c->onPhysicsStep();
     }
     if (steps == 10) physicsAccumulator_ = 0;
 }
@@ -133,7 +153,7 @@ void Engine::phaseFrame() {
         pending.swap(firstFrame_);
         for (Component* c : pending) {
             // A component disabled or destroyed meanwhile left this list (see below).
-            if (c && c->running_ && !c->started_) {
+            if (c && c->running_ && !c->started_ && !c->destroyed_) {
                 c->started_ = true;
                 c->onFirstFrame();
             }
@@ -142,7 +162,7 @@ void Engine::phaseFrame() {
     // Components enabled during the walk are appended and wait for the next frame.
     const size_t n = running_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = running_[i]; c && c->started_) c->onFrame();
+        if (Component* c = running_[i]; c && c->started_ && !c->destroyed_) c->onFrame();
 }
 
 // ---- Lifecycle ----
@@ -162,17 +182,20 @@ void Engine::componentActivated(Component& c) {
     if (!c.started_ && c.running_) firstFrame_.push_back(&c);
 }
 
-void Engine::componentDeactivated(Component& c) {
-    if (c.running_) {
-        c.running_ = false;
-        if (c.frameSlot_ >= 0) {
-            running_[c.frameSlot_] = nullptr;
-            ++runningHoles_;
-        }
-        c.frameSlot_ = -1;
-        std::replace(firstFrame_.begin(), firstFrame_.end(), &c, static_cast<Component*>(nullptr));
-        c.onDisabled();
+bool Engine::leaveRunLists(Component& c) {
+    if (!c.running_) return false;
+    c.running_ = false;
+    if (c.frameSlot_ >= 0) {
+        running_[c.frameSlot_] = nullptr;
+        ++runningHoles_;
     }
+    c.frameSlot_ = -1;
+    std::replace(firstFrame_.begin(), firstFrame_.end(), &c, static_cast<Component*>(nullptr));
+    return true;
+}
+
+void Engine::componentDeactivated(Component& c) {
+    if (leaveRunLists(c)) c.onDisabled();
     // Routines and delayed calls end with the object's activity, not the component's.
     if (!c.object_->activeInTree()) scheduler_.stopOwnedBy(&c);
 }
@@ -189,14 +212,26 @@ void Engine::queueDestroy(Component& c) {
     destroyComponents_.push_back(c.handle());
 }
 
+// onDestroy once, for a component whose onCreate ran; a hook that destroys an
+// ancestor meanwhile must not tell it twice.
+void Engine::notifyDestroy(Component& c) {
+    if (!c.created_ || c.destroyNotified_) return;
+    c.destroyNotified_ = true;
+    c.onDestroy();
+}
+
 void Engine::destroyNow(Component& c) {
     c.destroyed_ = true;
     componentDeactivated(c);
     scheduler_.stopOwnedBy(&c);
-    if (c.created_) c.onDestroy();
+    notifyDestroy(c);
     SceneObject& o = *c.object_;
     auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
-    if (it != o.components_.end()) o.components_.erase(it);
+    if (it != o.components_.end()) {
+        c.life_->alive = false;
+        deadComponents_.push_back(std::move(*it));
+        o.components_.erase(it);
+    }
 }
 
 void Engine::destroyNow(SceneObject& o) {
@@ -215,8 +250,11 @@ void Engine::destroyNow(SceneObject& o) {
     for (auto& h : comps)
         if (Component* c = h.get()) {
             c->destroyed_ = true;
+            // Normally done by the deactivation above, unless one of its hooks unloaded
+            // the scene and cut that walk short.
+            leaveRunLists(*c);
             scheduler_.stopOwnedBy(c);
-            if (c->created_) c->onDestroy();
+            notifyDestroy(*c);
         }
     if (!self) return;
     auto& list = o.parent_ ? o.parent_->children_ : o.scene_->roots_;
@@ -224,6 +262,8 @@ void Engine::destroyNow(SceneObject& o) {
     if (it != list.end()) {
         std::unique_ptr<SceneObject> dying = std::move(*it);
         list.erase(it);
+        dying->markDead();
+        deadObjects_.push_back(std::move(dying));
     }
 }
 
@@ -269,10 +309,29 @@ std::vector<Scene*> Engine::loadedScenes() const {
     return out;
 }
 
-Scene& Engine::createScene(std::string name) {
+// Unloads the given scenes; like objects, their memory goes at the end of the frame.
+// Hooks run during the unload may load or create scenes: the list is walked as it
+// was, and only these scenes leave it.
+void Engine::unloadScenes(const std::vector<Scene*>& scenes) {
+    for (Scene* s : scenes) unloadScene(*s);
+    for (Scene* s : scenes) {
+        auto it = std::find_if(scenes_.begin(), scenes_.end(), [s](auto& p) { return p.get() == s; });
+        if (it == scenes_.end()) continue;
+        deadScenes_.push_back(std::move(*it));
+        scenes_.erase(it);
+        if (active_ == s) active_ = nullptr;
+    }
+}
+
+void Engine::unloadAllButKept() {
+    std::vector<Scene*> going;
     for (auto& s : scenes_)
-        if (s.get() != kept_) unloadScene(*s);
-    std::erase_if(scenes_, [this](auto& s) { return s.get() != kept_; });
+        if (s.get() != kept_) going.push_back(s.get());
+    unloadScenes(going);
+}
+
+Scene& Engine::createScene(std::string name) {
+    unloadAllButKept();
     scenes_.push_back(std::make_unique<Scene>(*this, std::move(name), -1));
     active_ = scenes_.back().get();
     return *active_;
@@ -280,10 +339,11 @@ Scene& Engine::createScene(std::string name) {
 
 void Engine::unloadScene(Scene& scene) {
     if (!scene.live_ && scene.roots_.empty()) return;
-    std::vector<SceneObject*> roots;
+    // Not live first: an object that a hook below makes in this scene never starts.
+    scene.live_ = false;
+    std::vector<SceneObject*> roots;  // stay readable until the end of the frame
     for (auto& r : scene.roots_) roots.push_back(r.get());
     for (SceneObject* r : roots) destroyNow(*r);
-    scene.live_ = false;
     if (&scene != kept_ && scene.buildIndex_ != -2)
         trace({{"kind", "scene"}, {"op", "unload"},
                {"index", scene.buildIndex_ >= 0 ? Json(scene.buildIndex_) : Json()}, {"name", scene.name_}});
@@ -291,11 +351,7 @@ void Engine::unloadScene(Scene& scene) {
 }
 
 Scene* Engine::activateScene(std::unique_ptr<Scene> scene, const SceneFile&) {
-    // Everything but the survivors goes.
-    for (auto& s : scenes_)
-        if (s.get() != kept_) unloadScene(*s);
-    std::erase_if(scenes_, [this](auto& s) { return s.get() != kept_; });
-    if (active_ != kept_) active_ = nullptr;
+    unloadAllButKept();  // everything but the survivors goes
     Scene* raw = scene.get();
     scenes_.push_back(std::move(scene));
     active_ = raw;
@@ -308,18 +364,26 @@ Scene* Engine::activateScene(std::unique_ptr<Scene> scene, const SceneFile&) {
     return raw;
 }
 
+// The parsed scene file, or nullptr with the error in the log.
+std::unique_ptr<SceneFile> Engine::parseScene(const std::string& file) {
+    std::string error;
+    auto parsed = ParseSceneFile(assetsDir_ / file, file, error);
+    if (parsed && parsed->isTemplate) {
+        error = file + ": expected a scene {\"objects\": [...]}, found a template {\"object\": ...}";
+        parsed.reset();
+    }
+    if (!parsed) log_.error(error);
+    return parsed;
+}
+
 Scene* Engine::loadSceneNow(int index) {
     const std::string file = sceneFileFor(index);
     if (file.empty()) {
         log_.errorf("scene {} is not in the build list ({} scenes)", index, buildList_.size());
         return nullptr;
     }
-    std::string error;
-    auto parsed = ParseSceneFile(assetsDir_ / file, file, error);
-    if (!parsed) {
-        log_.error(error);
-        return nullptr;
-    }
+    auto parsed = parseScene(file);
+    if (!parsed) return nullptr;
     auto scene = std::make_unique<Scene>(*this, SceneNameOf(file), index);
     scene->live_ = false;
     trace({{"kind", "scene"}, {"op", "load"}, {"index", index}, {"name", scene->name_}});
@@ -378,30 +442,30 @@ std::shared_ptr<SceneOperation> Engine::unloadSceneAsync(std::string_view name) 
     auto op = std::make_shared<SceneOperation>();
     op->kind_ = SceneOperation::Kind::Unload;
     op->name_ = std::string(name);
+    const bool loaded = std::any_of(scenes_.begin(), scenes_.end(),
+                                    [&](auto& s) { return s.get() != kept_ && s->name_ == name; });
+    if (!loaded) {
+        log_.errorf("unload: no loaded scene named \"{}\"", name);
+        op->failed_ = op->done_ = true;
+        return op;
+    }
     operations_.push_back(op);
     return op;
 }
 
 void Engine::advance(SceneOperation& op) {
     if (op.kind_ == SceneOperation::Kind::Unload) {
-        for (auto& s : scenes_)
-            if (s.get() != kept_ && s->name_ == op.name_) {
-                unloadScene(*s);
-                if (active_ == s.get()) active_ = nullptr;
-                s.reset();
-                break;
-            }
-        std::erase(scenes_, nullptr);
+        auto it = std::find_if(scenes_.begin(), scenes_.end(),
+                               [&](auto& s) { return s.get() != kept_ && s->name_ == op.name_; });
+        if (it != scenes_.end()) unloadScenes({it->get()});
         if (!active_) active_ = scenes_.size() > 1 ? scenes_.back().get() : &createScene("Untitled");
         op.progress_ = 1;
         op.done_ = true;
         return;
     }
     if (!op.parsed_) {
-        std::string error;
-        op.parsed_ = ParseSceneFile(assetsDir_ / op.file_, op.file_, error);
+        op.parsed_ = parseScene(op.file_);
         if (!op.parsed_) {
-            log_.error(error);
             op.failed_ = op.done_ = true;
             return;
         }

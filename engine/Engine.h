@@ -21,6 +21,7 @@
 #include "engine/Routine.h"
 #include "engine/Scene.h"
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -105,11 +106,14 @@ public:
 
     // ---- Time ----
     const Time& time() const { return time_; }
-    void setTimeScale(double scale) { time_.timeScale = scale < 0 ? 0 : scale; }
+    // Negative (and NaN) scales read as 0.
+    void setTimeScale(double scale) { time_.timeScale = scale > 0 ? scale : 0; }
     DeviceClock& clock() { return clock_; }
-    int64_t unixNow() const { return static_cast<int64_t>(clock_.unixSeconds); }
+    // Whole Unix seconds; a hair below a whole second (a sum of frame times) counts as it.
+    int64_t unixNow() const { return static_cast<int64_t>(std::floor(clock_.unixSeconds + 1e-6)); }
 
-    // Runs one frame of `unscaledDt` seconds.
+    // Runs one frame of `unscaledDt` seconds. Not re-entrant: a call from inside a
+    // frame (a hook or a routine) is logged as an error and does nothing.
     void frame(double unscaledDt);
     // Runs frames of 1/fps seconds for `seconds` of unscaled time.
     void run(double seconds, int fps = 60);
@@ -131,7 +135,10 @@ public:
     // A new empty scene, made active (for tests and code-built scenes).
     Scene& createScene(std::string name);
     // Loads a scene now, replacing every loaded scene but the survivors. Returns the
-    // new scene, or nullptr (with the error in the log) if the file does not load.
+    // new scene, or nullptr (with the error in the log) if the file does not load;
+    // the current scene then stays. Safe to call from a hook or a routine: the old
+    // scene's objects read as destroyed at once and their memory goes at the end of
+    // the frame.
     Scene* loadSceneNow(int buildIndex);
     Scene* loadSceneNow(std::string_view name);
     // Loads at the end of this frame.
@@ -140,6 +147,8 @@ public:
     // Loads over the next frames, building a share of the objects each frame.
     std::shared_ptr<SceneOperation> loadSceneAsync(int buildIndex);
     std::shared_ptr<SceneOperation> loadSceneAsync(std::string_view name);
+    // Unloads a loaded scene at the end of the frame; an operation that failed (with
+    // an error in the log) when no loaded scene has that name.
     std::shared_ptr<SceneOperation> unloadSceneAsync(std::string_view name);
     // How many objects an asynchronous load builds per frame.
     size_t asyncObjectsPerFrame = 64;
@@ -178,6 +187,8 @@ private:
     // Lifecycle helpers used by objects and components.
     void componentActivated(Component& c);
     void componentDeactivated(Component& c);
+    // Takes a component off the per-frame lists; true if it was on them.
+    bool leaveRunLists(Component& c);
     void queueDestroy(SceneObject& o);
     void queueDestroy(Component& c);
     void runLifecycle(SceneObject& root);  // onCreate/onEnabled of a new tree
@@ -190,10 +201,14 @@ private:
     void phaseScenes();
 
     std::string sceneFileFor(int buildIndex) const;
+    std::unique_ptr<SceneFile> parseScene(const std::string& file);
     Scene* activateScene(std::unique_ptr<Scene> scene, const SceneFile& file);
     void unloadScene(Scene& scene);
+    void unloadScenes(const std::vector<Scene*>& scenes);
+    void unloadAllButKept();
     void destroyNow(SceneObject& o);
     void destroyNow(Component& c);
+    void notifyDestroy(Component& c);
     void advance(SceneOperation& op);
 
     std::filesystem::path assetsDir_;
@@ -208,6 +223,11 @@ private:
     Json settings_ = Json::object();
     Time time_;
     DeviceClock clock_;
+    // The device clock is the value last set plus the unscaled time since, so that a
+    // long run does not drift by summing frame times onto a large number.
+    double clockBase_ = 0;
+    double clockBaseTime_ = 0;
+    double clockShown_ = -1;
     Scheduler scheduler_;
 
     std::vector<std::string> buildList_;
@@ -224,7 +244,13 @@ private:
     int pendingLoad_ = -2;  // build index due at the end of the frame; -2 none
     std::string pendingLoadName_;
     double physicsAccumulator_ = 0;
-    int walking_ = 0;
+    bool inFrame_ = false;
+    // Destroyed objects and components: they read as destroyed at once, and their
+    // memory is freed at the end of the frame, so that a hook or routine that destroys
+    // its own object (a scene load from a click) never runs on freed memory.
+    std::vector<std::unique_ptr<SceneObject>> deadObjects_;
+    std::vector<std::unique_ptr<Component>> deadComponents_;
+    std::vector<std::unique_ptr<Scene>> deadScenes_;
 };
 
 template <class T>

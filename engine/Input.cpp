@@ -41,9 +41,9 @@ void Input::feedMouseMove(Vec2 p) { mousePos_ = p; }
 void Input::feedKey(std::string key) { keysFed_.insert(std::move(key)); }
 void Input::feedKeyHeld(std::string key, bool held) {
     if (held)
-        keysHeld_.insert(std::move(key));
+        keysHeldFed_.insert(std::move(key));
     else
-        keysHeld_.erase(key);
+        keysHeldFed_.erase(key);
 }
 void Input::pressButton(std::string name) { buttonsFed_.insert(std::move(name)); }
 void Input::setButtonHeld(std::string name, bool held) {
@@ -99,15 +99,21 @@ void Input::beginFrame() {
 
     keysPressed_ = std::move(keysFed_);
     keysFed_.clear();
+    keysHeld_ = keysHeldFed_;
+    keysHeld_.insert(keysPressed_.begin(), keysPressed_.end());
 
-    // Virtual buttons: a press is down for this frame and up the next.
-    buttonsUp_.clear();
-    for (auto& b : buttonsDown_)
-        if (!buttonsHeldFed_.count(b)) buttonsUp_.insert(b);
+    // Virtual buttons: held this frame if pressed or held by the feeder; down when
+    // pressed or newly held, up when held last frame and not now.
+    std::set<std::string> held = buttonsHeldFed_;
+    held.insert(buttonsFed_.begin(), buttonsFed_.end());
     buttonsDown_ = std::move(buttonsFed_);
     buttonsFed_.clear();
-    buttonsHeld_ = buttonsHeldFed_;
-    for (auto& b : buttonsDown_) buttonsHeld_.insert(b);
+    for (auto& b : held)
+        if (!buttonsHeld_.count(b)) buttonsDown_.insert(b);
+    buttonsUp_.clear();
+    for (auto& b : buttonsHeld_)
+        if (!held.count(b)) buttonsUp_.insert(b);
+    buttonsHeld_ = std::move(held);
 }
 
 }  // namespace engine

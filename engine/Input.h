@@ -25,7 +25,11 @@ class Input {
 public:
     // ---- Read by the game ----
     int touchCount() const { return static_cast<int>(touches_.size()); }
-    const Touch& touch(int i) const { return touches_.at(i); }
+    // The i-th touch of this frame; an index past the list gives an empty touch
+    // (finger -1, phase Cancelled).
+    const Touch& touch(int i) const {
+        return i >= 0 && i < touchCount() ? touches_[i] : noTouch_;
+    }
     const std::vector<Touch>& touches() const { return touches_; }
     // The primary mouse button; the first touch raises it too.
     bool mouseDown() const { return mouseDown_; }
@@ -35,7 +39,9 @@ public:
     bool keyPressed(std::string_view key) const { return keysPressed_.count(std::string(key)) > 0; }
     bool keyHeld(std::string_view key) const { return keysHeld_.count(std::string(key)) > 0; }
     Vec3 acceleration() const { return accel_; }
-    // Named virtual buttons ("Cancel", "Triggers", "A"): a press is one frame of down.
+    // Named virtual buttons ("Cancel", "Triggers", "A"): a press is one frame of down
+    // (and held), then up the next frame. A button held by setButtonHeld is down the
+    // first frame it is held and up the first frame it is let go.
     bool buttonDown(std::string_view name) const { return buttonsDown_.count(std::string(name)) > 0; }
     bool buttonHeld(std::string_view name) const { return buttonsHeld_.count(std::string(name)) > 0; }
     bool buttonUp(std::string_view name) const { return buttonsUp_.count(std::string(name)) > 0; }
@@ -48,7 +54,7 @@ public:
     void feedTouchUp(int fingerId, bool cancelled = false);
     void feedMouseButton(bool down, Vec2 position);
     void feedMouseMove(Vec2 position);
-    void feedKey(std::string key);         // pressed this frame
+    void feedKey(std::string key);         // pressed (and held) next frame
     void feedKeyHeld(std::string key, bool held);
     void feedAcceleration(Vec3 a) { accel_ = a; }
     void pressButton(std::string name);    // down now, up the frame after
@@ -69,10 +75,11 @@ private:
     bool mouseFedDown_ = false, mouseFedUp_ = false, mouseFedHeld_ = false;
     bool mouseDown_ = false, mouseHeld_ = false, mouseUp_ = false;
     Vec2 mousePos_{0};
-    std::set<std::string> keysFed_, keysPressed_, keysHeld_;
+    std::set<std::string> keysFed_, keysPressed_, keysHeld_, keysHeldFed_;
     Vec3 accel_{0, 0, -1};
     std::set<std::string> buttonsFed_, buttonsDown_, buttonsHeld_, buttonsUp_, buttonsHeldFed_;
     std::map<std::string, float> axes_;
+    Touch noTouch_{-1, Vec2(0), Vec2(0), TouchPhase::Cancelled};
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/Component.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <exception>
@@ -85,8 +86,13 @@ RoutineId Scheduler::start(Component* owner, Routine routine, std::string tag) {
     h.promise().id = id;
     ++live_;
     if (owner) {
+        // Ended routines leave the owner's list in batches: pruning when the list has
+        // doubled since the last pruning keeps a start O(1) on average.
         auto& owned = owner->routines_;
-        if (owned.size() >= 16) std::erase_if(owned, [this](RoutineId o) { return !find(o); });
+        if (owned.size() >= owner->routinesPruneAt_) {
+            std::erase_if(owned, [this](RoutineId o) { return !find(o); });
+            owner->routinesPruneAt_ = std::max<size_t>(16, 2 * owned.size());
+        }
         owned.push_back(id);
     }
     resume(id);

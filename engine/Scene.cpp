@@ -20,31 +20,39 @@ SceneObject* Scene::createObject(std::string name, SceneObject* parent) {
 }
 
 bool PathEndsWith(const SceneObject& o, std::string_view ending) {
+    // A leading "/" anchors the path at a root: "/Canvas" is only a root named Canvas.
+    const bool fromRoot = ending.starts_with('/');
+    if (fromRoot) ending.remove_prefix(1);
     const SceneObject* cur = &o;
     while (true) {
         const size_t slash = ending.rfind('/');
         const std::string_view last = slash == std::string_view::npos ? ending : ending.substr(slash + 1);
         if (!cur || cur->name() != last) return false;
-        if (slash == std::string_view::npos) return true;
+        if (slash == std::string_view::npos) return !fromRoot || !cur->parent();
         ending = ending.substr(0, slash);
         cur = cur->parent();
     }
 }
 
+SceneObject* Scene::findFirst(const std::function<bool(const SceneObject&)>& match) const {
+    for (auto& r : roots_)
+        if (SceneObject* o = findFirstUnder(r.get(), match)) return o;
+    return nullptr;
+}
+
+SceneObject* Scene::findFirstUnder(SceneObject* o, const std::function<bool(const SceneObject&)>& match) {
+    if (match(*o)) return o;
+    for (size_t i = 0; i < o->childCount(); ++i)
+        if (SceneObject* found = findFirstUnder(o->child(i), match)) return found;
+    return nullptr;
+}
+
 SceneObject* Scene::findActive(std::string_view ending) const {
-    SceneObject* found = nullptr;
-    forEach([&](SceneObject* o) {
-        if (!found && o->activeInTree() && PathEndsWith(*o, ending)) found = o;
-    });
-    return found;
+    return findFirst([&](const SceneObject& o) { return o.activeInTree() && PathEndsWith(o, ending); });
 }
 
 SceneObject* Scene::findAny(std::string_view ending) const {
-    SceneObject* found = nullptr;
-    forEach([&](SceneObject* o) {
-        if (!found && PathEndsWith(*o, ending)) found = o;
-    });
-    return found;
+    return findFirst([&](const SceneObject& o) { return PathEndsWith(o, ending); });
 }
 
 SceneObject* Scene::findExact(std::string_view path) const {
@@ -58,11 +66,7 @@ SceneObject* Scene::findExact(std::string_view path) const {
 }
 
 SceneObject* Scene::findWithTag(std::string_view tag) const {
-    SceneObject* found = nullptr;
-    forEach([&](SceneObject* o) {
-        if (!found && o->activeInTree() && o->tag() == tag) found = o;
-    });
-    return found;
+    return findFirst([&](const SceneObject& o) { return o.activeInTree() && o.tag() == tag; });
 }
 
 std::vector<SceneObject*> Scene::findAllWithTag(std::string_view tag) const {

@@ -3,6 +3,7 @@
 // or made in code. The engine keeps one scene for objects that survive scene loads.
 #include "engine/SceneObject.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,8 +27,8 @@ public:
     // Creates an active root object (or the last child of `parent`).
     SceneObject* createObject(std::string name, SceneObject* parent = nullptr);
 
-    // An active object whose path ends in `pathEnding` ("Canvas", "Background/StartGame"),
-    // in scene order; nullptr if none.
+    // An active object whose path ends in `pathEnding` ("Canvas", "Background/StartGame";
+    // "/Canvas" only a root), in scene order; nullptr if none.
     SceneObject* findActive(std::string_view pathEnding) const;
     // The same, also among inactive objects.
     SceneObject* findAny(std::string_view pathEnding) const;
@@ -45,6 +46,8 @@ public:
 private:
     friend class Engine;
     friend class SceneObject;
+    SceneObject* findFirst(const std::function<bool(const SceneObject&)>& match) const;
+    static SceneObject* findFirstUnder(SceneObject* o, const std::function<bool(const SceneObject&)>& match);
     template <class F>
     static void visit(SceneObject* o, F& f) {
         f(o);

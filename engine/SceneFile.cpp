@@ -28,14 +28,16 @@ Json ParseJsonText(const std::string& text, std::string& error, int maxDepth) {
             error = "nested deeper than " + std::to_string(maxDepth) + " levels";
             return Json(Json::value_t::discarded);
         }
-        // Turn the byte offset into a line and column.
+        // Turn the byte offset into a line and a column counted in characters (UTF-8),
+        // as an editor shows them.
         size_t line = 1, col = 1;
         const size_t upto = std::min(e.byte > 0 ? e.byte - 1 : 0, text.size());
         for (size_t i = 0; i < upto; ++i) {
-            if (text[i] == '\n') {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            if (byte == '\n') {
                 ++line;
                 col = 1;
-            } else {
+            } else if ((byte & 0xC0) != 0x80) {
                 ++col;
             }
         }
@@ -99,6 +101,15 @@ std::unique_ptr<SceneFile> ParseSceneText(const std::string& text, std::string d
         return nullptr;
     }
     std::string e;
+    for (auto it = f->root.begin(); it != f->root.end() && e.empty(); ++it)
+        if (it.key() != "objects" && it.key() != "object")
+            e = "unknown member \"" + it.key() + "\"; expected \"objects\" (a scene) or \"object\" (a template)";
+    if (e.empty() && f->root.contains("objects") && f->root.contains("object"))
+        e = "both \"objects\" and \"object\"; a file is a scene or a template";
+    if (!e.empty()) {
+        error = f->file + ": " + e;
+        return nullptr;
+    }
     if (auto objs = f->root.find("objects"); objs != f->root.end()) {
         if (!objs->is_array()) {
             error = f->file + ": \"objects\": expected a list of objects";
@@ -170,7 +181,7 @@ bool ObjectBuilder::buildNode(const SceneFile::Node& node) {
         if (it == j.end()) return true;
         ctx.setPlace(node.place + "." + member);
         std::string e = ReadValue(*it, out, ctx);
-        if (!e.empty()) return fail(node.place, std::string("\"") + member + "\": expected " + e);
+        if (!e.empty()) return fail(node.place, MemberError(member, e));
         return true;
     };
     std::string tag = "Untagged";
@@ -237,7 +248,7 @@ bool ObjectBuilder::readComponent(SceneObject& o, const Json& cj, const std::str
         }
         ctx_.setPlace(here + "." + key);
         std::string e = field->read(*raw, *it, ctx_);
-        if (!e.empty()) return fail(here, "\"" + key + "\": expected " + e);
+        if (!e.empty()) return fail(here, MemberError(key, e));
     }
     return true;
 }

@@ -123,8 +123,14 @@ void SceneObject::setSceneRecursive(Scene& scene) {
     for (auto& c : children_) c->setSceneRecursive(scene);
 }
 
+void SceneObject::markDead() {
+    life_->alive = false;
+    for (auto& c : components_) c->life_->alive = false;
+    for (auto& c : children_) c->markDead();
+}
+
 void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
-    if (newParent == parent_ && newParent) return;
+    if (newParent == parent_) return;  // already there: order and pose stay
     if (newParent == this || (newParent && newParent->isDescendantOf(this))) {
         engine_->log().errorf("{}: cannot be made a child of its own descendant", path());
         return;

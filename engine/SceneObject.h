@@ -118,6 +118,8 @@ private:
     bool updateFlags(std::vector<SceneObject*>& changed);
     static void RefreshActivity(const std::vector<SceneObject*>& roots);
     void setSceneRecursive(Scene& scene);
+    // Handles to this tree and its components read as empty from here on.
+    void markDead();
 
     Engine* engine_;
     Scene* scene_;
