@@ -344,7 +344,9 @@ void Engine::unloadScene(Scene& scene) {
     std::vector<SceneObject*> roots;  // stay readable until the end of the frame
     for (auto& r : scene.roots_) roots.push_back(r.get());
     for (SceneObject* r : roots) destroyNow(*r);
-    if (&scene != kept_ && scene.buildIndex_ != -2)
+    // The empty scene a new engine starts with goes without a word.
+    const bool untouched = scene.buildIndex_ == -1 && roots.empty();
+    if (&scene != kept_ && scene.buildIndex_ != -2 && !untouched)
         trace({{"kind", "scene"}, {"op", "unload"},
                {"index", scene.buildIndex_ >= 0 ? Json(scene.buildIndex_) : Json()}, {"name", scene.name_}});
     scene.buildIndex_ = -2;  // traced once

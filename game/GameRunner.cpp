@@ -62,6 +62,10 @@ bool GameRunner::badInput(std::string message) {
 }
 
 bool GameRunner::stepFailed(const Step& step, const std::string& what) {
+    if (step.optional && !stopped()) {
+        engine_->log().info(fmt::format("scenario: {} skipped: {}", step.place, what));
+        return true;
+    }
     result_ = {kExitStepFailed, fmt::format("{} {}: {}", step.place, step.written, what)};
     return false;
 }

@@ -199,8 +199,15 @@ void ReadStep(JsonChecker& c, const Json& j, const std::string& place, Step& s) 
     }
     s.kind = kActionKinds[found];
     const bool waitFor = s.kind == Step::Kind::WaitFor;
-    if (!(waitFor ? c.onlyMembers(j, place, {kActions[found], "timeout"}) : c.onlyMembers(j, place, {kActions[found]})))
+    if (!(waitFor ? c.onlyMembers(j, place, {kActions[found], "timeout", "optional"})
+                  : c.onlyMembers(j, place, {kActions[found], "optional"})))
         return;
+    if (j.contains("optional")) {
+        if (!j["optional"].is_boolean())
+            c.fail(place + ".optional", "true or false");
+        else
+            s.optional = j["optional"].get<bool>();
+    }
     ReadAction(c, j[kActions[found]], place + "." + kActions[found], s);
     if (waitFor) {
         s.seconds = kDefaultWaitTimeout;

@@ -12,7 +12,9 @@
 // Every member is optional. Prefs are stored before the game starts: an integer as an
 // integer, a number with a fraction as a float, a string as a text.
 //
-// Steps, one action each (see README "Running the game" for the whole list):
+// Steps, one action each (see README "Running the game" for the whole list); any
+// step may add "optional": true, so that a step that cannot be done (a wait that
+// times out, an object that is not there) is skipped instead of ending the run:
 //   waiting      {"wait": s}, {"wait_frames": n},
 //                {"wait_for": {<condition>}, "timeout": s} with one condition of
 //                "screen", "scene", "log", "native_out", "text" {"path", "is"}, "active"
@@ -53,6 +55,7 @@ struct Step {
     Kind kind = Kind::Wait;
     std::string place;    // "steps[3]", for messages
     std::string written;  // the step as written (compact JSON), for messages
+    bool optional = false;  // "optional": true: a step that cannot be done is skipped
 
     double seconds = 0;     // wait, wait_for's timeout (default 60), advance_clock
     int64_t frames = 0;     // wait_frames; drag: frames of movement

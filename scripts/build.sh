@@ -8,7 +8,8 @@ while (($#)); do
   if [ "$1" = "--" ]; then shift; targets=("$@"); break; fi
   opts+=("$1"); shift
 done
-cmake -S "$root" -B "$dir" -G "Unix Makefiles" "${opts[@]}" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
+mkdir -p "$dir"
+cmake -S "$root" -B "$dir" -G "Unix Makefiles" "${opts[@]}" > "$dir/configure.log" 2>&1 || { cat "$dir/configure.log"; exit 1; }
 jobs=$(nproc 2>/dev/null || echo 2)
 if ((${#targets[@]})); then
   cmake --build "$dir" -j"$jobs" --target "${targets[@]}"

@@ -101,12 +101,14 @@ TEST_F(GameExecutable, WritesTheTraceAsJsonLinesAndElseATimeline) {
         EXPECT_NE(line.find(",\"time\":"), std::string::npos) << line;
         events.push_back(Json::parse(line));
     }
-    ASSERT_EQ(events.size(), 4u);
+    // The scene loads and becomes active (the engine's first, empty scene goes silently).
+    ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0], Json::parse(R"({"frame":0,"index":0,"kind":"scene","name":"empty","op":"load","time":0})"));
-    EXPECT_EQ(events[3]["kind"], "dump");
-    EXPECT_EQ(events[3]["frame"], 3);
-    EXPECT_EQ(events[3]["time"], 0.05);
-    EXPECT_EQ(events[3]["objects"], Json::array());
+    EXPECT_EQ(events[1]["op"], "active");
+    EXPECT_EQ(events[2]["kind"], "dump");
+    EXPECT_EQ(events[2]["frame"], 3);
+    EXPECT_EQ(events[2]["time"], 0.05);
+    EXPECT_EQ(events[2]["objects"], Json::array());
 
     const Output shown = game(onTestAssets(scenario));
     ASSERT_EQ(shown.status, 0) << shown.err;
@@ -139,6 +141,31 @@ TEST_F(GameExecutable, PrefsPrintsTheStoreAScenarioSeeded) {
     const Output empty = game("prefs --data-dir '" + (dir_ / "none").string() + "'");
     EXPECT_EQ(empty.out, "{}\n");
     EXPECT_FALSE(fs::exists(dir_ / "none"));
+}
+
+}  // namespace
+
+namespace {
+
+// The built-in tour on the real assets: a first run accepts the agreement, a second
+// run on the same data folder finds it given; both reach the match, where one
+// rewarded video pays 30 coins.
+TEST_F(GameExecutable, TheTourPlaysTheWholeGameTwiceOnOneDataFolder) {
+    const fs::path data = dir_ / "data";
+    const std::string tour = "--data-dir '" + data.string() + "' --trace '" + (dir_ / "trace").string() + "'";
+    for (const char* coins : {"30", "60"}) {
+        SCOPED_TRACE(coins);
+        const Output run = game(tour);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::vector<int> scenes;
+        std::istringstream lines(ReadAll(dir_ / "trace"));
+        for (std::string line; std::getline(lines, line);) {
+            const Json e = Json::parse(line);
+            if (e["kind"] == "scene" && e["op"] == "active") scenes.push_back(e["index"].get<int>());
+        }
+        EXPECT_EQ(scenes, (std::vector<int>{0, 1, 3, 1, 2}));
+        EXPECT_EQ(game("prefs --data-dir '" + data.string() + "' get Coins").out, std::string(coins) + "\n");
+    }
 }
 
 }  // namespace

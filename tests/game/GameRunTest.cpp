@@ -199,6 +199,10 @@ TEST(GameRun, StepsThatCannotBeDoneEndTheRunNamingTheStep) {
          R"(steps[0] {"call":{"component":"Button","method":"press","object":"Opener"}}: Opener has no Button)"},
         {R"([{"call": {"object": "Opener", "method": "Fly"}}])", kExitStepFailed,
          R"(steps[0] {"call":{"method":"Fly","object":"Opener"}}: no component of Opener has a method "Fly")"},
+        // An optional step that cannot be done is skipped and the run goes on.
+        {R"([{"click": "Nowhere", "optional": true}, {"wait_for": {"screen": "Nope"}, "timeout": 0.1, "optional": true},
+            {"call": {"object": "Opener", "method": "Fly"}}])", kExitStepFailed,
+         R"(steps[2] {"call":{"method":"Fly","object":"Opener"}}: no component of Opener has a method "Fly")", 6},
         // The run ends at --seconds (1 s here), or at a quit step, whatever follows.
         {R"([{"wait_for": {"log": "never"}, "timeout": 5}, {"quit": true}])", kExitDone, "", 60},
         {R"([{"wait": 0.5}, {"quit": true}, {"wait": 5}])", kExitDone, "", 30},
