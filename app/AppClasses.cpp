@@ -7,23 +7,12 @@
 #include "app/GameApp.h"
 #include "app/LoadingUI.h"
 #include "app/MainUI.h"
+#include "app/ScreenClasses.h"
 #include "app/Setting_gameUI.h"
 #include "app/StartUI.h"
 #include "app/UIEventTrigger.h"
 #include "app/UIManager.h"
 #include "engine/ClassRegistry.h"
-
-namespace {
-
-// The operations every screen offers to calls by name.
-template <class T>
-engine::ClassBuilder<T> AddScreen(engine::ClassRegistry& classes, std::string name) {
-    auto screen = classes.add<T>(std::move(name));
-    screen.method("Show", &UIBase::Show).method("Hide", &UIBase::Hide).method("Close", &UIBase::Close);
-    return screen;
-}
-
-}  // namespace
 
 void RegisterAppClasses(engine::ClassRegistry& classes) {
     classes.add<UIManager>("UIManager").method("CloseAllUI", &UIManager::CloseAllUI);

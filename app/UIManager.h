@@ -50,13 +50,16 @@ public:
     // The fixed list of mutually exclusive screens, in the order they are hidden.
     static const std::vector<std::string>& ExclusiveList();
 
+    // Registers a screen that was not made here (one placed in the scene), so that
+    // it closes through this manager like a made one.
+    UIBase* Adopt(UIBase* screen);
+
 protected:
     void onCreate() override;
 
 private:
     // The copy of "UI/" + uiName under the canvas, named uiName; nullptr if it fails.
     engine::SceneObject* MakeScreenObject(const std::string& uiName);
-    UIBase* Adopt(UIBase* screen);
 };
 
 template <class T>

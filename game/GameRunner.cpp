@@ -175,40 +175,40 @@ bool GameRunner::makeDevice(const Scenario& scenario) {
         if (!channel) return badInput("--channel: expected oppo, vivo, huawei, ohayoo, xiaomi or a channel id");
     }
 
-    std::string spec = "vivo";
+    std::string deviceArg = "vivo";
     const Scenario* from = nullptr;
     if (options_.device) {
-        spec = *options_.device;
+        deviceArg = *options_.device;
     } else if (scenario.device) {
-        spec = *scenario.device;
+        deviceArg = *scenario.device;
         from = &scenario;
     } else if (channel) {
-        spec = native::ChannelName(*channel);
-        if (spec.empty())
+        deviceArg = native::ChannelName(*channel);
+        if (deviceArg.empty())
             return badInput(fmt::format("--channel {}: there is no device file for that channel; give --device",
                                         *channel));
     }
-    if (spec == "none") {
+    if (deviceArg == "none") {
         if (options_.channel || options_.server) return badInput("--channel and --server need a device, not none");
         return true;
     }
 
     // A bare name is one of the shipped device files.
     std::optional<fs::path> path;
-    if (spec.find('/') == std::string::npos && !spec.ends_with(".json")) {
-        path = options_.assetsDir / "devices" / (spec + ".json");
-        if (!fs::is_regular_file(*path)) return badInput("device \"" + spec + "\": no device file " + path->string());
+    if (deviceArg.find('/') == std::string::npos && !deviceArg.ends_with(".json")) {
+        path = options_.assetsDir / "devices" / (deviceArg + ".json");
+        if (!fs::is_regular_file(*path)) return badInput("device \"" + deviceArg + "\": no device file " + path->string());
     } else {
-        path = findInput(spec, from);
-        if (!path) return badInput(spec + ": no such device file");
+        path = findInput(deviceArg, from);
+        if (!path) return badInput(deviceArg + ": no such device file");
     }
     std::string error;
-    auto file = native::ParseDeviceFile(*path, spec, error);
+    auto file = native::ParseDeviceFile(*path, deviceArg, error);
     if (!file) return badInput(error);
     if (channel && !file->setInfoMember("mChannel", *channel))
-        return badInput("--channel: " + spec + " gives a raw info_text, which cannot be changed");
+        return badInput("--channel: " + deviceArg + " gives a raw info_text, which cannot be changed");
     if (options_.server && !file->setInfoMember("mServertype", *options_.server))
-        return badInput("--server: " + spec + " gives a raw info_text, which cannot be changed");
+        return badInput("--server: " + deviceArg + " gives a raw info_text, which cannot be changed");
     device_ = std::make_shared<native::SimulatedDevice>(*engine_, std::move(*file));
     return true;
 }

@@ -1,5 +1,7 @@
 #include "gamecode/GameClasses.h"
 
+#include "app/ScreenClasses.h"
+
 #include "weapons/RotateCamera_target.h"
 #include "weapons/RotateObjectDisplay.h"
 #include "weapons/WeaponUI.h"
@@ -14,7 +16,7 @@ void RegisterWeaponClasses(engine::ClassRegistry& classes) {
         .field("weapon_object", &Weapon_Card::weapon_object)
         .method("ShowWeapon", &Weapon_Card::ShowWeapon);
 
-    classes.add<WeaponUI>("WeaponUI")
+    AddScreen<WeaponUI>(classes, "WeaponUI")
         .field("weaponDataSO", &WeaponUI::weaponDataSO)
         .field("weaponCategories", &WeaponUI::weaponCategories)
         .field("weaponObjectCategories", &WeaponUI::weaponObjectCategories)
@@ -22,9 +24,6 @@ void RegisterWeaponClasses(engine::ClassRegistry& classes) {
         .field("equipCategories", &WeaponUI::equipCategories)
         .field("equipObjectCategories", &WeaponUI::equipObjectCategories)
         .field("toggles_weaponItem", &WeaponUI::toggles_weaponItem)
-        .method("Show", &UIBase::Show)
-        .method("Hide", &UIBase::Hide)
-        .method("Close", &UIBase::Close)
         .method("weaponItemUpdate", &WeaponUI::weaponItemUpdate)
         .method("HideAllWeapon", &WeaponUI::HideAllWeapon)
         .method("ShowEquipItem", &WeaponUI::ShowEquipItem)

@@ -66,8 +66,7 @@ void WeaponUI::onCreate() {
 void WeaponUI::RegisterWithManager() {
     UIManager* manager = UIManager::Current(engine(), "WeaponUI");
     if (!manager || manager->Find(object().name())) return;
-    manager->uiList.push_back(handle<UIBase>());
-    TraceScreen(engine(), "create", object().name());
+    manager->Adopt(this);
 }
 
 void WeaponUI::FindLabels() {
