@@ -5,6 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 mkdir -p "$root/build"
-bash "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -- game >/dev/null
+echo "Building the game in build/ (the first build takes a few minutes) ..." >&2
+bash "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -- game >&2
 cd "$root"
 exec "$root/build/game/game" "$@"
