@@ -3,6 +3,7 @@
 // trace collected, and helpers to build a screen scene and to run frames.
 #include "app/UIManager.h"
 #include "engine/Engine.h"
+#include "engine/Preferences.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Ui.h"
@@ -10,14 +11,27 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
+
+// A preferences folder of one test, removed after the engine that uses it.
+struct TestDataDir {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("battlefall-app-test-" + std::to_string(getpid()) + "-" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    TestDataDir() { std::filesystem::remove_all(path); }
+    ~TestDataDir() { std::filesystem::remove_all(path); }
+};
 
 class AppTest : public ::testing::Test {
 protected:
     explicit AppTest(std::filesystem::path assets = BATTLEFALL_ASSETS_DIR) : engine(std::move(assets)) {
         engine.log().setStderr(false);
+        // Scenes with a stamina display use the store; never the player's own.
+        engine.setPrefs(std::make_unique<engine::Preferences>(dataDir.path, &engine.log()));
         RegisterGameClasses(engine.classes());
         engine.traceSink = [this](const engine::Json& event) { trace.push_back(event); };
     }
@@ -48,6 +62,7 @@ protected:
 
     static constexpr double kFrame = 1.0 / 60;
     std::vector<engine::Json> trace;  // before the engine: its teardown still traces
+    TestDataDir dataDir;
     engine::Engine engine;
     engine::SceneObject* canvas = nullptr;
 };
