@@ -12,7 +12,7 @@
 #include "app/StartUI.h"
 #include "app/UIEventTrigger.h"
 #include "app/UIManager.h"
-#include "engine/ClassRegistry.h"
+#include "engine/core/ClassRegistry.h"
 
 void RegisterAppClasses(engine::ClassRegistry& classes) {
     classes.add<UIManager>("UIManager").method("CloseAllUI", &UIManager::CloseAllUI);

@@ -2,7 +2,7 @@
 // Binds a button's click to a method of a component. The binding holds a handle, so
 // a click after the component is gone does nothing (the button may live elsewhere in
 // the scene and outlast it).
-#include "engine/Ui.h"
+#include "engine/ui/Ui.h"
 
 template <class S>
 bool BindClick(S& owner, engine::Button* button, void (S::*action)()) {

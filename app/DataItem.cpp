@@ -2,7 +2,7 @@
 
 #include "app/EndUI.h"
 #include "app/UIManager.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 engine::Handle<DataItem> DataItem::Instance;
 

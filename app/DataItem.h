@@ -3,9 +3,9 @@
 // jump HUD's freefall and parachute requests, and the two detection objects shown
 // once the player has landed. When the enemy count comes back to exactly zero it
 // opens "EndUI" in its next frame step.
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/SceneObject.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Holds the animator of a death animation for the scene; it has no behaviour.
-#include "engine/Component.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
 
 class DeathAnimation : public engine::Component {
 public:

@@ -3,7 +3,7 @@
 #include "app/BindClick.h"
 #include "app/Setting_gameUI.h"
 #include "app/UIManager.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace {
 constexpr float kStripUnitsPerDegree = 3.0f;

@@ -1,9 +1,9 @@
 #pragma once
 // In the match: owns the settings button, and slides the heading strip sideways with
 // the player's turn (x = 3 × the turn angle about the vertical axis, in degrees).
-#include "engine/Component.h"
-#include "engine/SceneObject.h"
-#include "engine/Ui.h"
+#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Ui.h"
 
 class DetectionRotate : public engine::Component {
 public:

@@ -1,7 +1,7 @@
 #include "app/EndUI.h"
 
 #include "app/DataItem.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace {
 constexpr int kStartupScene = 0;

@@ -1,6 +1,6 @@
 #pragma once
 // The entry object of the menu scene: on its first frame it opens the title screen.
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class GameApp : public engine::Component {
 protected:

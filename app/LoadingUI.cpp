@@ -1,6 +1,6 @@
 #include "app/LoadingUI.h"
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace {
 constexpr int kMatchScene = 2;

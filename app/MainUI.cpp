@@ -2,8 +2,8 @@
 
 #include "app/LoadingUI.h"
 #include "app/UIManager.h"
-#include "engine/Engine.h"
-#include "engine/ResourceStore.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/ResourceStore.h"
 
 namespace {
 constexpr int kWeaponRepositoryScene = 3;

@@ -1,7 +1,7 @@
 #pragma once
 // Registration of a screen class: the operations every screen offers to calls by name.
 #include "app/UIBase.h"
-#include "engine/ClassRegistry.h"
+#include "engine/core/ClassRegistry.h"
 
 #include <string>
 

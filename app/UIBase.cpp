@@ -2,8 +2,8 @@
 
 #include "app/UIEventTrigger.h"
 #include "app/UIManager.h"
-#include "engine/Engine.h"
-#include "engine/ResourceStore.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/ResourceStore.h"
 
 #include <memory>
 

@@ -3,11 +3,11 @@
 // created and registered by name by UIManager (the screen's name is the name of its
 // scene object). Screens close themselves with Close().
 #include "app/BindClick.h"
-#include "engine/Component.h"
-#include "engine/Routine.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
-#include "engine/Ui.h"
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Ui.h"
 
 #include <string>
 #include <typeinfo>

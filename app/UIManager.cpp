@@ -1,8 +1,8 @@
 #include "app/UIManager.h"
 
-#include "engine/Engine.h"
-#include "engine/ResourceStore.h"
-#include "engine/Scene.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/ResourceStore.h"
+#include "engine/core/Scene.h"
 
 engine::Handle<UIManager> UIManager::Instance;
 

@@ -5,9 +5,9 @@
 // One per scene that has screens; Instance is the one made most recently and reads
 // as empty once that manager is gone.
 #include "app/UIBase.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/SceneObject.h"
 
 #include <string>
 #include <type_traits>

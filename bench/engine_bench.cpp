@@ -1,7 +1,7 @@
 // The runtime core's costs: per-frame steps of many components, many routines
 // waiting, loading a scene of 1,000 objects, and an empty frame.
-#include "engine/Engine.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
 #include "tests/engine/TempAssets.h"
 
 #include <benchmark/benchmark.h>

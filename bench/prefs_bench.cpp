@@ -1,7 +1,7 @@
 // The preferences store: a durable set (one committed transaction, as the game does
 // when coins change) and a read. Target: a set takes at most 1 ms (median).
-#include "engine/Log.h"
-#include "engine/Preferences.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/Preferences.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

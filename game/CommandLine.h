@@ -1,7 +1,7 @@
 #pragma once
 // The game's command line: `game [options]` runs the game, `game prefs ...` reads the
 // preferences store, `game --help` prints the usage.
-#include "engine/ClassRegistry.h"
+#include "engine/core/ClassRegistry.h"
 
 namespace engine {
 class Engine;

@@ -1,6 +1,6 @@
 #include "game/JsonValues.h"
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The game's values as the trace and `game prefs` write them.
-#include "engine/ClassRegistry.h"
-#include "engine/Preferences.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/prefs/Preferences.h"
 
 #include <string>
 

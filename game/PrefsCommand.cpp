@@ -1,7 +1,7 @@
 #include "game/PrefsCommand.h"
 
-#include "engine/Log.h"
-#include "engine/Preferences.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/Preferences.h"
 #include "game/JsonValues.h"
 
 #include <algorithm>

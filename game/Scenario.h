@@ -26,9 +26,9 @@
 //                {"axis": {name: value, ...}}
 //   the game     {"call": {"object", "component", "method", "arg"}},
 //                {"advance_clock": s}, {"dump": label}, {"quit": true}
-#include "engine/ClassRegistry.h"
-#include "engine/Input.h"
-#include "engine/Math.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/input/Input.h"
+#include "engine/core/Math.h"
 
 #include <cstdint>
 #include <filesystem>

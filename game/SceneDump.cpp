@@ -1,7 +1,7 @@
 #include "game/SceneDump.h"
 
-#include "engine/Engine.h"
-#include "engine/Ui.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Ui.h"
 #include "game/JsonValues.h"
 
 

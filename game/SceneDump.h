@@ -1,6 +1,6 @@
 #pragma once
 // A snapshot of every object of every loaded scene, for the trace's "dump" events.
-#include "engine/ClassRegistry.h"
+#include "engine/core/ClassRegistry.h"
 
 namespace engine {
 class Engine;

@@ -2,7 +2,7 @@
 // Writes the run's trace: one JSON object per line ("frame", "time", "kind" first,
 // then the event's own members), or, for a person watching, a readable timeline of
 // the same events ("  time  frame  what happened").
-#include "engine/ClassRegistry.h"
+#include "engine/core/ClassRegistry.h"
 
 #include <iosfwd>
 #include <string>

@@ -21,7 +21,7 @@
 //
 // "inject" delivers raw texts at given unscaled times (seconds since start), to test
 // what bad input does.
-#include "engine/ClassRegistry.h"
+#include "engine/core/ClassRegistry.h"
 
 #include <cstdint>
 #include <filesystem>

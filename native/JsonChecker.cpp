@@ -1,6 +1,6 @@
 #include "native/JsonChecker.h"
 
-#include "engine/SceneFile.h"
+#include "engine/scene/SceneFile.h"
 
 #include <algorithm>
 #include <cmath>

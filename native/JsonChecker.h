@@ -2,7 +2,7 @@
 // Checks a hand-written JSON file member by member (device files, scenario files).
 // The first error wins; it names the file, the place in it ("answers.205[1].delay")
 // and what was expected there.
-#include "engine/ClassRegistry.h"
+#include "engine/core/ClassRegistry.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "native/SimulatedDevice.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@
 // time; the engine hands them to the receiver in that frame. So an answer with delay
 // d to a request made in the frame at time t arrives in the first later frame whose
 // time is at least t + d (delay 0: the next frame).
-#include "engine/NativeActivity.h"
+#include "engine/core/NativeActivity.h"
 #include "native/DeviceFile.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "platform/Admanager.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "platform/ChannelRequests.h"
 #include "platform/Coins.h"
 #include "platform/PlatformMessage.h"

@@ -7,9 +7,9 @@
 // A rewarded video pays into the balance under Player_Coins when the channel answers
 // 1; any other answer pays nothing. The payment does not depend on this component:
 // a player who watched the video is paid even if the scene has changed meanwhile.
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/SceneObject.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "platform/AdsClasses.h"
 
-#include "engine/ClassRegistry.h"
+#include "engine/core/ClassRegistry.h"
 #include "platform/Admanager.h"
 #include "platform/GameMainSet.h"
 #include "platform/PowerUI.h"

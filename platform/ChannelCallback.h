@@ -3,8 +3,8 @@
 // success. A callback made for a component holds a handle to it and is never called
 // once that component is gone (a result can arrive after the scene that asked for
 // it has been unloaded); prefer that form for anything that lives in a scene.
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 
 #include <cstddef>
 #include <functional>

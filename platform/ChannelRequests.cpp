@@ -1,6 +1,6 @@
 #include "platform/ChannelRequests.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "platform/GameEntry.h"
 #include "platform/HUAWEISDKComponent.h"
 #include "platform/OPPOSDKComponent.h"

@@ -1,6 +1,6 @@
 #include "platform/ChannelSDKComponent.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "platform/CommonSDKComponent.h"
 #include "platform/GameEntry.h"
 #include "platform/PlatformResult.h"

@@ -8,8 +8,8 @@
 // Each request writes its log line, then stores its callback (replacing the one
 // stored before: the latest caller of a kind gets the next answer of that kind),
 // then sends through the bridge GameEntry::CommonSDK.
-#include "engine/ClassRegistry.h"
-#include "engine/Component.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Component.h"
 #include "platform/ChannelCallback.h"
 
 #include <optional>

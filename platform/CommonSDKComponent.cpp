@@ -1,7 +1,7 @@
 #include "platform/CommonSDKComponent.h"
 
-#include "engine/Engine.h"
-#include "engine/Scene.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 #include "platform/CommonSDKHelper.h"
 
 void CommonSDKComponent::Init() {

@@ -4,10 +4,10 @@
 // the activity method "getInfo". Results come back to the hidden receiver object
 // "Rovanode4Platform" (CommonSDKHelper), which this component makes when it is
 // created and which survives scene loads.
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/NativeActivity.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/NativeActivity.h"
+#include "engine/core/SceneObject.h"
 #include "platform/ChannelSDKComponent.h"
 
 #include <memory>

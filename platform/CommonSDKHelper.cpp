@@ -1,7 +1,7 @@
 #include "platform/CommonSDKHelper.h"
 
-#include "engine/Engine.h"
-#include "engine/SceneFile.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/SceneFile.h"
 #include "platform/GameEntry.h"
 #include "platform/HUAWEISDKComponent.h"
 #include "platform/OPPOSDKComponent.h"

@@ -8,8 +8,8 @@
 // its channel routes, no integer "iPararm1"), is dropped with an error in the log,
 // and the results queued behind it wait for the next frame. Message numbers outside
 // 100..599 are dropped silently.
-#include "engine/ClassRegistry.h"
-#include "engine/Component.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Component.h"
 
 #include <deque>
 #include <string>

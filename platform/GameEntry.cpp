@@ -1,9 +1,9 @@
 #include "platform/GameEntry.h"
 
-#include "engine/Engine.h"
-#include "engine/HttpGet.h"
-#include "engine/SceneFile.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Engine.h"
+#include "engine/http/HttpGet.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/core/SceneObject.h"
 #include "platform/CommonSDKComponent.h"
 #include "platform/HUAWEISDKComponent.h"
 #include "platform/OPPOSDKComponent.h"

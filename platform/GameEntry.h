@@ -6,9 +6,9 @@
 // agreement screen. The boot object's root survives scene loads once the first load
 // has started, so the registry serves every later scene; each entry is a handle and
 // reads as empty once its component is gone.
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 class Engine;

@@ -1,6 +1,6 @@
 #include "platform/GameMainSet.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "platform/ChannelRequests.h"
 #include "platform/GameEntry.h"
 #include "platform/PlatformMessage.h"

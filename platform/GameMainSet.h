@@ -7,10 +7,10 @@
 //
 // With server type "dev_server" the privacy and more-games buttons are hidden and
 // no channel button works.
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/SceneObject.h"
-#include "engine/Ui.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Ui.h"
 
 #include <string>
 #include <vector>

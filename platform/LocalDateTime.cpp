@@ -1,6 +1,6 @@
 #include "platform/LocalDateTime.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 #include <chrono>
 

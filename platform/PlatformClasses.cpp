@@ -1,6 +1,6 @@
 #include "gamecode/GameClasses.h"
 
-#include "engine/ClassRegistry.h"
+#include "engine/core/ClassRegistry.h"
 #include "platform/AdsClasses.h"
 #include "platform/CommonSDKComponent.h"
 #include "platform/CommonSDKHelper.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Reading the results that come back from the native layer (outside input: any
 // member may be missing or of another type).
-#include "engine/ClassRegistry.h"
+#include "engine/core/ClassRegistry.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "platform/PowerUI.h"
 
-#include "engine/Engine.h"
-#include "engine/Preferences.h"
+#include "engine/core/Engine.h"
+#include "engine/prefs/Preferences.h"
 #include "platform/Coins.h"
 
 #include <charconv>

@@ -9,9 +9,9 @@
 // due refill gives one point, or brings the stamina up to 10 when it is 9 or less
 // and the refill is at least an hour overdue (the game was in the background); the
 // next refill is then due 300 s later. Nothing lowers the stamina.
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Ui.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/ui/Ui.h"
 #include "platform/LocalDateTime.h"
 
 #include <cstdint>

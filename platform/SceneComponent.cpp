@@ -1,7 +1,7 @@
 #include "platform/SceneComponent.h"
 
-#include "engine/Engine.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
 #include "platform/GameEntry.h"
 #include "platform/UIComponent.h"
 

@@ -3,8 +3,8 @@
 // screen's advice page, which stays shown until the load is done, and keeps the
 // boot object alive across the switch. A load asked for while one is still running
 // is ignored (with a warning), so that a second request cannot switch twice.
-#include "engine/Component.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
 
 #include <string>
 

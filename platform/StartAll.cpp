@@ -1,8 +1,8 @@
 #include "platform/StartAll.h"
 
 #include "app/BindClick.h"
-#include "engine/Engine.h"
-#include "engine/Preferences.h"
+#include "engine/core/Engine.h"
+#include "engine/prefs/Preferences.h"
 #include "platform/ReplaceAll.h"
 
 namespace {

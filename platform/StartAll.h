@@ -9,10 +9,10 @@
 // "ysok", "ysno", "ysknow" and "Scroll View", whose first child's first child holds
 // the policy text "Text" with the placeholder "COMPANY"). A missing one is logged as
 // an error and its part of the screen does nothing.
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/SceneObject.h"
-#include "engine/Ui.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Ui.h"
 
 #include <string>
 

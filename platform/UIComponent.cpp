@@ -1,8 +1,8 @@
 #include "platform/UIComponent.h"
 
 #include "app/BindClick.h"
-#include "engine/Engine.h"
-#include "engine/Preferences.h"
+#include "engine/core/Engine.h"
+#include "engine/prefs/Preferences.h"
 #include "platform/ChannelSDKComponent.h"
 #include "platform/GameEntry.h"
 #include "platform/HUAWEISDKComponent.h"

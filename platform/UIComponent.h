@@ -9,11 +9,11 @@
 // player accepts, the page stays open with its OK and NO buttons and nothing is
 // requested. A failed ad or game-centre initialisation is tried again after 3 s, at
 // most twice; after the third failure the sequence goes on without that service.
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Routine.h"
-#include "engine/SceneObject.h"
-#include "engine/Ui.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Ui.h"
 
 #include <string>
 

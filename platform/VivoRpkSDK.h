@@ -12,7 +12,7 @@
 // Placement ids are build settings: a list the scene leaves empty is filled on
 // creation from the setting "ad_placements" ({"banner": [...], "native": [...],
 // "reward": [...]}); each id is 32 lower-case hexadecimal digits.
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "platform/LocalDateTime.h"
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "weapons/TurnInWorld.h"
 
-#include "engine/Engine.h"
-#include "engine/SceneObject.h"
-#include "engine/Ui.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Ui.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 //
 // The turn is `speed` degrees per pixel per second of frame time, so the same drag
 // turns the target less at a higher frame rate.
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 
 #include <set>
 #include <string>

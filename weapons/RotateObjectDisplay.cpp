@@ -3,8 +3,8 @@
 #include "weapons/TurnInWorld.h"
 #include "weapons/Weapon.h"
 
-#include "engine/Engine.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
 
 #include <string>
 

@@ -7,8 +7,8 @@
 //
 // Angles in degrees, finger movement in pixels, times in game seconds. The finger
 // turn is per pixel and not scaled by the frame time; the idle spin is.
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 
 class RotateObjectDisplay : public engine::Component {
 public:

@@ -7,7 +7,7 @@
 #include "weapons/WeaponUI.h"
 #include "weapons/Weapon_Card.h"
 
-#include "engine/ClassRegistry.h"
+#include "engine/core/ClassRegistry.h"
 
 void RegisterWeaponClasses(engine::ClassRegistry& classes) {
     classes.add<Weapon_Card>("Weapon_Card")

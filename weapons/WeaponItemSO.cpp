@@ -1,7 +1,7 @@
 #include "weapons/WeaponItemSO.h"
 
-#include "engine/Engine.h"
-#include "engine/SceneFile.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/SceneFile.h"
 
 #include <fmt/format.h>
 

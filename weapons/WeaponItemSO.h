@@ -16,7 +16,7 @@
 // the field; a catalog with an error is not loaded at all.
 #include "weapons/Weapon.h"
 
-#include "engine/ClassRegistry.h"
+#include "engine/core/ClassRegistry.h"
 
 #include <filesystem>
 #include <memory>

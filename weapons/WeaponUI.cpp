@@ -5,9 +5,9 @@
 #include "weapons/RotateObjectDisplay.h"
 #include "weapons/Weapon_Card.h"
 
-#include "engine/Engine.h"
-#include "engine/SceneObject.h"
-#include "engine/Ui.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Ui.h"
 
 #include <string>
 

@@ -12,7 +12,7 @@
 #include "app/UIBase.h"
 #include "weapons/WeaponItemSO.h"
 
-#include "engine/Handle.h"
+#include "engine/core/Handle.h"
 
 #include <memory>
 #include <span>

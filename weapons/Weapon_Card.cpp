@@ -1,8 +1,8 @@
 #include "weapons/Weapon_Card.h"
 
-#include "engine/Engine.h"
-#include "engine/SceneObject.h"
-#include "engine/Ui.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Ui.h"
 
 void Weapon_Card::onCreate() {
     engine::SceneObject* image = object().childNamed("Image");

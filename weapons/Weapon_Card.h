@@ -2,8 +2,8 @@
 // A card of the weapon repository screen. On a weapon card `weapon_id` is a catalog
 // id and `weapon_object` the weapon's model; on an attachment card `weapon_id` is an
 // attachment kind (101 to 111) and `weapon_object` is unused.
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 
 class Weapon_Card : public engine::Component {
 public:

@@ -2,11 +2,11 @@
 // A fixture for the screen and match tests: an engine with the game's classes, its
 // trace collected, and helpers to build a screen scene and to run frames.
 #include "app/UIManager.h"
-#include "engine/Engine.h"
-#include "engine/Preferences.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
-#include "engine/Ui.h"
+#include "engine/core/Engine.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Ui.h"
 #include "gamecode/GameClasses.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "app/MainUI.h"
 #include "app/Setting_gameUI.h"
 #include "app/StartUI.h"
-#include "engine/ResourceStore.h"
+#include "engine/scene/ResourceStore.h"
 
 #include <functional>
 

@@ -5,7 +5,7 @@
 #include "app/LoadingUI.h"
 #include "app/MainUI.h"
 #include "app/UIEventTrigger.h"
-#include "engine/ResourceStore.h"
+#include "engine/scene/ResourceStore.h"
 
 #include <fstream>
 

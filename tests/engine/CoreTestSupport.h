@@ -1,8 +1,8 @@
 #pragma once
 // Helpers for the runtime core's tests: a component that records its hooks in order,
 // and an engine on a temporary assets folder that collects them.
-#include "engine/Engine.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
 #include "tests/engine/TempAssets.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/HttpGet.h"
+#include "engine/http/HttpGet.h"
 
 #include "tests/support/HttpsTestServer.h"
 

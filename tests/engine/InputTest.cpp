@@ -1,6 +1,6 @@
 // Input as the game reads it per frame: touches, the mouse, keys, tilt, virtual
 // buttons and axes.
-#include "engine/Input.h"
+#include "engine/input/Input.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "engine/Preferences.h"
+#include "engine/prefs/Preferences.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

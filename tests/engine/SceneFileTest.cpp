@@ -2,8 +2,8 @@
 // bad files.
 #include "tests/engine/CoreTestSupport.h"
 
-#include "engine/ResourceStore.h"
-#include "engine/SceneFile.h"
+#include "engine/scene/ResourceStore.h"
+#include "engine/scene/SceneFile.h"
 
 namespace {
 

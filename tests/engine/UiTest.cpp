@@ -1,7 +1,7 @@
-#include "engine/Engine.h"
-#include "engine/PointerRouter.h"
-#include "engine/SceneFile.h"
-#include "engine/Ui.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/PointerRouter.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/ui/Ui.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The game executable as a person or a script runs it: exit statuses, the trace
 // file, the timeline and `game prefs`.
-#include "engine/ClassRegistry.h"
+#include "engine/core/ClassRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // tests/scenarios/assets.
 #include "app/UIBase.h"
 #include "app/UIManager.h"
-#include "engine/Engine.h"
-#include "engine/Preferences.h"
-#include "engine/Ui.h"
+#include "engine/core/Engine.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/ui/Ui.h"
 #include "game/GameRunner.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "game/GameRunner.h"
 #include "native/DeviceFile.h"
 #include "native/SimulatedDevice.h"

@@ -2,7 +2,7 @@
 // seconds through the device's time-zone offset.
 #include "platform/LocalDateTime.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 // preferences store, a recording stand-in for the native activity, and the build
 // list "start-up scene, then a one-object scene" so that loading build index 1 is
 // cheap and owned by these tests.
-#include "engine/Engine.h"
-#include "engine/NativeActivity.h"
-#include "engine/Preferences.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
-#include "engine/Ui.h"
+#include "engine/core/Engine.h"
+#include "engine/core/NativeActivity.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Ui.h"
 #include "gamecode/GameClasses.h"
 #include "platform/CommonSDKComponent.h"
 #include "platform/GameEntry.h"

@@ -1,8 +1,8 @@
 // The whole game on the simulated device: from the start-up scene through the menu
 // into the match, where one rewarded video worth 30 coins is asked for. The trace
 // shows the request going out, the device's answer coming in, and the balance.
-#include "engine/Engine.h"
-#include "engine/Preferences.h"
+#include "engine/core/Engine.h"
+#include "engine/prefs/Preferences.h"
 #include "game/GameRunner.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // sequence, and the scene loader behind the advice page.
 #include "PlatformTestSupport.h"
 
-#include "engine/Ui.h"
+#include "engine/ui/Ui.h"
 
 #include <string>
 #include <vector>

@@ -7,7 +7,7 @@
 
 #include "gamecode/GameClasses.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "gamecode/GameClasses.h"
 
-#include "engine/Engine.h"
-#include "engine/Ui.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Ui.h"
 
 #include <gtest/gtest.h>
 

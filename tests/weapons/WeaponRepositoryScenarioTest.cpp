@@ -3,7 +3,7 @@
 // game runner from a scenario file.
 #include "game/GameRunner.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "app/UIManager.h"
 #include "gamecode/GameClasses.h"
 
-#include "engine/Engine.h"
-#include "engine/Ui.h"
+#include "engine/core/Engine.h"
+#include "engine/ui/Ui.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -11,7 +11,7 @@
 // ("Background/StartGame"; "." is the root itself). They are resolved once every
 // object exists. Any error names the file, the place in it and what was expected,
 // and nothing of the file is left half-built.
-#include "engine/ClassRegistry.h"
+#include "engine/core/ClassRegistry.h"
 
 #include <filesystem>
 #include <functional>

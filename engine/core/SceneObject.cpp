@@ -1,7 +1,7 @@
-#include "engine/SceneObject.h"
+#include "engine/core/SceneObject.h"
 
-#include "engine/Engine.h"
-#include "engine/Scene.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>

@@ -1,4 +1,4 @@
-#include "engine/HttpGet.h"
+#include "engine/http/HttpGet.h"
 
 #include <curl/curl.h>
 #include <fmt/format.h>

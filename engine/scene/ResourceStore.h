@@ -1,7 +1,7 @@
 #pragma once
 // Templates by path ("UI/StartUI" is assets/UI/StartUI.json), parsed once and kept
 // while something refers to them.
-#include "engine/SceneFile.h"
+#include "engine/scene/SceneFile.h"
 
 #include <filesystem>
 #include <map>

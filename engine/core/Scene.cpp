@@ -1,6 +1,6 @@
-#include "engine/Scene.h"
+#include "engine/core/Scene.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
-#include "engine/PointerRouter.h"
-#include "engine/Preferences.h"
-#include "engine/ResourceStore.h"
-#include "engine/SceneFile.h"
-#include "engine/Ui.h"
+#include "engine/ui/PointerRouter.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/scene/ResourceStore.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/ui/Ui.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,8 +1,8 @@
-#include "engine/SceneFile.h"
+#include "engine/scene/SceneFile.h"
 
-#include "engine/Engine.h"
-#include "engine/Scene.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 
 #include <fstream>
 #include <sstream>

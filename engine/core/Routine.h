@@ -17,7 +17,7 @@
 // lambda that is itself a coroutine reads its captures after the lambda is gone.
 // Make a WaitUntil before awaiting it (`WaitUntil ready{fn}; co_await ready;`): a
 // lambda inside a co_await expression has caused double frees on g++ 12.
-#include "engine/Handle.h"
+#include "engine/core/Handle.h"
 
 #include <coroutine>
 #include <cstdint>

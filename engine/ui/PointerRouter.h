@@ -20,8 +20,8 @@
 //            deepest object that holds both the press and the release hit.
 // A cancelled touch gets onPointerUp and onEndDrag but no click. Every component of
 // an object receives the event; only active objects and enabled components take part.
-#include "engine/Handle.h"
-#include "engine/Math.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 
 #include <map>
 #include <string>

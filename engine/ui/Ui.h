@@ -7,9 +7,9 @@
 // position (pivot offset from the anchor point) and a size delta (size beyond the
 // anchors' span). offsetMin/offsetMax are the same placement read as the lower-left
 // and upper-right corners' distances from the anchors.
-#include "engine/ClassRegistry.h"
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 
 #include <string>
 

@@ -2,9 +2,9 @@
 // A scene object: a name, a tag, an active flag, a transform, ordered children and
 // components. Objects are owned by their parent (roots by their scene); everything
 // else refers to them through handles.
-#include "engine/Component.h"
-#include "engine/Handle.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
 
 #include <memory>
 #include <string>

@@ -13,13 +13,13 @@
 //   6. rendering (when a window or a snapshot asks for it)
 //   7. routines waiting for the end of the frame
 //   8. destruction of objects destroyed during the frame; scene loads and switches due
-#include "engine/ClassRegistry.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/NativeMessages.h"
-#include "engine/Platform.h"
-#include "engine/Routine.h"
-#include "engine/Scene.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/input/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/NativeMessages.h"
+#include "engine/core/Platform.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
 
 #include <cmath>
 #include <filesystem>

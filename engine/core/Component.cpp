@@ -1,7 +1,7 @@
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
-#include "engine/Engine.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // Input as the game reads it during a frame. A window or a scenario feeds the next
 // frame's state through the feed* calls; beginFrame() turns it into this frame's
 // view (touch phases, button edges, keys pressed this frame).
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 #include <map>
 #include <set>

@@ -1,6 +1,6 @@
-#include "engine/Routine.h"
+#include "engine/core/Routine.h"
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 #include <algorithm>
 #include <cassert>

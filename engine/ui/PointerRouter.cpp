@@ -1,8 +1,8 @@
-#include "engine/PointerRouter.h"
+#include "engine/ui/PointerRouter.h"
 
-#include "engine/Engine.h"
-#include "engine/SceneObject.h"
-#include "engine/Ui.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Ui.h"
 
 #include <algorithm>
 #include <vector>

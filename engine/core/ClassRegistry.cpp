@@ -1,9 +1,9 @@
-#include "engine/ClassRegistry.h"
+#include "engine/core/ClassRegistry.h"
 
-#include "engine/Component.h"
-#include "engine/Engine.h"
-#include "engine/SceneFile.h"
-#include "engine/SceneObject.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/SceneFile.h"
+#include "engine/core/SceneObject.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the game asks of the device outside the scene: quitting, opening a URL, the
 // screen's size and the platform's name. Headless runs record the requests.
-#include "engine/Math.h"
-#include "engine/NativeActivity.h"
+#include "engine/core/Math.h"
+#include "engine/core/NativeActivity.h"
 
 #include <memory>
 

@@ -2,9 +2,9 @@
 // The registry of component classes: for each class its name, how to make one, the
 // fields a scene file may set and the methods that scene-bound events and delayed
 // calls may name. A name that is not registered is an error, never a call.
-#include "engine/Handle.h"
-#include "engine/Math.h"
-#include "engine/Routine.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/Routine.h"
 
 #include <nlohmann/json.hpp>
 
@@ -257,11 +257,17 @@ private:
 
 class ClassRegistry {
 public:
+    // Registers T under `name`. A class that describes itself, with
+    //     static void Describe(engine::ClassBuilder<T>& c);
+    // written in its own .cpp beside its methods, has its fields and methods added
+    // here, so a folder's list of classes is one line per class.
     template <class T>
     ClassBuilder<T> add(std::string name) {
         ClassInfo& info = insert(std::move(name), typeid(T));
         info.make = [] { return std::unique_ptr<Component>(new T()); };
-        return ClassBuilder<T>(info);
+        ClassBuilder<T> builder(info);
+        if constexpr (requires { T::Describe(builder); }) T::Describe(builder);
+        return builder;
     }
     const ClassInfo* find(std::string_view name) const;
     const ClassInfo* find(std::type_index type) const;

@@ -12,9 +12,9 @@
 //   onPointer*    pointer events routed to its object (return true when handled;
 //                 an unhandled event goes on to the parent)
 // A component of an inactive object gets no calls.
-#include "engine/ClassRegistry.h"
-#include "engine/Handle.h"
-#include "engine/Routine.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // A scene: a named set of root objects, loaded from a scene file of the build list
 // or made in code. The engine keeps one scene for objects that survive scene loads.
-#include "engine/SceneObject.h"
+#include "engine/core/SceneObject.h"
 
 #include <functional>
 #include <memory>
