@@ -52,6 +52,7 @@ Engine::~Engine() {
     deadScenes_.clear();
     scenes_.clear();
     operations_.clear();
+    services_.clear();  // after every scene, so no component outlives its service
 }
 
 Preferences& Engine::prefs() {
@@ -143,6 +144,7 @@ void Engine::phasePhysics() {
         const size_t n = running_.size();
         for (size_t i = 0; i < n; ++i)
             if (Component* c = running_[i]; c && c->started_ && !c->destroyed_) c->onPhysicsStep();
+        for (size_t i = 0; i < services_.size(); ++i) services_[i]->fixedStep(time_.fixedDeltaTime);
     }
     if (steps == 10) physicsAccumulator_ = 0;
 }
@@ -163,6 +165,7 @@ void Engine::phaseFrame() {
     const size_t n = running_.size();
     for (size_t i = 0; i < n; ++i)
         if (Component* c = running_[i]; c && c->started_ && !c->destroyed_) c->onFrame();
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->frameUpdate(time_.deltaTime);
 }
 
 // ---- Lifecycle ----
@@ -350,6 +353,7 @@ void Engine::unloadScene(Scene& scene) {
         trace({{"kind", "scene"}, {"op", "unload"},
                {"index", scene.buildIndex_ >= 0 ? Json(scene.buildIndex_) : Json()}, {"name", scene.name_}});
     scene.buildIndex_ = -2;  // traced once
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->sceneUnloaded(scene);
 }
 
 Scene* Engine::activateScene(std::unique_ptr<Scene> scene, const SceneFile&) {

@@ -7,8 +7,10 @@
 //   1. input for this frame, and pointer events routed to the UI
 //   2. messages that arrived from the native side, delivered by name
 //   3. physics: fixed steps of 0.02 s game time as the scaled time calls for;
-//      in each every onPhysicsStep, then the world step, then contact calls
-//   4. onFirstFrame of components that have not had one, then every onFrame
+//      in each every onPhysicsStep, then each service's fixedStep (world step,
+//      then contact calls)
+//   4. onFirstFrame of components that have not had one, then every onFrame,
+//      then each service's frameUpdate (animators, sound)
 //   5. timed routines and delayed calls whose wait is over
 //   6. rendering (when a window or a snapshot asks for it)
 //   7. routines waiting for the end of the frame
@@ -20,6 +22,7 @@
 #include "engine/core/Platform.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Service.h"
 
 #include <cmath>
 #include <filesystem>
@@ -97,6 +100,11 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     PointerRouter& pointers() { return *pointers_; }
     const std::filesystem::path& assetsDir() const { return assetsDir_; }
+    // The service of type T (constructed from this engine on first use). See
+    // Service.h for when its hooks run.
+    template <class T>
+        requires std::is_base_of_v<Service, T>
+    T& service();
     // The preferences store; the game opens it in its data folder at start.
     Preferences& prefs();
     void setPrefs(std::unique_ptr<Preferences> prefs);
@@ -251,7 +259,17 @@ private:
     std::vector<std::unique_ptr<SceneObject>> deadObjects_;
     std::vector<std::unique_ptr<Component>> deadComponents_;
     std::vector<std::unique_ptr<Scene>> deadScenes_;
+    std::vector<std::unique_ptr<Service>> services_;  // in the order made
 };
+
+template <class T>
+    requires std::is_base_of_v<Service, T>
+T& Engine::service() {
+    for (auto& s : services_)
+        if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+    services_.push_back(std::make_unique<T>(*this));
+    return static_cast<T&>(*services_.back());
+}
 
 template <class T>
 T* Engine::findComponent() const {
