@@ -1,5 +1,8 @@
 #pragma once
-// Registers every component class of the game's subsystems with an engine.
+// Registers every component class of the game's subsystems with an engine, and the
+// runtime's own modules that scene files name.
+#include "engine/physics/Physics.h"
+
 namespace engine {
 class ClassRegistry;
 }
@@ -12,4 +15,5 @@ inline void RegisterGameClasses(engine::ClassRegistry& classes) {
     RegisterAppClasses(classes);
     RegisterPlatformClasses(classes);
     RegisterWeaponClasses(classes);
+    engine::RegisterPhysicsClasses(classes);
 }
