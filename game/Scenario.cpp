@@ -74,7 +74,12 @@ void ReadCondition(JsonReader& c, const Json& j, const std::string& place, WaitC
         w.subject = NonEmptyText(c, v, at, "a screen name");
     } else if (key == "scene") {
         w.kind = WaitCondition::Kind::Scene;
-        w.number = c.integer(v, at, "a build index, 0 or more", 0).value_or(0);
+        if (v.is_string()) {
+            w.number = -1;
+            w.subject = NonEmptyText(c, v, at, "a build index, 0 or more, or a scene name");
+        } else {
+            w.number = c.integer(v, at, "a build index, 0 or more, or a scene name", 0).value_or(0);
+        }
     } else if (key == "log") {
         w.kind = WaitCondition::Kind::Log;
         w.subject = c.text(v, at, "the exact text of a log line").value_or("");
@@ -224,7 +229,7 @@ std::optional<Scenario> ParseScenario(const Json& root, std::string displayName,
     Scenario sc;
     sc.file = std::move(displayName);
     c.object(root, "the top level", "a JSON object with \"steps\"",
-             {"device", "data_dir", "prefs", "fps", "clock", "boot", "steps"});
+             {"device", "data_dir", "prefs", "fps", "clock", "boot", "scene", "steps"});
     if (!c.failed()) {
         if (root.contains("device"))
             sc.device = NonEmptyText(c, root["device"], "device", "a device file, a device name or \"none\"");
@@ -235,6 +240,7 @@ std::optional<Scenario> ParseScenario(const Json& root, std::string displayName,
                 c.integer(root["fps"], "fps", "frames per second, 1 to 1000", 1, 1000).value_or(60));
         if (root.contains("clock")) sc.clock = c.number(root["clock"], "clock", "Unix seconds");
         if (root.contains("boot")) sc.boot = NonEmptyText(c, root["boot"], "boot", "a start-up scene name");
+        if (root.contains("scene")) sc.scene = NonEmptyText(c, root["scene"], "scene", "the name of a scene to start in");
     }
     if (auto prefs = root.find("prefs"); !c.failed() && prefs != root.end()) {
         if (!prefs->is_object()) c.fail("prefs", "an object of keys and values");

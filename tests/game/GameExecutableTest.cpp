@@ -62,7 +62,7 @@ protected:
 };
 
 TEST_F(GameExecutable, ExitStatusSaysHowTheRunEnded) {
-    const fs::path bad = write("bad.json", R"({"steps": [{"wait_for": {"scene": "menu"}}]})");
+    const fs::path bad = write("bad.json", R"({"steps": [{"wait_for": {"scene": -1}}]})");
     const fs::path slow = write("slow.json", R"({"device": "none", "steps": [{"wait_for": {"active": "Nope"}, "timeout": 0.5}]})");
     const fs::path fine = write("fine.json", R"({"device": "none", "steps": [{"wait": 0.5}]})");
     const fs::path huge = write("huge.json", R"({"info": {"mChannel": 1e400}})");
@@ -73,7 +73,7 @@ TEST_F(GameExecutable, ExitStatusSaysHowTheRunEnded) {
     } cases[] = {
         {"--help", 0, ""},
         {"--frames 10", 2, "game: unknown argument \"--frames\"\n(game --help for the usage)\n"},
-        {onTestAssets(bad), 2, "game: " + bad.string() + ": steps[0].wait_for.scene: expected a build index, 0 or more\n"},
+        {onTestAssets(bad), 2, "game: " + bad.string() + ": steps[0].wait_for.scene: expected a build index, 0 or more, or a scene name\n"},
         {onTestAssets(slow), 1,
          "game: steps[0] {\"timeout\":0.5,\"wait_for\":{\"active\":\"Nope\"}}: timed out after 0.5 s waiting for the object "
          "\"Nope\" to be active\n"},
