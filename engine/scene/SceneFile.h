@@ -43,9 +43,6 @@ struct SceneFile {
 std::unique_ptr<SceneFile> ParseSceneFile(const std::filesystem::path& path, std::string displayName,
                                           std::string& error);
 std::unique_ptr<SceneFile> ParseSceneText(const std::string& text, std::string displayName, std::string& error);
-// Parses outside JSON with a depth limit; on failure returns a discarded value and sets `error`
-// to a message with the line and column.
-Json ParseJsonText(const std::string& text, std::string& error, int maxDepth = 64);
 
 // What field readers need while an object tree is built.
 class LoadContext {
