@@ -1,10 +1,7 @@
 #include "engine/render/RenderAssets.h"
 
 #include "engine/core/Engine.h"
-#include "engine/scene/SceneFile.h"
-
-#include <fstream>
-#include <sstream>
+#include "engine/json/JsonParse.h"
 
 namespace engine {
 
@@ -17,15 +14,10 @@ bool RenderAssets::readText(const std::string& path, std::string& text, std::str
         error = path + ": expected a path inside the assets folder";
         return false;
     }
-    std::ifstream in(engine_.assetsDir() / rel, std::ios::binary);
-    if (!in) {
-        error = path + ": expected a readable file";
-        return false;
-    }
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
+    std::string why;
+    if (ReadTextFile(engine_.assetsDir() / rel, text, why)) return true;
+    error = path + ": " + why;
+    return false;
 }
 
 std::shared_ptr<Material> RenderAssets::material(const std::string& path, std::string& error) {
@@ -33,12 +25,8 @@ std::shared_ptr<Material> RenderAssets::material(const std::string& path, std::s
     if (auto it = materials_.find(path); it != materials_.end()) return it->second;
     std::string text;
     if (!readText(path, text, error)) return nullptr;
-    std::string jsonError;
-    const Json j = ParseJsonText(text, jsonError);
-    if (!jsonError.empty()) {
-        error = path + ": " + jsonError;
-        return nullptr;
-    }
+    const Json j = ReadJsonText(text, path, error);
+    if (!error.empty()) return nullptr;
     auto m = std::make_shared<Material>();
     m->name = std::filesystem::path(path).stem().string();
     if (std::string e = ReadMaterial(j, *m); !e.empty()) {

@@ -100,7 +100,7 @@ TEST_F(RenderDataTest, ABadMeshOrMaterialFileNamesTheFileThePlaceAndWhatWasExpec
         {"no face", "meshes/bad.obj", "v 0 0 0\n", R"("mesh": "meshes/bad.obj")",
          at + "\"mesh\": expected a mesh file that loads (meshes/bad.obj: line 1: expected at least one face (\"f\" line))"},
         {"missing file", "meshes/other.obj", "", R"("mesh": "meshes/none.obj")",
-         at + "\"mesh\": expected a mesh file that loads (meshes/none.obj: expected a readable file)"},
+         at + "\"mesh\": expected a mesh file that loads (meshes/none.obj: cannot read the file)"},
         {"outside the assets", "meshes/other.obj", "", R"("mesh": "../secret.obj")",
          at + "\"mesh\": expected a mesh file that loads (../secret.obj: expected a path inside the assets folder)"},
         {"unknown shape", "meshes/other.obj", "", R"("shape": "torus")",
