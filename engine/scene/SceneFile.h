@@ -44,9 +44,6 @@ struct SceneFile {
 std::unique_ptr<SceneFile> ParseSceneFile(const std::filesystem::path& path, std::string displayName,
                                           std::string& error);
 std::unique_ptr<SceneFile> ParseSceneText(const std::string& text, std::string displayName, std::string& error);
-// Parses outside JSON with a depth limit; on failure returns a discarded value and sets `error`
-// to a message with the line and column.
-Json ParseJsonText(const std::string& text, std::string& error, int maxDepth = 64);
 
 // Builds the objects of a parsed file into a scene without running any lifecycle
 // step, a share at a time; finish() resolves references. On any error everything
