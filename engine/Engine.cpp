@@ -1,8 +1,9 @@
 #include "engine/core/Engine.h"
 
-#include "engine/ui/PointerRouter.h"
+#include "engine/input/Input.h"
 #include "engine/json/JsonParse.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/ui/PointerRouter.h"
 #include "engine/scene/ResourceStore.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/Ui.h"
@@ -18,6 +19,7 @@ SceneOperation::~SceneOperation() = default;
 
 Engine::Engine(std::filesystem::path assetsDir)
     : assetsDir_(std::move(assetsDir)),
+      input_(std::make_unique<Input>()),
       platform_(std::make_unique<Platform>()),
       resources_(std::make_unique<ResourceStore>(*this, assetsDir_)),
       pointers_(std::make_unique<PointerRouter>(*this)),
@@ -109,7 +111,7 @@ void Engine::run(double seconds, int fps) {
 }
 
 void Engine::phaseInput() {
-    input_.beginFrame();
+    input_->beginFrame();
     pointers_->route();
 }
 
