@@ -1,13 +1,10 @@
 #pragma once
 // A static triangle mesh (a ground, a road): triangles from `vertices` and
-// `indices` (three per triangle, counter-clockwise seen from the solid side does
-// not matter: both faces collide), or from a mesh file under assets/ named by `mesh`.
-// Mesh files are JSON {"vertices": [[x, y, z], ...], "indices": [i, ...]} or
-// Wavefront OBJ (v and f lines; faces of more than three corners are fanned).
-// Static only: on a body it is reported in the log and left out.
+// `indices` (three per triangle; both faces collide), or from an OBJ mesh file under
+// assets/ named by `mesh` (read like the meshes that are drawn). Static only: on a
+// body it is reported in the log and left out.
 #include "engine/physics/Collider.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,9 +15,6 @@ struct TriangleMesh {
     std::vector<int> indices;  // three per triangle
 };
 
-// Reads a mesh file; on failure returns false with the place in the file and what
-// was expected in `error` ("line 3: expected three numbers after v").
-bool LoadTriangleMesh(const std::filesystem::path& file, TriangleMesh& out, std::string& error);
 // The first problem of a mesh ("indices[4]: 12 is not a vertex (8 vertices)"), or empty.
 std::string CheckTriangleMesh(const TriangleMesh& mesh);
 

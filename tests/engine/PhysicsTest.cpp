@@ -398,7 +398,7 @@ TEST_F(PhysicsTest, SceneFilesSetBodiesAndCollidersAndNameABadMeshFile) {
     EXPECT_FALSE(engine().loadSceneNow(1));
     EXPECT_TRUE(engine().log().contains(
         "bad.json: objects[0] \"Ramp\".components[0] MeshCollider: \"mesh\": expected a usable mesh file; "
-        "Meshes/broken.obj: line 2: expected three numbers after v"))
+        "Meshes/broken.obj: line 2: expected 3 numbers after \"v\""))
         << engine().log().lines().back().text;
     EXPECT_FALSE(engine().loadSceneNow(2));
     EXPECT_EQ(engine().activeScene()->name(), "good");
