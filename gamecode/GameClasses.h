@@ -7,9 +7,11 @@ class ClassRegistry;
 void RegisterAppClasses(engine::ClassRegistry& classes);       // app/AppClasses.cpp
 void RegisterPlatformClasses(engine::ClassRegistry& classes);  // platform/PlatformClasses.cpp
 void RegisterWeaponClasses(engine::ClassRegistry& classes);    // weapons/WeaponClasses.cpp
+void RegisterSandboxClasses(engine::ClassRegistry& classes);   // sandbox/SandboxClasses.cpp
 
 inline void RegisterGameClasses(engine::ClassRegistry& classes) {
     RegisterAppClasses(classes);
     RegisterPlatformClasses(classes);
     RegisterWeaponClasses(classes);
+    RegisterSandboxClasses(classes);
 }

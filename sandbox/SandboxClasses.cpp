@@ -1,0 +1,11 @@
+#include "gamecode/GameClasses.h"
+
+#include "sandbox/CopyImage.h"
+#include "sandbox/GravityContral.h"
+
+#include "engine/core/ClassRegistry.h"
+
+void RegisterSandboxClasses(engine::ClassRegistry& classes) {
+    classes.add<GravityContral>("GravityContral");
+    classes.add<CopyImage>("CopyImage");
+}
