@@ -18,7 +18,9 @@ void CopyImage::onFrame() {
     engine::Picture* target = slot_target.get();
     engine::Picture* current = slot_current.get();
     if (!target || !current) return;
-    if (target->sprite == current->sprite || current->sprite.empty()) return;
+    const bool hasPicture = current->runtimeSprite || !current->sprite.empty();
+    if (target->showsSameAs(*current) || !hasPicture) return;
     target->sprite = current->sprite;
+    target->runtimeSprite = current->runtimeSprite;
     target->color = engine::Color{1, 1, 1, 1};
 }

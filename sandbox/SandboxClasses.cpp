@@ -1,4 +1,4 @@
-#include "gamecode/GameClasses.h"
+#include "sandbox/SandboxClasses.h"
 
 #include "sandbox/CopyImage.h"
 #include "sandbox/GravityContral.h"

@@ -1,6 +1,6 @@
 #include "fuzz/support/FuzzSupport.h"
 
-#include "gamecode/GameClasses.h"
+#include "game/GameClasses.h"
 
 #include "engine/prefs/Preferences.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // An engine with the game's classes and an empty scene, frames of 0.02 s (one
 // physics step each), its log kept off stderr.
-#include "gamecode/GameClasses.h"
+#include "game/GameClasses.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
