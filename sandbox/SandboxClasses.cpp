@@ -1,5 +1,6 @@
 #include "sandbox/SandboxClasses.h"
 
+#include "sandbox/CanvasScreenShot.h"
 #include "sandbox/CopyImage.h"
 #include "sandbox/GravityContral.h"
 
@@ -8,4 +9,5 @@
 void RegisterSandboxClasses(engine::ClassRegistry& classes) {
     classes.add<GravityContral>("GravityContral");
     classes.add<CopyImage>("CopyImage");
+    classes.add<CanvasScreenShot>("CanvasScreenShot");
 }
