@@ -4,11 +4,13 @@
 #include "app/AppClasses.h"
 #include "engine/physics/Physics.h"
 #include "platform/PlatformClasses.h"
+#include "sandbox/SandboxClasses.h"
 #include "weapons/WeaponClasses.h"
 
 inline void RegisterGameClasses(engine::ClassRegistry& classes) {
     RegisterAppClasses(classes);
     RegisterPlatformClasses(classes);
     RegisterWeaponClasses(classes);
+    RegisterSandboxClasses(classes);
     engine::RegisterPhysicsClasses(classes);
 }
