@@ -1,6 +1,7 @@
 #include "engine/ui/Ui.h"
 
 #include "engine/core/Engine.h"
+#include "engine/render/Material.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/core/SceneObject.h"
 
@@ -171,7 +172,9 @@ void Canvas::Describe(ClassBuilder<Canvas>& c) {
 void Picture::Describe(ClassBuilder<Picture>& c) {
     c.field("sprite", &Picture::sprite)
         .field("color", &Picture::color)
-        .field("raycastTarget", &Picture::raycastTarget);
+        .field("raycastTarget", &Picture::raycastTarget)
+        .field("uvRect", &Picture::uvRect)
+        .field("material", &Picture::material);
 }
 
 void TextLabel::Describe(ClassBuilder<TextLabel>& c) {
