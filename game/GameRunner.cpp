@@ -3,14 +3,15 @@
 #include "app/UIBase.h"
 #include "app/UIManager.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/json/JsonValue.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/ui/Ui.h"
 #include "game/JsonValues.h"
 #include "game/SceneDump.h"
+#include "game/GameClasses.h"
 #include "game/SceneStart.h"
-#include "gamecode/GameClasses.h"
 #include "native/SimulatedDevice.h"
 
 #include <fmt/format.h>

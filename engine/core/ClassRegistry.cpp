@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
-#include "engine/scene/SceneFile.h"
+#include "engine/core/LoadContext.h"
 #include "engine/core/SceneObject.h"
 #include "engine/json/JsonValue.h"
 

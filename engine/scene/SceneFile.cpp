@@ -101,12 +101,6 @@ std::unique_ptr<SceneFile> ParseSceneFile(const std::filesystem::path& path, std
 
 // ---- LoadContext ----
 
-const ClassRegistry& LoadContext::classes() const { return engine_.classes(); }
-
-void LoadContext::defer(std::string path, std::function<bool(SceneObject*)> assign, std::string expected) {
-    deferred_.push_back({std::move(path), place_, std::move(assign), std::move(expected)});
-}
-
 // ---- ObjectBuilder ----
 
 ObjectBuilder::ObjectBuilder(Engine& engine, Scene& scene, const SceneFile& file)

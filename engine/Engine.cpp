@@ -1,11 +1,13 @@
 #include "engine/core/Engine.h"
 
-#include "engine/ui/PointerRouter.h"
+#include "engine/input/Input.h"
 #include "engine/json/JsonParse.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/ui/PointerRouter.h"
 #include "engine/scene/ResourceStore.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/Ui.h"
+#include "engine/render/RenderClasses.h"
 
 #include <algorithm>
 #include <fstream>
@@ -17,6 +19,7 @@ SceneOperation::~SceneOperation() = default;
 
 Engine::Engine(std::filesystem::path assetsDir)
     : assetsDir_(std::move(assetsDir)),
+      input_(std::make_unique<Input>()),
       platform_(std::make_unique<Platform>()),
       resources_(std::make_unique<ResourceStore>(*this, assetsDir_)),
       pointers_(std::make_unique<PointerRouter>(*this)),
@@ -26,6 +29,7 @@ Engine::Engine(std::filesystem::path assetsDir)
     scenes_.push_back(std::make_unique<Scene>(*this, "Untitled", -1));
     active_ = scenes_.back().get();
     RegisterUiClasses(classes_);
+    RegisterRenderClasses(classes_);
 
     // Build settings: the build list and the game's own settings.
     const auto buildFile = assetsDir_ / "build.json";
@@ -107,7 +111,7 @@ void Engine::run(double seconds, int fps) {
 }
 
 void Engine::phaseInput() {
-    input_.beginFrame();
+    input_->beginFrame();
     pointers_->route();
 }
 
