@@ -2,10 +2,12 @@
 // Registers every component class of the game's subsystems with an engine.
 #include "app/AppClasses.h"
 #include "platform/PlatformClasses.h"
+#include "sandbox/SandboxClasses.h"
 #include "weapons/WeaponClasses.h"
 
 inline void RegisterGameClasses(engine::ClassRegistry& classes) {
     RegisterAppClasses(classes);
     RegisterPlatformClasses(classes);
     RegisterWeaponClasses(classes);
+    RegisterSandboxClasses(classes);
 }
