@@ -51,13 +51,15 @@ void RegisterAdsClasses(engine::ClassRegistry& classes) {
                      .field("btn_more", &GameMainSet::btn_more)
                      .field("btn_yszc", &GameMainSet::btn_yszc)
                      .field("btn_start", &GameMainSet::btn_start)
+                     .field("btn_sandbox", &GameMainSet::btn_sandbox)
                      .field("btns", &GameMainSet::btns)
                      .field("videoNum", &GameMainSet::videoNum)
                      .method("OnClickBtns", &GameMainSet::OnClickBtns)
                      .method("OnClickBtnStart", &GameMainSet::OnClickBtnStart)
                      .method("OnClickBtnReturn", &GameMainSet::OnClickBtnReturn)
                      .method("OnClickBtnClose", &GameMainSet::OnClickBtnClose)
-                     .method("OnClickBtnYSZC", &GameMainSet::OnClickBtnYSZC);
+                     .method("OnClickBtnYSZC", &GameMainSet::OnClickBtnYSZC)
+                     .method("OnClickBtnSandbox", &GameMainSet::OnClickBtnSandbox);
     panel.method("SDK1", &GameMainSet::SDK1)
         .method("SDK2", &GameMainSet::SDK2)
         .method("SDK3", &GameMainSet::SDK3)

@@ -104,7 +104,10 @@ void GameMainSet::BindButtons() {
     if (!Bind(*this, btn_start.get(), &GameMainSet::OnClickBtnStart))
         engine().log().errorf("{}: GameMainSet has no btn_start; the test page cannot be opened", object().path());
 
+    engine::Button* sandbox = btn_sandbox.get();
+    if (sandbox && !PlatformMessage::IsDevServer()) sandbox->object().setActive(false);
     if (PlatformMessage::IsDevServer()) {
+        Bind(*this, sandbox, &GameMainSet::OnClickBtnSandbox);
         if (engine::Button* more = btn_more.get()) more->object().setActive(false);
         if (engine::Button* privacy = btn_yszc.get()) privacy->object().setActive(false);
         for (size_t i = 0; i < btns.size(); ++i) SetInteractable(i, false);
@@ -237,3 +240,5 @@ void GameMainSet::OnClickBtnYSZC() {
     }
     page->setActive(true);
 }
+
+void GameMainSet::OnClickBtnSandbox() { engine().loadScene(SANDBOX_SCENE); }
