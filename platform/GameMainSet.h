@@ -58,9 +58,9 @@ public:
     void OnClickBtnClose();
     // Shows the start-up screen's privacy agreement page again.
     void OnClickBtnYSZC();
-    // Loads the drawing sandbox scene (SANDBOX_SCENE) by name.
+    // Loads the sandbox scene SANDBOX_SCENE by name.
     void OnClickBtnSandbox();
-    static constexpr const char* SANDBOX_SCENE = "SandboxDraw";
+    static constexpr const char* SANDBOX_SCENE = "SandboxTilt";
 
 protected:
     void onFirstFrame() override;
