@@ -145,6 +145,7 @@ bool GameRunner::setUp(const Scenario& scenario) {
     };
 
     RegisterGameClasses(e.classes());
+    ConnectBikeShops(e);
     if (options_.onSetUp) options_.onSetUp(e);
     if (!chooseBoot(scenario)) return false;
     if (e.buildList().empty())
