@@ -1,4 +1,4 @@
-#include "gamecode/GameClasses.h"
+#include "bike/BikeClasses.h"
 
 #include "bike/CameraFollow.h"
 #include "bike/CollisionController.h"

@@ -1,11 +1,11 @@
 #include "bike/GameManager.h"
 
+#include "bike/AdsService.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Preferences.h"
 #include "moto/Motorbike.h"
 #include "moto/VehicleAudio.h"
 #include "platform/Coins.h"
-#include "platform/VivoRpkSDK.h"
 
 #include <fmt/format.h>
 
@@ -51,8 +51,8 @@ engine::Routine GameManager::Run() {
     const bool shown = driveType == 0 || driveType == 2;
     if (shown) setCountText(checkpointTime);
     if (auto* panel = timeTrialMenu.get()) panel->setActive(shown);
-    if (VivoRpkSDK* ads = engine().findComponent<VivoRpkSDK>())
-        vivoRpkSDK = ads->handle<VivoRpkSDK>();
+    if (engine::Component* ads = FindAdsService(engine()))
+        vivoRpkSDK = ads->handle();
     else
         engine().log().error("GameManager: no ads service (VivoRpkSDK) in the scene; the run's end asks for no ad");
     // The two sound players are made here (audio: looping warning at 0.7, wind at pitch 1.7).
@@ -90,9 +90,7 @@ void GameManager::AddScore(int Score) {
 void GameManager::EndGame() {
     engine().setTimeScale(0);
     ended_ = true;
-    if (VivoRpkSDK* ads = vivoRpkSDK.get())
-        ads->showNativeAD();
-    else
+    if (!AskNativeAd(vivoRpkSDK.get()))
         engine().log().error("GameManager.EndGame: no ads service; no native ad is asked for");
     if (auto* o = healthImage.get()) o->setActive(false);
     if (auto* o = finishMenu.get()) o->setActive(true);

@@ -7,7 +7,6 @@
 #include "engine/core/Routine.h"
 #include "engine/ui/Ui.h"
 
-class VivoRpkSDK;
 namespace moto {
 class Motorbike;
 }
@@ -31,7 +30,7 @@ public:
     engine::AssetRef windSound;
     // [Time Trial]
     int checkpointTime = 30;
-    engine::Handle<VivoRpkSDK> vivoRpkSDK;
+    engine::Handle<engine::Component> vivoRpkSDK;  // the ads service
     engine::Handle<moto::Motorbike> bikeController;
 
     void AddScore(int Score);

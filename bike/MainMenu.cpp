@@ -1,9 +1,9 @@
 #include "bike/MainMenu.h"
 
+#include "bike/AdsService.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Preferences.h"
 #include "platform/Coins.h"
-#include "platform/VivoRpkSDK.h"
 
 #include <fmt/format.h>
 
@@ -32,12 +32,12 @@ void MainMenu::onEnabled() {
     engine::Preferences& prefs = e.prefs();
 
     engine::SceneObject* manager = e.findActive("VivoManager");
-    VivoRpkSDK* ads = manager ? manager->get<VivoRpkSDK>() : nullptr;
+    engine::Component* ads = manager ? FindAdsService(e, manager) : nullptr;
     if (!ads) {
         e.log().error("MainMenu: no \"VivoManager\" with its ads service (VivoRpkSDK); the menu's set-up stops here");
         return;
     }
-    ads->showNativeAD();
+    AskNativeAd(ads);
     computeCoin();
     if (engine::SceneObject* music = e.findAny("LevelMusic(Clone)")) music->destroy();
     if (prefs.GetFloat("NativeWidth") == 0 || prefs.GetFloat("NativeHeight") == 0) {

@@ -1,6 +1,6 @@
 #include "game/CommandLine.h"
 
-#include "native/JsonChecker.h"
+#include "engine/json/JsonValue.h"
 
 #include <algorithm>
 
@@ -62,10 +62,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--trace") o.trace = v;
         else if (a == "--assets") o.assetsDir = v;
         else if (a == "--fps") {
-            o.fps = native::ParseNumberText<int>(v);
+            o.fps = engine::ParseNumberText<int>(v);
             if (!o.fps || *o.fps < 1 || *o.fps > 1000) cl.error = "--fps: expected whole frames per second, 1 to 1000";
         } else if (a == "--seconds") {
-            o.seconds = native::ParseNumberText<double>(v);
+            o.seconds = engine::ParseNumberText<double>(v);
             if (!o.seconds || *o.seconds < 0) cl.error = "--seconds: expected a number of seconds, 0 or more";
         }
         if (!cl.error.empty()) return cl;

@@ -3,14 +3,15 @@
 #include "app/UIBase.h"
 #include "app/UIManager.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/json/JsonValue.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/ui/Ui.h"
 #include "game/JsonValues.h"
 #include "game/SceneDump.h"
+#include "game/GameClasses.h"
 #include "game/SceneStart.h"
-#include "gamecode/GameClasses.h"
-#include "native/JsonChecker.h"
 #include "native/SimulatedDevice.h"
 
 #include <fmt/format.h>
@@ -182,7 +183,7 @@ bool GameRunner::makeDevice(const Scenario& scenario) {
     std::optional<int> channel;
     if (options_.channel) {
         channel = native::ChannelId(*options_.channel);
-        if (*channel == 0) channel = native::ParseNumberText<int>(*options_.channel);
+        if (*channel == 0) channel = engine::ParseNumberText<int>(*options_.channel);
         if (!channel) return badInput("--channel: expected oppo, vivo, huawei, ohayoo, xiaomi or a channel id");
     }
 

@@ -1,13 +1,13 @@
 #include "game/Scenario.h"
 
-#include "native/JsonChecker.h"
+#include "engine/json/JsonReader.h"
 
 #include <climits>
 
 namespace {
 
 using engine::Json;
-using native::JsonChecker;
+using engine::JsonReader;
 
 const char* const kActions[] = {"wait",  "wait_frames", "wait_for", "click", "toggle", "touch",
                                 "drag",  "mouse",       "key",      "tilt",  "button", "axis",
@@ -30,13 +30,13 @@ Json Member(const Json& j, const char* name) {
     return it == j.end() ? Json() : *it;
 }
 
-std::string NonEmptyText(JsonChecker& c, const Json& j, const std::string& place, const std::string& expected) {
+std::string NonEmptyText(JsonReader& c, const Json& j, const std::string& place, const std::string& expected) {
     auto t = c.text(j, place, expected);
     if (t && t->empty()) c.fail(place, expected + ", not empty");
     return t.value_or("");
 }
 
-engine::Vec2 Point(JsonChecker& c, const Json& j, const std::string& place) {
+engine::Vec2 Point(JsonReader& c, const Json& j, const std::string& place) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
         c.fail(place, "a point [x, y] in screen pixels");
         return engine::Vec2(0);
@@ -45,7 +45,7 @@ engine::Vec2 Point(JsonChecker& c, const Json& j, const std::string& place) {
 }
 
 // "x" and "y" of a pointer step, required or optional.
-void Position(JsonChecker& c, const Json& j, const std::string& place, bool required, Step& s) {
+void Position(JsonReader& c, const Json& j, const std::string& place, bool required, Step& s) {
     const bool given = j.contains("x") || j.contains("y");
     if (!given && !required) return;
     const auto x = c.number(Member(j, "x"), place + ".x", "a number of screen pixels");
@@ -54,12 +54,12 @@ void Position(JsonChecker& c, const Json& j, const std::string& place, bool requ
     s.hasPosition = true;
 }
 
-int Finger(JsonChecker& c, const Json& j, const std::string& place) {
+int Finger(JsonReader& c, const Json& j, const std::string& place) {
     if (!j.contains("finger")) return 0;
     return static_cast<int>(c.integer(j["finger"], place + ".finger", "a finger id, 0 or more", 0, 9).value_or(0));
 }
 
-void ReadCondition(JsonChecker& c, const Json& j, const std::string& place, WaitCondition& w) {
+void ReadCondition(JsonReader& c, const Json& j, const std::string& place, WaitCondition& w) {
     static const char* const kConditions = "one condition: \"screen\", \"scene\", \"log\", \"native_out\", "
                                            "\"text\" or \"active\"";
     if (!j.is_object() || j.size() != 1) {
@@ -99,7 +99,7 @@ void ReadCondition(JsonChecker& c, const Json& j, const std::string& place, Wait
     }
 }
 
-void ReadAction(JsonChecker& c, const Json& v, const std::string& at, Step& s) {
+void ReadAction(JsonReader& c, const Json& v, const std::string& at, Step& s) {
     using K = Step::Kind;
     switch (s.kind) {
         case K::Wait: s.seconds = c.number(v, at, "a number of seconds, 0 or more", 0).value_or(0); break;
@@ -181,7 +181,7 @@ void ReadAction(JsonChecker& c, const Json& v, const std::string& at, Step& s) {
     }
 }
 
-void ReadStep(JsonChecker& c, const Json& j, const std::string& place, Step& s) {
+void ReadStep(JsonReader& c, const Json& j, const std::string& place, Step& s) {
     s.place = place;
     s.written = j.dump(-1, ' ', false, Json::error_handler_t::replace);
     if (!j.is_object()) {
@@ -225,7 +225,7 @@ void ReadStep(JsonChecker& c, const Json& j, const std::string& place, Step& s) 
 }
 
 std::optional<Scenario> ParseScenario(const Json& root, std::string displayName, std::string& error) {
-    JsonChecker c(displayName);
+    JsonReader c(displayName);
     Scenario sc;
     sc.file = std::move(displayName);
     c.object(root, "the top level", "a JSON object with \"steps\"",
@@ -271,14 +271,14 @@ std::optional<Scenario> ParseScenario(const Json& root, std::string displayName,
 }  // namespace
 
 std::optional<Scenario> ParseScenarioText(const std::string& text, std::string displayName, std::string& error) {
-    const Json root = native::ReadJsonText(text, displayName, error);
+    const Json root = engine::ReadJsonText(text, displayName, error);
     if (!error.empty()) return std::nullopt;
     return ParseScenario(root, std::move(displayName), error);
 }
 
 std::optional<Scenario> ParseScenarioFile(const std::filesystem::path& path, std::string displayName,
                                           std::string& error) {
-    const Json root = native::ReadJsonFile(path, displayName, error);
+    const Json root = engine::ReadJsonFile(path, displayName, error);
     if (!error.empty()) return std::nullopt;
     auto sc = ParseScenario(root, std::move(displayName), error);
     if (sc) sc->folder = path.parent_path();

@@ -65,6 +65,7 @@ TEST_F(GameExecutable, ExitStatusSaysHowTheRunEnded) {
     const fs::path bad = write("bad.json", R"({"steps": [{"wait_for": {"scene": -1}}]})");
     const fs::path slow = write("slow.json", R"({"device": "none", "steps": [{"wait_for": {"active": "Nope"}, "timeout": 0.5}]})");
     const fs::path fine = write("fine.json", R"({"device": "none", "steps": [{"wait": 0.5}]})");
+    const fs::path huge = write("huge.json", R"({"info": {"mChannel": 1e400}})");
     const struct {
         std::string args;
         int status;
@@ -78,6 +79,10 @@ TEST_F(GameExecutable, ExitStatusSaysHowTheRunEnded) {
          "\"Nope\" to be active\n"},
         {onTestAssets(fine), 0, ""},
         {onTestAssets(fine) + " --device nokia", 2, "game: device \"nokia\": no device file "},
+        {onTestAssets(fine) + " --device '" + huge.string() + "'", 2,
+         "game: " + huge.string() + ": line 1, column 23: malformed JSON (number overflow parsing '1e400')\n"},
+        {onTestAssets("/dev/zero"), 2, "game: /dev/zero: larger than 16777216 bytes; not read\n"},
+        {onTestAssets(fine) + " --device /dev/zero", 2, "game: /dev/zero: larger than 16777216 bytes; not read\n"},
     };
     for (const auto& c : cases) {
         const Output o = game(c.args);

@@ -54,6 +54,7 @@ TEST(ScenarioFile, MalformedFilesNameThePlaceAndWhatWasExpected) {
         {R"({"steps": [{"call": {"object": "A"}}]})", "s.json: steps[0].call.method: expected a registered method name"},
         {R"({"steps": [{"quit": false}]})", "s.json: steps[0].quit: expected true"},
         {"{\"steps\": [\n  {\"wait\": 1},\n]}", "s.json: line 3, column 1: malformed JSON"},
+        {R"({"steps": [{"wait": -1e400}]})", "s.json: line 1, column 21: malformed JSON (number overflow"},
     };
     for (auto [text, message] : cases) {
         std::string error;

@@ -1,0 +1,15 @@
+#pragma once
+// Registers every component class of the game's subsystems with an engine.
+#include "app/AppClasses.h"
+#include "bike/BikeClasses.h"
+#include "moto/MotoClasses.h"
+#include "platform/PlatformClasses.h"
+#include "weapons/WeaponClasses.h"
+
+inline void RegisterGameClasses(engine::ClassRegistry& classes) {
+    RegisterAppClasses(classes);
+    RegisterPlatformClasses(classes);
+    RegisterWeaponClasses(classes);
+    moto::RegisterMotoClasses(classes);
+    RegisterBikeClasses(classes);
+}
