@@ -22,7 +22,8 @@ void RegisterAppClasses(engine::ClassRegistry& classes) {
     AddScreen<StartUI>(classes, "StartUI").method("GameStart", &StartUI::GameStart);
     AddScreen<MainUI>(classes, "MainUI")
         .method("GameStart", &MainUI::GameStart)
-        .method("WeaponEnter", &MainUI::WeaponEnter);
+        .method("WeaponEnter", &MainUI::WeaponEnter)
+        .method("BikeEnter", &MainUI::BikeEnter);
     AddScreen<LoadingUI>(classes, "LoadingUI");
     AddScreen<EndUI>(classes, "EndUI").method("ReturnMain", &EndUI::ReturnMain);
     AddScreen<Setting_gameUI>(classes, "Setting_gameUI").method("ReturnMain", &Setting_gameUI::ReturnMain);

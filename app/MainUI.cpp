@@ -7,6 +7,7 @@
 
 namespace {
 constexpr int kWeaponRepositoryScene = 3;
+constexpr const char* kBikeMenuScene = "Garage";
 }
 
 void MainUI::onCreate() {
@@ -15,6 +16,7 @@ void MainUI::onCreate() {
         return;
     BindClick(*this, gameStart_btn.get(), &MainUI::GameStart);
     BindClick(*this, weaponRepository_btn.get(), &MainUI::WeaponEnter);
+    if (FindInScene(motorbike_btn, "Background/Motorbike")) BindClick(*this, motorbike_btn.get(), &MainUI::BikeEnter);
 }
 
 void MainUI::GameStart() {
@@ -26,3 +28,12 @@ void MainUI::GameStart() {
 }
 
 void MainUI::WeaponEnter() { startRoutine(LoadSceneAsync(kWeaponRepositoryScene)); }
+
+void MainUI::BikeEnter() {
+    const int index = engine().buildIndexOf(kBikeMenuScene);
+    if (index < 0) {
+        engine().log().errorf("MainUI: no scene \"{}\" in the build list; the motorbike mode is not there", kBikeMenuScene);
+        return;
+    }
+    startRoutine(LoadSceneAsync(index));
+}
