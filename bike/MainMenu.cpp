@@ -1,7 +1,10 @@
 #include "bike/MainMenu.h"
 
 #include "bike/AdsService.h"
+#include "bike/SceneColorGrading.h"
+#include "engine/render/ColorGrading.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/Preferences.h"
 #include "platform/Coins.h"
 
@@ -45,7 +48,12 @@ void MainMenu::onEnabled() {
         prefs.SetFloat("NativeWidth", size.x);
         prefs.SetFloat("NativeHeight", size.y);
     }
-    // The colour grading of the menu goes on exactly when "Effect" reads 3.
+    engine::ColorGrading* grading = FindSceneColorGrading(e);
+    if (!grading) {
+        e.log().error("MainMenu: no colour grading in the scene; the menu's set-up stops here");
+        return;
+    }
+    grading->setEnabled(prefs.GetInt("Effect") == kOn);
     if (prefs.GetInt("FirstRun") != kOn) seedFirstRun();
     showCoins();
 }

@@ -1,6 +1,7 @@
 #include "moto/BikeInputSystem.h"
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "moto/Motorbike.h"
 
 #include <algorithm>

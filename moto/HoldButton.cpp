@@ -1,6 +1,7 @@
 #include "moto/HoldButton.h"
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 
 namespace moto {
 
