@@ -2,6 +2,7 @@
 
 #include "app/LoadingUI.h"
 #include "app/UIManager.h"
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/ResourceStore.h"
 
@@ -36,4 +37,10 @@ void MainUI::BikeEnter() {
         return;
     }
     startRoutine(LoadSceneAsync(index));
+}
+
+void MainUI::Describe(engine::ClassBuilder<MainUI>& c) {
+    c.method("GameStart", &MainUI::GameStart)
+        .method("WeaponEnter", &MainUI::WeaponEnter)
+        .method("BikeEnter", &MainUI::BikeEnter);
 }

@@ -4,12 +4,14 @@
 #include "bike/BikeClasses.h"
 #include "moto/MotoClasses.h"
 #include "platform/PlatformClasses.h"
+#include "sandbox/SandboxClasses.h"
 #include "weapons/WeaponClasses.h"
 
 inline void RegisterGameClasses(engine::ClassRegistry& classes) {
     RegisterAppClasses(classes);
     RegisterPlatformClasses(classes);
     RegisterWeaponClasses(classes);
+    RegisterSandboxClasses(classes);
     moto::RegisterMotoClasses(classes);
     RegisterBikeClasses(classes);
 }
