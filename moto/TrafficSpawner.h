@@ -31,7 +31,7 @@ public:
     float maxGap = 90;
     float minSpeed = 10;      // m/s
     float maxSpeed = 17;
-    float carHeight = 0.75f;  // Y of a new car
+    float carHeight = 0.1f;   // Y of a new car
     int seed = 1;
 
     // Cars alive that this spawner made.
