@@ -12,7 +12,7 @@
 //   onPointer*    pointer events routed to its object (return true when handled;
 //                 an unhandled event goes on to the parent)
 // A component of an inactive object gets no calls.
-#include "engine/core/ClassRegistry.h"
+#include "engine/core/Arg.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 
@@ -26,7 +26,11 @@ namespace engine {
 class Engine;
 class Scene;
 class SceneObject;
+struct ClassInfo;
 struct PointerEvent;
+// A class describes its fields and methods with one (see ClassRegistry.h).
+template <class T>
+class ClassBuilder;
 
 class Component {
 public:
