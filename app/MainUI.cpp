@@ -8,6 +8,7 @@
 
 namespace {
 constexpr int kWeaponRepositoryScene = 3;
+constexpr const char* kBikeMenuScene = "Garage";
 }
 
 void MainUI::onCreate() {
@@ -16,19 +17,31 @@ void MainUI::onCreate() {
         return;
     BindClick(*this, gameStart_btn.get(), &MainUI::GameStart);
     BindClick(*this, weaponRepository_btn.get(), &MainUI::WeaponEnter);
+    if (FindInScene(motorbike_btn, "Background/Motorbike")) BindClick(*this, motorbike_btn.get(), &MainUI::BikeEnter);
 }
 
 void MainUI::GameStart() {
     engine().resources().releaseUnused();
     UIManager* manager = UIManager::Current(engine(), "MainUI");
     if (!manager) return;
-    manager->ShowUI<LoadingUI>("LoadingUI");
+    // A screen that could not be shown leaves this one open (the error is logged).
+    if (!manager->ShowUI<LoadingUI>("LoadingUI")) return;
     Close();
 }
 
 void MainUI::WeaponEnter() { startRoutine(LoadSceneAsync(kWeaponRepositoryScene)); }
 
+void MainUI::BikeEnter() {
+    const int index = engine().buildIndexOf(kBikeMenuScene);
+    if (index < 0) {
+        engine().log().errorf("MainUI: no scene \"{}\" in the build list; the motorbike mode is not there", kBikeMenuScene);
+        return;
+    }
+    startRoutine(LoadSceneAsync(index));
+}
+
 void MainUI::Describe(engine::ClassBuilder<MainUI>& c) {
     c.method("GameStart", &MainUI::GameStart)
-        .method("WeaponEnter", &MainUI::WeaponEnter);
+        .method("WeaponEnter", &MainUI::WeaponEnter)
+        .method("BikeEnter", &MainUI::BikeEnter);
 }
