@@ -2,6 +2,7 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
 #include "moto/RoadIndexHolder.h"
 #include "moto/RoadSegment.h"
 
@@ -14,6 +15,8 @@ void CheckpointTrigger::Describe(engine::ClassBuilder<CheckpointTrigger>& c) {
         .field("timeReceiver", &CheckpointTrigger::timeReceiver)
         .field("placeBehind", &CheckpointTrigger::placeBehind);
 }
+
+void CheckpointTrigger::onTriggerEnter(engine::Collider& other) { PassedBy(other.object()); }
 
 void CheckpointTrigger::PassedBy(engine::SceneObject& rider) {
     if (passed || rider.tag() != "Player") return;
