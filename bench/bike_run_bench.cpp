@@ -28,7 +28,7 @@ struct HighwayRun {
         engine.log().setStderr(false);
         engine.log().keepLines(false);
         engine.setPrefs(std::make_unique<engine::Preferences>(dataDir, &engine.log()));
-        engine.prefs().SetInt("SelectedDriveType", 1);
+        engine.prefs().setInt("SelectedDriveType", 1);
         RegisterGameClasses(engine.classes());
         ConnectBikeShops(engine);
         engine.setBuildList({"scenes/Highway.json"});

@@ -90,7 +90,7 @@ void MainMenu::onFrame() {
     engine::Engine& e = engine();
     if (e.input().keyPressed("H")) {
         e.prefs().deleteAll();
-        e.log().info("Preferences.DeleteAll: every stored key deleted");
+        e.log().info("Preferences.deleteAll: every stored key deleted");
     }
     if (e.input().keyPressed("E")) {
         AddToBalance(e, COINS_KEY, 10000);
