@@ -1,5 +1,8 @@
 #pragma once
-// Registers every component class of the game's subsystems with an engine.
+// Registers every component class of the game's subsystems with an engine, and the
+// engine modules' classes that the game's scenes use.
+#include "engine/physics2d/Physics2D.h"
+
 namespace engine {
 class ClassRegistry;
 }
@@ -9,6 +12,7 @@ void RegisterPlatformClasses(engine::ClassRegistry& classes);  // platform/Platf
 void RegisterWeaponClasses(engine::ClassRegistry& classes);    // weapons/WeaponClasses.cpp
 
 inline void RegisterGameClasses(engine::ClassRegistry& classes) {
+    engine::RegisterPhysics2dClasses(classes);
     RegisterAppClasses(classes);
     RegisterPlatformClasses(classes);
     RegisterWeaponClasses(classes);

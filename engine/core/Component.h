@@ -11,6 +11,9 @@
 //   onDestroy     when its object (or it) is destroyed, at the end of the frame
 //   onPointer*    pointer events routed to its object (return true when handled;
 //                 an unhandled event goes on to the parent)
+//   onContact*2D  2D contacts of a shape of its object or of its object's body:
+//   onTrigger*2D  begin, every later fixed step of the contact, end; after the
+//                 world step (see engine/physics2d/Contact2D.h)
 // A component of an inactive object gets no calls.
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Handle.h"
@@ -27,6 +30,7 @@ class Engine;
 class Scene;
 class SceneObject;
 struct PointerEvent;
+struct Contact2D;
 
 class Component {
 public:
@@ -84,6 +88,11 @@ protected:
     virtual bool onBeginDrag(PointerEvent&) { return false; }
     virtual bool onDrag(PointerEvent&) { return false; }
     virtual bool onEndDrag(PointerEvent&) { return false; }
+    virtual void onContactBegin2D(const Contact2D&) {}
+    virtual void onContactStay2D(const Contact2D&) {}
+    virtual void onContactEnd2D(const Contact2D&) {}
+    virtual void onTriggerEnter2D(const Contact2D&) {}
+    virtual void onTriggerExit2D(const Contact2D&) {}
     // True if this component stops the pointer (a picture, a text, a widget): the
     // topmost such object under the pointer receives the event.
     virtual bool blocksPointer() const { return false; }
@@ -94,6 +103,7 @@ private:
     friend class Scheduler;
     friend class PointerRouter;
     friend class ObjectBuilder;
+    friend struct ContactCalls2D;
 
     SceneObject* object_ = nullptr;
     const ClassInfo* info_ = nullptr;
