@@ -1,7 +1,9 @@
 #include "engine/core/Engine.h"
 
-#include "engine/ui/PointerRouter.h"
+#include "engine/input/Input.h"
+#include "engine/json/JsonParse.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/ui/PointerRouter.h"
 #include "engine/scene/ResourceStore.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/Ui.h"
@@ -16,6 +18,7 @@ SceneOperation::~SceneOperation() = default;
 
 Engine::Engine(std::filesystem::path assetsDir)
     : assetsDir_(std::move(assetsDir)),
+      input_(std::make_unique<Input>()),
       platform_(std::make_unique<Platform>()),
       resources_(std::make_unique<ResourceStore>(*this, assetsDir_)),
       pointers_(std::make_unique<PointerRouter>(*this)),
@@ -29,12 +32,10 @@ Engine::Engine(std::filesystem::path assetsDir)
     // Build settings: the build list and the game's own settings.
     const auto buildFile = assetsDir_ / "build.json";
     if (std::filesystem::exists(buildFile)) {
-        std::ifstream in(buildFile);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::string error;
-        Json j = ParseJsonText(text, error);
+        Json j = ReadJsonFile(buildFile, buildFile.string(), error);
         if (!error.empty() || !j.is_object()) {
-            log_.errorf("{}: {}", buildFile.string(), error.empty() ? "expected a JSON object" : error);
+            log_.error(error.empty() ? buildFile.string() + ": expected a JSON object" : error);
         } else {
             settings_ = j;
             if (auto it = j.find("scenes"); it != j.end() && it->is_array())
@@ -108,7 +109,7 @@ void Engine::run(double seconds, int fps) {
 }
 
 void Engine::phaseInput() {
-    input_.beginFrame();
+    input_->beginFrame();
     pointers_->route();
 }
 
