@@ -7,6 +7,7 @@
 #include "engine/scene/ResourceStore.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/Ui.h"
+#include "engine/render/RenderClasses.h"
 
 #include <algorithm>
 #include <fstream>
@@ -28,6 +29,7 @@ Engine::Engine(std::filesystem::path assetsDir)
     scenes_.push_back(std::make_unique<Scene>(*this, "Untitled", -1));
     active_ = scenes_.back().get();
     RegisterUiClasses(classes_);
+    RegisterRenderClasses(classes_);
 
     // Build settings: the build list and the game's own settings.
     const auto buildFile = assetsDir_ / "build.json";
