@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/RenderAssets.h"
-#include "engine/scene/SceneFile.h"
+#include "engine/core/LoadContext.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/RenderAssets.h"
-#include "engine/scene/SceneFile.h"
+#include "engine/core/LoadContext.h"
 
 namespace engine {
 
