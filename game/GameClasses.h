@@ -2,12 +2,14 @@
 // Registers every component class of the game's subsystems with an engine, and the
 // engine modules' classes that scene files may name.
 #include "app/AppClasses.h"
+#include "engine/animation/Animators.h"
 #include "engine/physics2d/Physics2D.h"
 #include "platform/PlatformClasses.h"
 #include "weapons/WeaponClasses.h"
 
 inline void RegisterGameClasses(engine::ClassRegistry& classes) {
     engine::RegisterPhysics2dClasses(classes);
+    engine::RegisterAnimationClasses(classes);
     RegisterAppClasses(classes);
     RegisterPlatformClasses(classes);
     RegisterWeaponClasses(classes);

@@ -1,5 +1,6 @@
 #include "game/SceneDump.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Ui.h"
 #include "game/JsonValues.h"
@@ -32,6 +33,11 @@ engine::Json DumpObject(const engine::SceneObject& o) {
     }
     if (auto* b = o.get<engine::Button>()) j["interactable"] = b->interactable;
     if (auto* p = o.get<engine::Picture>()) j["sprite"] = p->sprite.path;
+    if (auto* a = o.get<engine::Animator>())
+        j["animator"] = {{"state", a->currentStateName()},
+                         {"normalizedTime", FloatJson(a->normalizedTime())},
+                         {"next", a->nextStateName()},
+                         {"on", a->isActiveAndEnabled()}};
     return j;
 }
 
