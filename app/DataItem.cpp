@@ -2,6 +2,7 @@
 
 #include "app/EndUI.h"
 #include "app/UIManager.h"
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 
 engine::Handle<DataItem> DataItem::Instance;
@@ -37,4 +38,12 @@ void DataItem::SetDetectionActive(bool on) {
         else
             engine().log().errorf("DataItem: {} is not set", names[i]);
     }
+}
+
+void DataItem::Describe(engine::ClassBuilder<DataItem>& c) {
+    c.field("dete_obj1", &DataItem::dete_obj1)
+        .field("dete_obj2", &DataItem::dete_obj2)
+        .method("AICountSet", &DataItem::AICountSet)
+        .method("GetAICount", &DataItem::GetAICount)
+        .method("ShowDete", &DataItem::ShowDete);
 }

@@ -11,6 +11,7 @@
 
 class DataItem : public engine::Component {
 public:
+    static void Describe(engine::ClassBuilder<DataItem>& c);
     // The match state of the current match scene; empty once that scene is gone.
     static engine::Handle<DataItem> Instance;
 

@@ -2,6 +2,7 @@
 
 #include "app/LoadingUI.h"
 #include "app/UIManager.h"
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/ResourceStore.h"
 
@@ -26,3 +27,8 @@ void MainUI::GameStart() {
 }
 
 void MainUI::WeaponEnter() { startRoutine(LoadSceneAsync(kWeaponRepositoryScene)); }
+
+void MainUI::Describe(engine::ClassBuilder<MainUI>& c) {
+    c.method("GameStart", &MainUI::GameStart)
+        .method("WeaponEnter", &MainUI::WeaponEnter);
+}

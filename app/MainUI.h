@@ -5,6 +5,7 @@
 
 class MainUI : public UIBase {
 public:
+    static void Describe(engine::ClassBuilder<MainUI>& c);
     engine::Handle<engine::Button> gameStart_btn;
     engine::Handle<engine::Button> weaponRepository_btn;
 

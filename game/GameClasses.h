@@ -5,6 +5,7 @@
 #include "engine/animation/Animators.h"
 #include "engine/physics2d/Physics2D.h"
 #include "platform/PlatformClasses.h"
+#include "sandbox/SandboxClasses.h"
 #include "weapons/WeaponClasses.h"
 
 inline void RegisterGameClasses(engine::ClassRegistry& classes) {
@@ -13,4 +14,5 @@ inline void RegisterGameClasses(engine::ClassRegistry& classes) {
     RegisterAppClasses(classes);
     RegisterPlatformClasses(classes);
     RegisterWeaponClasses(classes);
+    RegisterSandboxClasses(classes);
 }

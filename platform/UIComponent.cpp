@@ -1,8 +1,9 @@
 #include "platform/UIComponent.h"
 
-#include "engine/ui/BindClick.h"
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/ui/BindClick.h"
 #include "platform/ChannelSDKComponent.h"
 #include "platform/GameEntry.h"
 #include "platform/HUAWEISDKComponent.h"
@@ -247,4 +248,32 @@ engine::Routine UIComponent::RetryLater(Step step) {
         StartADInit();
     else
         StartGameCenterInit();
+}
+
+void UIComponent::Describe(engine::ClassBuilder<UIComponent>& c) {
+    c.field("mysdk", &UIComponent::mysdk)
+        .field("pag_Advise", &UIComponent::pag_Advise)
+        .field("pag_Protocol", &UIComponent::pag_Protocol)
+        .field("pag_hwlogin", &UIComponent::pag_hwlogin)
+        .field("btn_close", &UIComponent::btn_close)
+        .field("btn_ok", &UIComponent::btn_ok)
+        .field("btn_no", &UIComponent::btn_no)
+        .field("pag_btn", &UIComponent::pag_btn)
+        .field("rt_mask", &UIComponent::rt_mask)
+        .field("rt_content", &UIComponent::rt_content)
+        .field("text_protocol", &UIComponent::text_protocol)
+        .field("comp", &UIComponent::comp)
+        .field("versionNum", &UIComponent::versionNum)
+        .field("adviseComp", &UIComponent::adviseComp)
+        .field("ageIndex", &UIComponent::ageIndex)
+        .field("age", &UIComponent::age)
+        .method("OnShow", &UIComponent::OnShow)
+        .method("initoffcial", &UIComponent::initoffcial)
+        .method("OnClickBtnClose", &UIComponent::OnClickBtnClose)
+        .method("OnClickBtnNO", &UIComponent::OnClickBtnNO)
+        .method("OnClickBtnOK", &UIComponent::OnClickBtnOK)
+        .method("PlatformADinitCallBack", &UIComponent::PlatformADinitCallBack)
+        .method("PlatformGameCenterinitCallBack", &UIComponent::PlatformGameCenterinitCallBack)
+        .method("PlatformHWloginCallBack", &UIComponent::PlatformHWloginCallBack)
+        .method("gameIn", &UIComponent::gameIn);
 }

@@ -19,6 +19,7 @@
 
 class UIComponent : public engine::Component {
 public:
+    static void Describe(engine::ClassBuilder<UIComponent>& c);
     static constexpr const char* AGREE_KEY = "IsAgree";
     // Tries of one initialisation before the sequence goes on without it.
     static constexpr int INIT_TRIES = 3;

@@ -1,7 +1,8 @@
 #include "weapons/WeaponUI.h"
 
-#include "engine/ui/BindClick.h"
 #include "app/UIManager.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/ui/BindClick.h"
 #include "weapons/RotateObjectDisplay.h"
 #include "weapons/Weapon_Card.h"
 
@@ -260,4 +261,20 @@ void WeaponUI::LoadMain() {
     // A second press while the switch runs would start a second load of the menu.
     if (isRoutineRunning(switching_)) return;
     switching_ = startRoutine(LoadSceneAsync(1));
+}
+
+void WeaponUI::Describe(engine::ClassBuilder<WeaponUI>& c) {
+    c.field("weaponDataSO", &WeaponUI::weaponDataSO)
+        .field("weaponCategories", &WeaponUI::weaponCategories)
+        .field("weaponObjectCategories", &WeaponUI::weaponObjectCategories)
+        .field("weaponsContainer", &WeaponUI::weaponsContainer)
+        .field("equipCategories", &WeaponUI::equipCategories)
+        .field("equipObjectCategories", &WeaponUI::equipObjectCategories)
+        .field("toggles_weaponItem", &WeaponUI::toggles_weaponItem)
+        .method("weaponItemUpdate", &WeaponUI::weaponItemUpdate)
+        .method("HideAllWeapon", &WeaponUI::HideAllWeapon)
+        .method("ShowEquipItem", &WeaponUI::ShowEquipItem)
+        .method("ShowEquipItem_bujian", &WeaponUI::ShowEquipItem_bujian)
+        .method("UpdateText", &WeaponUI::UpdateText)
+        .method("LoadMain", &WeaponUI::LoadMain);
 }
