@@ -5,6 +5,8 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 
+#include <cstdint>
+
 engine::Handle<DataItem> DataItem::Instance;
 
 void DataItem::onCreate() { Instance = handle<DataItem>(); }
@@ -16,7 +18,15 @@ void DataItem::onFirstFrame() {
 }
 
 void DataItem::AICountSet(int count) {
-    ai_count += count;
+    // A scene-bound call may pass any value: the sum saturates instead of overflowing.
+    int32_t sum = 0;
+    if (__builtin_add_overflow(ai_count, count, &sum)) {
+        const int32_t bound = count > 0 ? INT32_MAX : INT32_MIN;
+        engine().log().warningf("DataItem: the enemy count {} + {} is out of range; it stays at {}", ai_count, count,
+                                bound);
+        sum = bound;
+    }
+    ai_count = sum;
     if (ai_count == 0) isGameOver = true;
 }
 

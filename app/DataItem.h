@@ -24,8 +24,8 @@ public:
     bool checkCanParachute = false;
 
     int GetAICount() { return ai_count; }
-    // Adds `count` (positive or negative) to the enemy count; landing on exactly 0
-    // raises isGameOver.
+    // Adds `count` (positive or negative) to the enemy count, stopping at the bounds
+    // of its range (with a warning); landing on exactly 0 raises isGameOver.
     void AICountSet(int count);
     // Shows both detection objects.
     void ShowDete();

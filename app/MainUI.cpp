@@ -22,7 +22,8 @@ void MainUI::GameStart() {
     engine().resources().releaseUnused();
     UIManager* manager = UIManager::Current(engine(), "MainUI");
     if (!manager) return;
-    manager->ShowUI<LoadingUI>("LoadingUI");
+    // A screen that could not be shown leaves this one open (the error is logged).
+    if (!manager->ShowUI<LoadingUI>("LoadingUI")) return;
     Close();
 }
 

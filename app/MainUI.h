@@ -9,7 +9,8 @@ public:
     engine::Handle<engine::Button> gameStart_btn;
     engine::Handle<engine::Button> weaponRepository_btn;
 
-    // Releases unused resources, opens "LoadingUI", then closes the main menu.
+    // Releases unused resources, opens "LoadingUI", then closes the main menu (which
+    // stays open when the loading screen cannot be shown).
     void GameStart();
     void WeaponEnter();
 

@@ -11,7 +11,8 @@ void StartUI::onCreate() {
 void StartUI::GameStart() {
     UIManager* manager = UIManager::Current(engine(), "StartUI");
     if (!manager) return;
-    manager->ShowUI<MainUI>("MainUI");
+    // A screen that could not be shown leaves this one open (the error is logged).
+    if (!manager->ShowUI<MainUI>("MainUI")) return;
     Close();
 }
 

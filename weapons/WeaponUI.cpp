@@ -253,8 +253,8 @@ void WeaponUI::UpdateText() {
     if (!currentWeapon) return;
     if (name_text) name_text->text = currentWeapon->weapon_name;
     if (description_text) description_text->text = currentWeapon->description;
-    // A bullet type without a text leaves the previous weapon's text.
-    if (auto bullet = BulletText(currentWeapon->bulletType); bullet && bullet_text) bullet_text->text = *bullet;
+    // A bullet type without a text (a throwable) shows no calibre.
+    if (bullet_text) bullet_text->text = BulletText(currentWeapon->bulletType).value_or("");
 }
 
 void WeaponUI::LoadMain() {
