@@ -2,8 +2,10 @@
 // Registers every component class of the game's subsystems with an engine, and the
 // engine modules' classes that scene files may name.
 #include "app/AppClasses.h"
+#include "bike/BikeClasses.h"
 #include "engine/animation/Animators.h"
 #include "engine/physics2d/Physics2D.h"
+#include "moto/MotoClasses.h"
 #include "platform/PlatformClasses.h"
 #include "sandbox/SandboxClasses.h"
 #include "weapons/WeaponClasses.h"
@@ -15,4 +17,6 @@ inline void RegisterGameClasses(engine::ClassRegistry& classes) {
     RegisterPlatformClasses(classes);
     RegisterWeaponClasses(classes);
     RegisterSandboxClasses(classes);
+    moto::RegisterMotoClasses(classes);
+    RegisterBikeClasses(classes);
 }
