@@ -11,6 +11,10 @@
 //   onDestroy     when its object (or it) is destroyed, at the end of the frame
 //   onPointer*    pointer events routed to its object (return true when handled;
 //                 an unhandled event goes on to the parent)
+//   onContact*    3D physics, after a world step: a solid contact of a collider of
+//                 this object (or of the body on it) began, lasts, or ended
+//   onTrigger*    3D physics: a trigger volume and another collider began or ended
+//                 overlapping; once each per pair of colliders
 //   onContact*2D  2D contacts of a shape of its object or of its object's body:
 //   onTrigger*2D  begin, every later fixed step of the contact, end; after the
 //                 world step (see engine/physics2d/Contact2D.h)
@@ -30,6 +34,8 @@ class Engine;
 class Scene;
 class SceneObject;
 struct PointerEvent;
+class Collider;
+struct Contact;
 struct Contact2D;
 
 class Component {
@@ -88,6 +94,11 @@ protected:
     virtual bool onBeginDrag(PointerEvent&) { return false; }
     virtual bool onDrag(PointerEvent&) { return false; }
     virtual bool onEndDrag(PointerEvent&) { return false; }
+    virtual void onContactBegin(const Contact&) {}
+    virtual void onContactStay(const Contact&) {}
+    virtual void onContactEnd(const Contact&) {}
+    virtual void onTriggerEnter(Collider& other) { (void)other; }
+    virtual void onTriggerExit(Collider& other) { (void)other; }
     virtual void onContactBegin2D(const Contact2D&) {}
     virtual void onContactStay2D(const Contact2D&) {}
     virtual void onContactEnd2D(const Contact2D&) {}
@@ -103,6 +114,7 @@ private:
     friend class Scheduler;
     friend class PointerRouter;
     friend class ObjectBuilder;
+    friend class PhysicsCalls;
     friend struct ContactCalls2D;
 
     SceneObject* object_ = nullptr;
