@@ -262,7 +262,8 @@ World2D::PairKey World2D::KeyOf(b2Contact* c, bool& trigger) {
 }
 
 World2D::Event World2D::eventOf(Op op, b2Contact* c, bool withPoints) const {
-    Event e{op, false, {}, {}, {}, {}};
+    Event e;
+    e.op = op;
     auto side = [](b2Fixture* f) {
         Side s;
         if (Shape2D* shape = ShapeOf(f)) {

@@ -58,8 +58,8 @@ private:
     };
     enum class Op { Begin, Stay, End };
     struct Event {
-        Op op;
-        bool trigger;
+        Op op = Op::Begin;
+        bool trigger = false;
         Side a, b;
         std::vector<ContactPoint2D> points;  // normals from b towards a
         Vec2 relativeVelocity{0};            // a's minus b's
