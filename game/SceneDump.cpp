@@ -2,6 +2,7 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/json/Json.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Ui.h"
 #include "game/JsonValues.h"
