@@ -152,6 +152,7 @@ bool GameRunner::setUp(const Scenario& scenario) {
     };
 
     RegisterGameClasses(e.classes());
+    ConnectBikeShops(e);
     if (options_.onSetUp) options_.onSetUp(e);
     if (!chooseBoot(scenario) || !openView(scenario)) return false;
     if (e.buildList().empty())
