@@ -257,7 +257,7 @@ bool GameRunner::openPrefs(const Scenario& scenario) {
     } else if (scenario.dataDir) {
         dataDir_ = *scenario.dataDir;
     } else if (!options_.scenario) {
-        dataDir_ = engine::Preferences::DefaultDir();  // the built-in tour plays for the user
+        dataDir_ = engine::Preferences::defaultDir();  // the built-in tour plays for the user
     } else {
         tempDir_ = dataDir_ = MakeTempDir();
         if (tempDir_.empty()) return badInput("cannot make a temporary preferences folder");
@@ -267,11 +267,11 @@ bool GameRunner::openPrefs(const Scenario& scenario) {
     engine::Preferences& prefs = e.prefs();
     for (const auto& [key, value] : scenario.prefs) {
         if (value.is_number_integer())
-            prefs.SetInt(key, value.get<int>());
+            prefs.setInt(key, value.get<int>());
         else if (value.is_number())
-            prefs.SetFloat(key, value.get<float>());
+            prefs.setFloat(key, value.get<float>());
         else
-            prefs.SetString(key, value.get<std::string>());
+            prefs.setString(key, value.get<std::string>());
     }
     // Traced from here on: what the game stores, not the scenario's seed.
     prefs.onSet = [&e](const engine::PrefEntry& p) {
@@ -330,7 +330,10 @@ void GameRunner::frame() {
         return;
     }
     native::RunFrame(*engine_, device_.get(), 1.0 / fps_);
-    if (view_) view_->afterFrame(1.0 / fps_);
+    if (!view_) return;
+    view_->afterFrame(1.0 / fps_);
+    // A window plays in real time: what happened is readable while it does.
+    if (view_->isWindow() && writer_) writer_->flush();
 }
 
 bool GameRunner::stopped() const {
