@@ -1,6 +1,7 @@
 #include "moto/CheckpointTrigger.h"
 
 #include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
 #include "moto/RoadIndexHolder.h"
 #include "moto/RoadSegment.h"
 
@@ -13,6 +14,8 @@ void CheckpointTrigger::Describe(engine::ClassBuilder<CheckpointTrigger>& c) {
         .field("timeReceiver", &CheckpointTrigger::timeReceiver)
         .field("placeBehind", &CheckpointTrigger::placeBehind);
 }
+
+void CheckpointTrigger::onTriggerEnter(engine::Collider& other) { PassedBy(other.object()); }
 
 void CheckpointTrigger::PassedBy(engine::SceneObject& rider) {
     if (passed || rider.tag() != "Player") return;

@@ -26,6 +26,7 @@ void ItemPicker::Describe(engine::ClassBuilder<ItemPicker>& c) {
         .field("shopWindow", &ItemPicker::shopWindow)
         .method("Next", &ItemPicker::Next)
         .method("Previous", &ItemPicker::Previous)
+        .method("Pick", &ItemPicker::Pick)
         .method("Select", &ItemPicker::Select)
         .method("Buy", &ItemPicker::Buy)
         .method("Play", &ItemPicker::Play);
@@ -64,6 +65,10 @@ void ItemPicker::Next() {
 
 void ItemPicker::Previous() {
     if (count() > 0) show((shown + count() - 1) % count());
+}
+
+void ItemPicker::Pick(int index) {
+    if (index >= 0 && index < count()) show(index);
 }
 
 void ItemPicker::Select() {
