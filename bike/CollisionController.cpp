@@ -1,6 +1,7 @@
 #include "bike/CollisionController.h"
 
 #include "bike/GameManager.h"
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Contact.h"
 #include "engine/scene/ResourceStore.h"

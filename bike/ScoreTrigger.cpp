@@ -2,6 +2,7 @@
 
 #include "bike/CollisionController.h"
 #include "bike/GameManager.h"
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "moto/Motorbike.h"

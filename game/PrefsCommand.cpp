@@ -1,5 +1,6 @@
 #include "game/PrefsCommand.h"
 
+#include "engine/json/Json.h"
 #include "engine/prefs/Preferences.h"
 #include "game/JsonValues.h"
 

@@ -1,5 +1,6 @@
 #include "moto/CheckpointTrigger.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "moto/RoadIndexHolder.h"
@@ -34,7 +35,7 @@ void CheckpointTrigger::sendTime() {
     for (size_t i = 0; i < receiver->componentCount(); ++i) {
         engine::Component* c = receiver->component(i);
         const engine::MethodInfo* m = c->classInfo() ? c->classInfo()->method("CheckpointTime") : nullptr;
-        if (m && m->arg == engine::ArgKind::Int) {
+        if (m && m->arg == engine::ArgKindOf<int>) {
             m->call(*c, engine::Arg(checkpointSeconds));
             return;
         }

@@ -1,5 +1,6 @@
 #include "moto/ItemPicker.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Preferences.h"
 #include "moto/Wallet.h"

@@ -1,5 +1,6 @@
 #include "moto/Motorbike.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Preferences.h"
 #include "moto/BikeInputSystem.h"

@@ -1,6 +1,7 @@
 // The game executable as a person or a script runs it: exit statuses, the trace
 // file, the timeline and `game prefs`.
 #include "engine/core/ClassRegistry.h"
+#include "engine/json/Json.h"
 
 #include <gtest/gtest.h>
 
