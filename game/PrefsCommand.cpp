@@ -9,12 +9,12 @@
 
 int RunPrefsCommand(const PrefsOptions& options, std::ostream& out, std::ostream& err) {
     const std::filesystem::path dir = options.dataDir ? std::filesystem::path(*options.dataDir)
-                                                      : engine::Preferences::DefaultDir();
+                                                      : engine::Preferences::defaultDir();
     // Reading changes nothing: no store is made where there is none, and a file that
     // is not a sound store is reported, never moved aside.
     std::vector<engine::PrefEntry> entries;
     std::string problem;
-    if (!engine::Preferences::ReadStore(dir, entries, problem)) {
+    if (!engine::Preferences::readStore(dir, entries, problem)) {
         err << "game prefs: " << (dir / "prefs.sqlite").string() << " is not a sound preferences store (" << problem
             << "); nothing was changed\n";
         return 2;

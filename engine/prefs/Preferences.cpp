@@ -386,7 +386,7 @@ void Preferences::openInMemory(const std::string& problem) {
     values_.clear();
 }
 
-bool Preferences::ReadStore(const fs::path& dir, std::vector<PrefEntry>& entries, std::string& problem) {
+bool Preferences::readStore(const fs::path& dir, std::vector<PrefEntry>& entries, std::string& problem) {
     entries.clear();
     problem.clear();
     const fs::path file = dir / kFileName;
@@ -406,7 +406,7 @@ bool Preferences::ReadStore(const fs::path& dir, std::vector<PrefEntry>& entries
     return true;
 }
 
-fs::path Preferences::DefaultDir() {
+fs::path Preferences::defaultDir() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     if (dataHome && fs::path(dataHome).is_absolute()) return fs::path(dataHome) / "battlefall";
     const char* home = std::getenv("HOME");
@@ -419,28 +419,28 @@ const PrefEntry* Preferences::find(const std::string& key, PrefType type) const 
     return it != values_.end() && it->second.type == type ? &it->second : nullptr;
 }
 
-int Preferences::GetInt(const std::string& key) const {
+int Preferences::getInt(const std::string& key) const {
     const PrefEntry* e = find(key, PrefType::Int);
     return e ? static_cast<int>(e->intValue) : 0;
 }
 
-float Preferences::GetFloat(const std::string& key) const {
+float Preferences::getFloat(const std::string& key) const {
     const PrefEntry* e = find(key, PrefType::Float);
     return e ? static_cast<float>(e->floatValue) : 0.0f;
 }
 
-std::string Preferences::GetString(const std::string& key) const {
+std::string Preferences::getString(const std::string& key) const {
     const PrefEntry* e = find(key, PrefType::Text);
     return e ? e->text : std::string();
 }
 
-bool Preferences::HasKey(const std::string& key) const { return values_.find(key) != values_.end(); }
+bool Preferences::hasKey(const std::string& key) const { return values_.find(key) != values_.end(); }
 
-bool Preferences::SetInt(const std::string& key, int value) { return set({key, PrefType::Int, value, 0, {}}); }
+bool Preferences::setInt(const std::string& key, int value) { return set({key, PrefType::Int, value, 0, {}}); }
 
-bool Preferences::SetFloat(const std::string& key, float value) { return set({key, PrefType::Float, 0, value, {}}); }
+bool Preferences::setFloat(const std::string& key, float value) { return set({key, PrefType::Float, 0, value, {}}); }
 
-bool Preferences::SetString(const std::string& key, const std::string& value) {
+bool Preferences::setString(const std::string& key, const std::string& value) {
     return set({key, PrefType::Text, 0, 0, value});
 }
 
@@ -469,7 +469,7 @@ bool Preferences::set(const PrefEntry& entry) {
     return true;
 }
 
-bool Preferences::DeleteKey(const std::string& key) {
+bool Preferences::deleteKey(const std::string& key) {
     if (!inMemory_) {
         sqlite3_stmt* remove = store_->remove.get();
         sqlite3_bind_text(remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -482,7 +482,7 @@ bool Preferences::DeleteKey(const std::string& key) {
     return !inMemory_;
 }
 
-bool Preferences::DeleteAll() {
+bool Preferences::deleteAll() {
     if (!inMemory_ && !store_->write(store_->removeAll.get())) {
         logError(log_, "preferences: cannot delete every key from {}: {}", file_.string(), store_->lastError);
         return false;
@@ -492,7 +492,7 @@ bool Preferences::DeleteAll() {
     return !inMemory_;
 }
 
-std::vector<PrefEntry> Preferences::All() const {
+std::vector<PrefEntry> Preferences::all() const {
     std::vector<PrefEntry> entries;
     entries.reserve(values_.size());
     for (const auto& [key, entry] : values_) entries.push_back(entry);

@@ -3,12 +3,12 @@
 // one SQLite file, "prefs.sqlite", in the game's data folder.
 //
 // Types. A key holds one value of one type, the type of its last set. Reading a key
-// under another type gives that type's absent value: GetInt of a key set with
-// SetFloat is 0, GetString of an integer key is "". HasKey is true whatever the type.
+// under another type gives that type's absent value: getInt of a key set with
+// setFloat is 0, getString of an integer key is "". hasKey is true whatever the type.
 // A float reads back exactly as it was set, infinities and -0 included; a NaN reads
 // back as a NaN (not necessarily the same one).
 //
-// Durability. Every SetInt, SetFloat, SetString, DeleteKey and DeleteAll is one
+// Durability. Every setInt, setFloat, setString, deleteKey and deleteAll is one
 // committed transaction when it returns. The file is in WAL mode with
 // synchronous=NORMAL, which means:
 //   - a crash or kill of the process (SIGKILL, the OS ending the app in the
@@ -23,8 +23,8 @@
 // than a frame.
 //
 // Reads come from memory. The store reads the whole file when it opens and keeps a
-// copy of every value; a get is a look-up in that copy, and every set, DeleteKey and
-// DeleteAll writes through to the file in the same call and changes the copy only
+// copy of every value; a get is a look-up in that copy, and every set, deleteKey and
+// deleteAll writes through to the file in the same call and changes the copy only
 // once the file has it.
 //
 // Failures never throw and never stop the game. A write that fails (disk full, I/O
@@ -78,23 +78,23 @@ public:
 
     // $XDG_DATA_HOME/battlefall when that is an absolute path, else
     // $HOME/.local/share/battlefall, else "battlefall" in the working folder.
-    static std::filesystem::path DefaultDir();
+    static std::filesystem::path defaultDir();
 
-    int GetInt(const std::string& key) const;             // absent or not an Int: 0
-    float GetFloat(const std::string& key) const;         // absent or not a Float: 0
-    std::string GetString(const std::string& key) const;  // absent or not a Text: ""
+    int getInt(const std::string& key) const;             // absent or not an Int: 0
+    float getFloat(const std::string& key) const;         // absent or not a Float: 0
+    std::string getString(const std::string& key) const;  // absent or not a Text: ""
     // Each returns true when the change is in the file (see "Reads come from memory").
-    bool SetInt(const std::string& key, int value);
-    bool SetFloat(const std::string& key, float value);
-    bool SetString(const std::string& key, const std::string& value);
-    bool HasKey(const std::string& key) const;
-    bool DeleteKey(const std::string& key);
-    bool DeleteAll();
+    bool setInt(const std::string& key, int value);
+    bool setFloat(const std::string& key, float value);
+    bool setString(const std::string& key, const std::string& value);
+    bool hasKey(const std::string& key) const;
+    bool deleteKey(const std::string& key);
+    bool deleteAll();
     // Every key with its type and value, in byte order of the keys (std::string's <).
-    std::vector<PrefEntry> All() const;
+    std::vector<PrefEntry> all() const;
 
     // Observers for the game's trace. onSet runs after every set that was stored,
-    // onClear after every DeleteAll that was; DeleteKey runs neither. They may call
+    // onClear after every deleteAll that was; deleteKey runs neither. They may call
     // the store.
     std::function<void(const PrefEntry&)> onSet;
     std::function<void()> onClear;
@@ -108,7 +108,7 @@ public:
     // Reads every value of the store in `dir` without changing anything: no file is
     // made, moved, locked or written. False, with `problem` saying why, when the file
     // there is not a sound preferences store; a missing file is an empty store.
-    static bool ReadStore(const std::filesystem::path& dir, std::vector<PrefEntry>& entries, std::string& problem);
+    static bool readStore(const std::filesystem::path& dir, std::vector<PrefEntry>& entries, std::string& problem);
 
 private:
     struct Store;

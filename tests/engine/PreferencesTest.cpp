@@ -37,9 +37,9 @@ PrefEntry absentEntry(std::string key, PrefType type) { return {std::move(key), 
 
 void store(Preferences& prefs, const PrefEntry& e) {
     switch (e.type) {
-        case PrefType::Int: prefs.SetInt(e.key, static_cast<int>(e.intValue)); break;
-        case PrefType::Float: prefs.SetFloat(e.key, static_cast<float>(e.floatValue)); break;
-        case PrefType::Text: prefs.SetString(e.key, e.text); break;
+        case PrefType::Int: prefs.setInt(e.key, static_cast<int>(e.intValue)); break;
+        case PrefType::Float: prefs.setFloat(e.key, static_cast<float>(e.floatValue)); break;
+        case PrefType::Text: prefs.setString(e.key, e.text); break;
     }
 }
 
@@ -47,9 +47,9 @@ void store(Preferences& prefs, const PrefEntry& e) {
 PrefEntry readAs(const Preferences& prefs, const std::string& key, PrefType type) {
     PrefEntry e = absentEntry(key, type);
     switch (type) {
-        case PrefType::Int: e.intValue = prefs.GetInt(key); break;
-        case PrefType::Float: e.floatValue = prefs.GetFloat(key); break;
-        case PrefType::Text: e.text = prefs.GetString(key); break;
+        case PrefType::Int: e.intValue = prefs.getInt(key); break;
+        case PrefType::Float: e.floatValue = prefs.getFloat(key); break;
+        case PrefType::Text: e.text = prefs.getString(key); break;
     }
     return e;
 }
@@ -151,8 +151,8 @@ TEST_F(PreferencesTest, AnAbsentKeyReadsAsTheAbsentValueOfEachType) {
         PrefEntry read = readAs(*prefs, "Coins", type);
         EXPECT_EQ(describe(read), describe(absentEntry("Coins", type)));
     }
-    EXPECT_FALSE(prefs->HasKey("Coins"));
-    EXPECT_TRUE(prefs->All().empty());
+    EXPECT_FALSE(prefs->hasKey("Coins"));
+    EXPECT_TRUE(prefs->all().empty());
 }
 
 TEST_F(PreferencesTest, ReadingUnderAnotherTypeGivesTheAbsentValue) {
@@ -168,7 +168,7 @@ TEST_F(PreferencesTest, ReadingUnderAnotherTypeGivesTheAbsentValue) {
             PrefEntry expected = type == value.type ? value : absentEntry("k", type);
             EXPECT_EQ(describe(readAs(*prefs, "k", type)), describe(expected));
         }
-        EXPECT_TRUE(prefs->HasKey("k"));
+        EXPECT_TRUE(prefs->hasKey("k"));
     }
     EXPECT_TRUE(errors().empty());
 }
@@ -181,7 +181,7 @@ TEST_F(PreferencesTest, ASetReplacesTheValueAndItsType) {
             SCOPED_TRACE(describe(first) + " then " + describe(second));
             store(*prefs, first);
             store(*prefs, second);
-            EXPECT_EQ(describe(prefs->All()), std::vector{describe(second)});
+            EXPECT_EQ(describe(prefs->all()), std::vector{describe(second)});
             for (PrefType type : kTypes) {
                 PrefEntry expected = type == second.type ? second : absentEntry("k", type);
                 EXPECT_EQ(describe(readAs(*prefs, "k", type)), describe(expected));
@@ -233,37 +233,37 @@ TEST_F(PreferencesTest, KeysAreTakenLiterally) {
     const std::string keys[] = {"", "'; DROP TABLE prefs; --", "?1", "金币", std::string("a\0b", 3), "a"};
     auto prefs = open();
     int n = 0;
-    for (const auto& key : keys) prefs->SetInt(key, ++n);
+    for (const auto& key : keys) prefs->setInt(key, ++n);
     n = 0;
     for (const auto& key : keys) {
         SCOPED_TRACE(fmt::format("{:?}", key));
-        EXPECT_TRUE(prefs->HasKey(key));
-        EXPECT_EQ(prefs->GetInt(key), ++n);
+        EXPECT_TRUE(prefs->hasKey(key));
+        EXPECT_EQ(prefs->getInt(key), ++n);
     }
-    EXPECT_EQ(prefs->All().size(), std::size(keys));
+    EXPECT_EQ(prefs->all().size(), std::size(keys));
 }
 
 TEST_F(PreferencesTest, HasKeyDeleteKeyAndDeleteAll) {
     auto prefs = open();
-    prefs->SetInt("Coins", 500);
-    prefs->SetFloat("SteerSpeed", 3.7f);
-    prefs->SetString("nextPowerUp", "1767225600");
-    for (const char* key : {"Coins", "SteerSpeed", "nextPowerUp"}) EXPECT_TRUE(prefs->HasKey(key)) << key;
+    prefs->setInt("Coins", 500);
+    prefs->setFloat("SteerSpeed", 3.7f);
+    prefs->setString("nextPowerUp", "1767225600");
+    for (const char* key : {"Coins", "SteerSpeed", "nextPowerUp"}) EXPECT_TRUE(prefs->hasKey(key)) << key;
 
-    prefs->DeleteKey("SteerSpeed");
-    EXPECT_FALSE(prefs->HasKey("SteerSpeed"));
-    EXPECT_EQ(prefs->GetFloat("SteerSpeed"), 0.0f);
-    EXPECT_TRUE(prefs->HasKey("Coins"));
-    prefs->DeleteKey("never there");
+    prefs->deleteKey("SteerSpeed");
+    EXPECT_FALSE(prefs->hasKey("SteerSpeed"));
+    EXPECT_EQ(prefs->getFloat("SteerSpeed"), 0.0f);
+    EXPECT_TRUE(prefs->hasKey("Coins"));
+    prefs->deleteKey("never there");
 
-    prefs->DeleteAll();
-    for (const char* key : {"Coins", "SteerSpeed", "nextPowerUp"}) EXPECT_FALSE(prefs->HasKey(key)) << key;
-    EXPECT_TRUE(prefs->All().empty());
+    prefs->deleteAll();
+    for (const char* key : {"Coins", "SteerSpeed", "nextPowerUp"}) EXPECT_FALSE(prefs->hasKey(key)) << key;
+    EXPECT_TRUE(prefs->all().empty());
 
-    prefs->SetInt("Coins", 10000);
+    prefs->setInt("Coins", 10000);
     prefs.reset();
     prefs = open();
-    EXPECT_EQ(describe(prefs->All()), std::vector{describe(intEntry("Coins", 10000))});
+    EXPECT_EQ(describe(prefs->all()), std::vector{describe(intEntry("Coins", 10000))});
     EXPECT_TRUE(errors().empty());
 }
 
@@ -277,7 +277,7 @@ TEST_F(PreferencesTest, AllListsEveryKeyInKeyOrderWithItsType) {
 
     std::vector<PrefEntry> expected = entries;
     std::sort(expected.begin(), expected.end(), [](const auto& x, const auto& y) { return x.key < y.key; });
-    EXPECT_EQ(describe(prefs->All()), describe(expected));
+    EXPECT_EQ(describe(prefs->all()), describe(expected));
 }
 
 TEST_F(PreferencesTest, ValuesSurviveReopening) {
@@ -288,7 +288,7 @@ TEST_F(PreferencesTest, ValuesSurviveReopening) {
         for (const auto& e : entries) store(*prefs, e);
     }
     auto prefs = open();
-    EXPECT_EQ(describe(prefs->All()), describe(entries));
+    EXPECT_EQ(describe(prefs->all()), describe(entries));
     EXPECT_TRUE(log_.lines().empty());
 }
 
@@ -299,7 +299,7 @@ TEST_F(PreferencesTest, ASetSurvivesAKillRightAfterItReturns) {
         SCOPED_TRACE(describe(value));
         int status = inChild([&] {
             Preferences prefs(dir_, nullptr);
-            prefs.SetInt("before", 1);
+            prefs.setInt("before", 1);
             store(prefs, value);
             kill(getpid(), SIGKILL);
             return 0;
@@ -310,7 +310,7 @@ TEST_F(PreferencesTest, ASetSurvivesAKillRightAfterItReturns) {
 
         auto prefs = open();
         EXPECT_EQ(describe(readAs(*prefs, value.key, value.type)), describe(value));
-        EXPECT_EQ(prefs->GetInt("before"), 1);
+        EXPECT_EQ(prefs->getInt("before"), 1);
         EXPECT_TRUE(log_.lines().empty());
     }
 }
@@ -335,8 +335,8 @@ std::string makeOtherProgramsDatabase(const fs::path& file) {
 std::string makeStoreWithDamagedTable(const fs::path& file) {
     {
         Preferences prefs(file.parent_path(), nullptr);
-        prefs.SetInt("Coins", 830);
-        prefs.SetString("nextPowerUp", "1767229200");
+        prefs.setInt("Coins", 830);
+        prefs.setString("nextPowerUp", "1767229200");
     }
     std::string bytes = readBytes(file);
     EXPECT_GE(bytes.size(), 8192u);  // page 1 the schema, page 2 the table
@@ -349,9 +349,9 @@ std::string makeStoreWithDamagedTable(const fs::path& file) {
 std::string makeDamagedStore(const fs::path& file, const std::function<void(std::string&)>& damage) {
     {
         Preferences prefs(file.parent_path(), nullptr);
-        prefs.SetInt("Aaa", 1);
-        prefs.SetInt("Bbb", 2);
-        prefs.SetInt("Coins", 830);
+        prefs.setInt("Aaa", 1);
+        prefs.setInt("Bbb", 2);
+        prefs.setInt("Coins", 830);
     }
     std::string bytes = readBytes(file);
     damage(bytes);
@@ -410,11 +410,11 @@ TEST_F(PreferencesTest, AFileThatIsNotAStoreIsMovedAsideAndAFreshStoreStarts) {
         EXPECT_EQ(log_.lines().size(), 1u);
 
         EXPECT_FALSE(prefs->inMemory());
-        EXPECT_TRUE(prefs->All().empty());
-        EXPECT_TRUE(prefs->SetInt("Coins", 5));
+        EXPECT_TRUE(prefs->all().empty());
+        EXPECT_TRUE(prefs->setInt("Coins", 5));
         prefs.reset();
         prefs = open();
-        EXPECT_EQ(prefs->GetInt("Coins"), 5);
+        EXPECT_EQ(prefs->getInt("Coins"), 5);
         EXPECT_EQ(log_.lines().size(), 1u);
     }
 }
@@ -422,7 +422,7 @@ TEST_F(PreferencesTest, AFileThatIsNotAStoreIsMovedAsideAndAFreshStoreStarts) {
 TEST_F(PreferencesTest, ReadingAStoreChangesNothingAndSaysWhenItIsNotSound) {
     std::vector<PrefEntry> entries;
     std::string problem;
-    EXPECT_TRUE(Preferences::ReadStore(dir_, entries, problem));
+    EXPECT_TRUE(Preferences::readStore(dir_, entries, problem));
     EXPECT_TRUE(entries.empty());
     EXPECT_FALSE(fs::exists(dir_)) << "reading makes nothing";
 
@@ -432,7 +432,7 @@ TEST_F(PreferencesTest, ReadingAStoreChangesNothingAndSaysWhenItIsNotSound) {
         fs::create_directories(dir_);
         const std::string original = bad.make(file());
         const std::set<fs::path> before{fs::directory_iterator(dir_), fs::directory_iterator()};
-        EXPECT_EQ(Preferences::ReadStore(dir_, entries, problem), bad.readable) << problem;
+        EXPECT_EQ(Preferences::readStore(dir_, entries, problem), bad.readable) << problem;
         EXPECT_EQ(problem.empty(), bad.readable);
         EXPECT_EQ(entries.size(), bad.readable ? 3u : 0u);
         EXPECT_EQ(readBytes(file()), original);
@@ -440,14 +440,14 @@ TEST_F(PreferencesTest, ReadingAStoreChangesNothingAndSaysWhenItIsNotSound) {
     }
 
     fs::remove_all(dir_);
-    open()->SetInt("Coins", 830);
-    ASSERT_TRUE(Preferences::ReadStore(dir_, entries, problem)) << problem;
+    open()->setInt("Coins", 830);
+    ASSERT_TRUE(Preferences::readStore(dir_, entries, problem)) << problem;
     EXPECT_EQ(describe(entries), std::vector<std::string>{describe(intEntry("Coins", 830))});
 }
 
 TEST_F(PreferencesTest, ASecondStoreOnTheFileIsRefusedAndReadsNothing) {
     auto first = open();
-    ASSERT_TRUE(first->SetInt("Coins", 5));
+    ASSERT_TRUE(first->setInt("Coins", 5));
     const std::string refused = "another store has it open";
 
     // Another process.
@@ -455,7 +455,7 @@ TEST_F(PreferencesTest, ASecondStoreOnTheFileIsRefusedAndReadsNothing) {
         Log log;
         log.setStderr(false);
         Preferences second(dir_, &log);
-        const bool ok = second.inMemory() && !second.HasKey("Coins") && !second.SetInt("Coins", 9) &&
+        const bool ok = second.inMemory() && !second.hasKey("Coins") && !second.setInt("Coins", 9) &&
                         log.lines().size() == 1 && log.lines()[0].text.find(refused) != std::string::npos;
         return ok ? 0 : 1;
     });
@@ -465,15 +465,15 @@ TEST_F(PreferencesTest, ASecondStoreOnTheFileIsRefusedAndReadsNothing) {
     // A second store in this process.
     auto second = open();
     EXPECT_TRUE(second->inMemory());
-    EXPECT_FALSE(second->HasKey("Coins"));
-    EXPECT_FALSE(second->SetInt("Coins", 9));
+    EXPECT_FALSE(second->hasKey("Coins"));
+    EXPECT_FALSE(second->setInt("Coins", 9));
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_NE(errors()[0].find(refused), std::string::npos) << errors()[0];
     second.reset();
-    EXPECT_EQ(first->GetInt("Coins"), 5);
+    EXPECT_EQ(first->getInt("Coins"), 5);
 
     first.reset();
-    EXPECT_EQ(open()->GetInt("Coins"), 5);
+    EXPECT_EQ(open()->getInt("Coins"), 5);
 }
 
 TEST_F(PreferencesTest, MovingAsideNeverOverwritesAnEarlierFile) {
@@ -503,9 +503,9 @@ TEST_F(PreferencesTest, AnEmptyFileIsAFreshStore) {
     auto prefs = open();
     EXPECT_TRUE(asideFiles().empty());
     EXPECT_TRUE(log_.lines().empty());
-    prefs->SetInt("IsAgree", 1);
+    prefs->setInt("IsAgree", 1);
     prefs.reset();
-    EXPECT_EQ(open()->GetInt("IsAgree"), 1);
+    EXPECT_EQ(open()->getInt("IsAgree"), 1);
 }
 
 TEST_F(PreferencesTest, AStoreThatCannotBeOpenedKeepsItsValuesInMemory) {
@@ -524,13 +524,13 @@ TEST_F(PreferencesTest, AStoreThatCannotBeOpenedKeepsItsValuesInMemory) {
 
     int sets = 0;
     prefs.onSet = [&](const PrefEntry&) { ++sets; };
-    EXPECT_FALSE(prefs.SetInt("Coins", 30)) << "a set kept only in memory is not reported as stored";
-    prefs.SetString("nextPowerUp", "soon");
-    EXPECT_EQ(prefs.GetInt("Coins"), 30);
-    EXPECT_EQ(prefs.GetString("nextPowerUp"), "soon");
+    EXPECT_FALSE(prefs.setInt("Coins", 30)) << "a set kept only in memory is not reported as stored";
+    prefs.setString("nextPowerUp", "soon");
+    EXPECT_EQ(prefs.getInt("Coins"), 30);
+    EXPECT_EQ(prefs.getString("nextPowerUp"), "soon");
     EXPECT_EQ(sets, 2);
-    prefs.DeleteAll();
-    EXPECT_FALSE(prefs.HasKey("Coins"));
+    prefs.deleteAll();
+    EXPECT_FALSE(prefs.hasKey("Coins"));
     EXPECT_EQ(errors().size(), 1u);
 }
 
@@ -550,7 +550,7 @@ TEST_F(PreferencesTest, AFailingWriteLogsSQLitesMessageAndChangesNothing) {
         Log log;
         log.setStderr(false);
         Preferences prefs(dir_, &log);
-        prefs.SetInt("Coins", 1);
+        prefs.setInt("Coins", 1);
         int sets = 0;
         prefs.onSet = [&](const PrefEntry&) { ++sets; };
 
@@ -559,7 +559,7 @@ TEST_F(PreferencesTest, AFailingWriteLogsSQLitesMessageAndChangesNothing) {
         rlimit small = saved;
         small.rlim_cur = 64 * 1024;  // files may not grow past 64 KiB: the "disk" is full
         setrlimit(RLIMIT_FSIZE, &small);
-        const bool stored = prefs.SetString("Big", std::string(1 << 20, 'x'));
+        const bool stored = prefs.setString("Big", std::string(1 << 20, 'x'));
         setrlimit(RLIMIT_FSIZE, &saved);
 
         int findings = stored ? kReportedStored : 0;
@@ -573,9 +573,9 @@ TEST_F(PreferencesTest, AFailingWriteLogsSQLitesMessageAndChangesNothing) {
             for (const auto& l : log.lines()) std::fprintf(stderr, "child log: %s\n", l.text.c_str());
         }
         if (sets != 0) findings |= kObserverFired;
-        if (prefs.HasKey("Big")) findings |= kFailedValueStored;
-        if (prefs.GetInt("Coins") != 1) findings |= kEarlierValueLost;
-        prefs.SetInt("After", 2);
+        if (prefs.hasKey("Big")) findings |= kFailedValueStored;
+        if (prefs.getInt("Coins") != 1) findings |= kEarlierValueLost;
+        prefs.setInt("After", 2);
         if (sets != 1 || log.count(LogLevel::Error) != 1) findings |= kLaterSetFailed;
         return findings;
     });
@@ -589,9 +589,9 @@ TEST_F(PreferencesTest, AFailingWriteLogsSQLitesMessageAndChangesNothing) {
     EXPECT_FALSE(findings & kReportedStored) << "the failed set returned true";
 
     auto prefs = open();
-    EXPECT_EQ(prefs->GetInt("Coins"), 1);
-    EXPECT_EQ(prefs->GetInt("After"), 2);
-    EXPECT_FALSE(prefs->HasKey("Big"));
+    EXPECT_EQ(prefs->getInt("Coins"), 1);
+    EXPECT_EQ(prefs->getInt("After"), 2);
+    EXPECT_FALSE(prefs->hasKey("Big"));
     EXPECT_TRUE(log_.lines().empty());
 }
 
@@ -603,14 +603,14 @@ TEST_F(PreferencesTest, ObserversSeeEverySetAndDeleteAllAfterTheyAreStored) {
         // Called after the commit: the store already holds the value.
         seen.push_back("stored: " + describe(readAs(*prefs, e.key, e.type)));
     };
-    prefs->onClear = [&] { seen.push_back(fmt::format("clear, {} keys left", prefs->All().size())); };
+    prefs->onClear = [&] { seen.push_back(fmt::format("clear, {} keys left", prefs->all().size())); };
 
-    prefs->SetInt("Coins", 30);
-    prefs->SetFloat("MusicVolume", 0.5f);
-    prefs->SetString("nextPowerUp", "later");
-    prefs->DeleteKey("Coins");
-    prefs->DeleteAll();
-    prefs->SetInt("Coins", 10000);
+    prefs->setInt("Coins", 30);
+    prefs->setFloat("MusicVolume", 0.5f);
+    prefs->setString("nextPowerUp", "later");
+    prefs->deleteKey("Coins");
+    prefs->deleteAll();
+    prefs->setInt("Coins", 10000);
 
     const std::vector<std::string> expected = {
         describe(intEntry("Coins", 30)),
@@ -662,7 +662,7 @@ TEST(PreferencesDefaultDir, FollowsXdgDataHomeThenHome) {
                                  c.home ? c.home : "(unset)"));
         ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome);
         ScopedEnv home("HOME", c.home);
-        EXPECT_EQ(Preferences::DefaultDir(), c.expected);
+        EXPECT_EQ(Preferences::defaultDir(), c.expected);
     }
 }
 
