@@ -1,6 +1,8 @@
 #pragma once
 // Registers every component class of the game's subsystems with an engine.
 #include "app/AppClasses.h"
+#include "bike/BikeClasses.h"
+#include "moto/MotoClasses.h"
 #include "platform/PlatformClasses.h"
 #include "sandbox/SandboxClasses.h"
 #include "weapons/WeaponClasses.h"
@@ -10,4 +12,6 @@ inline void RegisterGameClasses(engine::ClassRegistry& classes) {
     RegisterPlatformClasses(classes);
     RegisterWeaponClasses(classes);
     RegisterSandboxClasses(classes);
+    moto::RegisterMotoClasses(classes);
+    RegisterBikeClasses(classes);
 }
