@@ -1,8 +1,10 @@
 #pragma once
-// Registers every component class of the game's subsystems with an engine.
+// Registers every component class of the game's subsystems with an engine, and the
+// engine modules' classes that scene files name.
 #include "app/AppClasses.h"
 #include "bike/BikeClasses.h"
 #include "moto/MotoClasses.h"
+#include "engine/physics/Physics.h"
 #include "platform/PlatformClasses.h"
 #include "sandbox/SandboxClasses.h"
 #include "weapons/WeaponClasses.h"
@@ -14,4 +16,5 @@ inline void RegisterGameClasses(engine::ClassRegistry& classes) {
     RegisterSandboxClasses(classes);
     moto::RegisterMotoClasses(classes);
     RegisterBikeClasses(classes);
+    engine::RegisterPhysicsClasses(classes);
 }
