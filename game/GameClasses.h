@@ -3,8 +3,8 @@
 // engine modules' classes that scene files name.
 #include "app/AppClasses.h"
 #include "bike/BikeClasses.h"
-#include "moto/MotoClasses.h"
 #include "engine/physics/Physics.h"
+#include "moto/MotoClasses.h"
 #include "platform/PlatformClasses.h"
 #include "sandbox/SandboxClasses.h"
 #include "weapons/WeaponClasses.h"

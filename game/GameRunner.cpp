@@ -37,6 +37,25 @@ bool TakeUpTo(std::deque<T>& seen, const T& value) {
     return true;
 }
 
+// True if the object path `path` ends with the names of `ending` ("Bike",
+// "Road/Segment"; "/Road" only a root), as object look-ups by path do.
+bool PathTextEndsWith(const std::string& path, const std::string& ending) {
+    if (!ending.empty() && ending[0] == '/') return path == ending.substr(1);
+    return path == ending || (path.size() > ending.size() && path.ends_with(ending) &&
+                              path[path.size() - ending.size() - 1] == '/');
+}
+
+// Takes the first begun contact between objects at `a` and `b` (any when empty).
+bool TakeContact(std::deque<std::pair<std::string, std::string>>& seen, const std::string& a, const std::string& b) {
+    auto match = [&](const std::string& x, const std::string& y) {
+        return PathTextEndsWith(x, a) && (b.empty() || PathTextEndsWith(y, b));
+    };
+    auto it = std::find_if(seen.begin(), seen.end(), [&](auto& p) { return match(p.first, p.second) || match(p.second, p.first); });
+    if (it == seen.end()) return false;
+    seen.erase(seen.begin(), it + 1);
+    return true;
+}
+
 fs::path MakeTempDir() {
     std::error_code ec;
     std::string pattern = (fs::temp_directory_path(ec) / "battlefall-run-XXXXXX").string();
@@ -296,6 +315,8 @@ void GameRunner::onTrace(const Json& event) {
     const std::string kind = event.value("kind", "");
     if (kind == "log") logLines_.push_back(event.value("text", ""));
     if (kind == "native-out") nativeOut_.push_back(event.value("id", int64_t{0}));
+    if (kind == "contact" && event.value("op", "") == "begin")
+        contacts_.emplace_back(event.value("a", ""), event.value("b", ""));
     if (writer_) writer_->write(full);
     if (options_.onEvent) options_.onEvent(full);
 }
@@ -421,6 +442,7 @@ bool GameRunner::check(const WaitCondition& c) {
             return label && label->text == c.expected;
         }
         case K::Active: return engine_->findActive(c.subject) != nullptr;
+        case K::Contact: return TakeContact(contacts_, c.subject, c.expected);
     }
     return false;
 }
@@ -447,6 +469,9 @@ std::string GameRunner::describe(const WaitCondition& c) const {
                                      : "no active object there");
         }
         case K::Active: return fmt::format("the object \"{}\" to be active", c.subject);
+        case K::Contact:
+            return c.expected.empty() ? fmt::format("a contact of \"{}\"", c.subject)
+                                      : fmt::format("a contact of \"{}\" with \"{}\"", c.subject, c.expected);
     }
     return "?";
 }

@@ -1,6 +1,7 @@
 #include "game/SceneDump.h"
 
 #include "engine/core/Engine.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Ui.h"
 #include "game/JsonValues.h"
 
@@ -12,6 +13,8 @@ engine::Json Vector(engine::Vec3 v) { return {FloatJson(v.x), FloatJson(v.y), Fl
 engine::Json DumpObject(const engine::SceneObject& o) {
     engine::Json j = {{"scene", o.scene().name()},
                       {"path", o.path()},
+                      {"tag", o.tag()},
+                      {"layer", o.layer()},
                       {"active", o.activeSelf()},
                       {"visible", o.activeInTree()},
                       {"position", Vector(o.position())},
@@ -32,6 +35,8 @@ engine::Json DumpObject(const engine::SceneObject& o) {
     }
     if (auto* b = o.get<engine::Button>()) j["interactable"] = b->interactable;
     if (auto* p = o.get<engine::Picture>()) j["sprite"] = p->sprite.path;
+    if (auto* b = o.get<engine::Rigidbody>())
+        j["body"] = {{"kinematic", b->isKinematic()}, {"velocity", Vector(b->velocity())}, {"inWorld", b->inWorld()}};
     return j;
 }
 

@@ -348,3 +348,34 @@ TEST(GameRun, SnapshotStepsWritePicturesAndTraceWhere) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameRun, ContactsAreTracedAndWaitedForAndBodiesDumped) {
+    const RunRecord run = RunRecord(Options(kScenarios / "physics_drop.json"));
+    ASSERT_EQ(run.result.status, kExitDone) << run.result.message;
+    std::vector<std::string> lines;
+    for (const Json& c : run.of("contact"))
+        lines.push_back(c["op"].get<std::string>() + " " + c["a"].get<std::string>() + " " + c["b"].get<std::string>() +
+                        (c.value("trigger", false) ? " trigger" : ""));
+    EXPECT_EQ(lines, (std::vector<std::string>{"begin Ball Gate trigger", "end Ball Gate trigger", "begin Ball Ground"}));
+
+    const auto dumps = run.of("dump");
+    ASSERT_EQ(dumps.size(), 2u);
+    auto find = [](const Json& dump, const std::string& path) {
+        for (const Json& o : dump["objects"])
+            if (o["path"] == path) return o;
+        return Json();
+    };
+    const Json falling = find(dumps[0], "Ball");
+    EXPECT_EQ(falling["tag"], "Player");
+    EXPECT_EQ(falling["body"]["kinematic"], false);
+    EXPECT_LT(falling["body"]["velocity"][1].get<double>(), -1.0);
+    EXPECT_EQ(find(dumps[0], "Ground")["layer"], 8);
+    EXPECT_FALSE(find(dumps[0], "Ground").contains("body"));
+    const Json resting = find(dumps[1], "Ball");
+    EXPECT_NEAR(resting["position"][1].get<double>(), 1.0, 0.02);
+    EXPECT_NEAR(resting["body"]["velocity"][1].get<double>(), 0.0, 0.05);
+}
+
+}  // namespace
