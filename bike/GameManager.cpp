@@ -1,6 +1,7 @@
 #include "bike/GameManager.h"
 
 #include "bike/AdsService.h"
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Preferences.h"
 #include "moto/Motorbike.h"

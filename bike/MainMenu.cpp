@@ -2,10 +2,12 @@
 
 #include "bike/AdsService.h"
 #include "bike/SceneColorGrading.h"
-#include "engine/render/ColorGrading.h"
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/json/Json.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/render/ColorGrading.h"
 #include "platform/Coins.h"
 
 #include <fmt/format.h>

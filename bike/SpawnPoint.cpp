@@ -1,6 +1,7 @@
 #include "bike/SpawnPoint.h"
 
 #include "bike/SceneColorGrading.h"
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/ResourceStore.h"

@@ -552,32 +552,15 @@ bool GameRunner::call(const Step& s) {
     }
 
     engine::Arg arg;
-    const Json& a = s.arg;
-    bool fits = false;
-    switch (method->arg) {
-        case engine::ArgKind::None: fits = a.is_null(); break;
-        case engine::ArgKind::Int:
-            fits = a.is_number_integer() && !(a.is_number_unsigned() && a.get<uint64_t>() > INT_MAX) &&
-                   a.get<int64_t>() >= INT_MIN && a.get<int64_t>() <= INT_MAX;
-            if (fits) arg = a.get<int>();
-            break;
-        case engine::ArgKind::Float:
-            fits = a.is_number();
-            if (fits) arg = a.get<float>();
-            break;
-        case engine::ArgKind::Text:
-            fits = a.is_string();
-            if (fits) arg = a.get<std::string>();
-            break;
-        case engine::ArgKind::Object:
-            if (a.is_string()) {
-                engine::SceneObject* x = engine_->findActive(a.get<std::string>());
-                if (!x) return stepFailed(s, "no active object \"" + a.get<std::string>() + "\" for the argument");
-                arg = x->handle();
-                fits = true;
-            }
-            break;
-    }
+    std::string missing;  // an object argument that is not there
+    const engine::ObjectArgReader findNow = [&](const std::string& path, engine::Handle<engine::SceneObject>& out) {
+        engine::SceneObject* x = engine_->findActive(path);
+        if (!x) missing = path;
+        if (x) out = x->handle();
+        return x != nullptr;
+    };
+    const bool fits = engine::ReadArg(method->arg, s.arg, arg, findNow);
+    if (!missing.empty()) return stepFailed(s, "no active object \"" + missing + "\" for the argument");
     if (!fits)
         return stepFailed(s, fmt::format("{}.{} takes {}", target->className(), s.method,
                                          engine::ArgKindName(method->arg)));

@@ -1,6 +1,7 @@
 #include "game/PrefsCommand.h"
 
 #include "engine/core/Log.h"
+#include "engine/json/Json.h"
 #include "engine/prefs/Preferences.h"
 #include "game/JsonValues.h"
 

@@ -27,8 +27,9 @@
 //   the game     {"call": {"object", "component", "method", "arg"}},
 //                {"advance_clock": s}, {"dump": label}, {"quit": true}
 #include "engine/core/ClassRegistry.h"
-#include "engine/input/Input.h"
 #include "engine/core/Math.h"
+#include "engine/input/Input.h"
+#include "engine/json/Json.h"
 
 #include <cstdint>
 #include <filesystem>

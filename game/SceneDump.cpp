@@ -1,6 +1,7 @@
 #include "game/SceneDump.h"
 
 #include "engine/core/Engine.h"
+#include "engine/json/Json.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Ui.h"
 #include "game/JsonValues.h"

@@ -1,5 +1,6 @@
 #include "game/TraceWriter.h"
 
+#include "engine/json/Json.h"
 #include "game/JsonValues.h"
 
 #include <fmt/format.h>

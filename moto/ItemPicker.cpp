@@ -1,5 +1,6 @@
 #include "moto/ItemPicker.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Preferences.h"
 #include "moto/Wallet.h"
@@ -26,6 +27,7 @@ void ItemPicker::Describe(engine::ClassBuilder<ItemPicker>& c) {
         .field("shopWindow", &ItemPicker::shopWindow)
         .method("Next", &ItemPicker::Next)
         .method("Previous", &ItemPicker::Previous)
+        .method("Pick", &ItemPicker::Pick)
         .method("Select", &ItemPicker::Select)
         .method("Buy", &ItemPicker::Buy)
         .method("Play", &ItemPicker::Play);
@@ -64,6 +66,10 @@ void ItemPicker::Next() {
 
 void ItemPicker::Previous() {
     if (count() > 0) show((shown + count() - 1) % count());
+}
+
+void ItemPicker::Pick(int index) {
+    if (index >= 0 && index < count()) show(index);
 }
 
 void ItemPicker::Select() {

@@ -1,5 +1,6 @@
 #include "moto/TrafficSpawner.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/ResourceStore.h"

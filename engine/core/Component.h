@@ -16,7 +16,7 @@
 //   onTrigger*    3D physics: a trigger volume and another collider began or ended
 //                 overlapping; once each per pair of colliders
 // A component of an inactive object gets no calls.
-#include "engine/core/ClassRegistry.h"
+#include "engine/core/Arg.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 
@@ -30,9 +30,13 @@ namespace engine {
 class Engine;
 class Scene;
 class SceneObject;
+struct ClassInfo;
 struct PointerEvent;
 class Collider;
 struct Contact;
+// A class describes its fields and methods with one (see ClassRegistry.h).
+template <class T>
+class ClassBuilder;
 
 class Component {
 public:

@@ -1,6 +1,7 @@
 // The bike menu: first-run seeding, the coins display, colour grading, debug keys,
 // button actions and store links.
 #include "BikeTestSupport.h"
+#include "engine/json/Json.h"
 
 #include "bike/MainMenu.h"
 #include "engine/input/Input.h"

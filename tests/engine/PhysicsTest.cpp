@@ -1,5 +1,6 @@
 // 3D physics: bodies and their kinds, forces, contacts and triggers, queries, and
 // objects and bodies kept in step.
+#include "engine/core/ClassRegistry.h"
 #include "tests/engine/TempAssets.h"
 
 #include "engine/core/Engine.h"
