@@ -21,7 +21,7 @@ void SpawnPoint::Describe(engine::ClassBuilder<SpawnPoint>& c) {
 }
 
 void SpawnPoint::onCreate() {
-    const int chosen = engine().prefs().GetInt("CurrentBike");
+    const int chosen = engine().prefs().getInt("CurrentBike");
     if (chosen < 0 || chosen >= static_cast<int>(cars.size())) {
         engine().log().errorf("{}: \"CurrentBike\" {} has no bike in SpawnPoint.cars ({} bikes); no bike is placed",
                               object().path(), chosen, cars.size());

@@ -62,7 +62,7 @@ Engine::~Engine() {
 }
 
 Preferences& Engine::prefs() {
-    if (!prefs_) prefs_ = std::make_unique<Preferences>(Preferences::DefaultDir(), &log_);
+    if (!prefs_) prefs_ = std::make_unique<Preferences>(Preferences::defaultDir(), &log_);
     return *prefs_;
 }
 

@@ -256,7 +256,7 @@ bool GameRunner::openPrefs(const Scenario& scenario) {
     } else if (scenario.dataDir) {
         dataDir_ = *scenario.dataDir;
     } else if (!options_.scenario) {
-        dataDir_ = engine::Preferences::DefaultDir();  // the built-in tour plays for the user
+        dataDir_ = engine::Preferences::defaultDir();  // the built-in tour plays for the user
     } else {
         tempDir_ = dataDir_ = MakeTempDir();
         if (tempDir_.empty()) return badInput("cannot make a temporary preferences folder");
@@ -266,11 +266,11 @@ bool GameRunner::openPrefs(const Scenario& scenario) {
     engine::Preferences& prefs = e.prefs();
     for (const auto& [key, value] : scenario.prefs) {
         if (value.is_number_integer())
-            prefs.SetInt(key, value.get<int>());
+            prefs.setInt(key, value.get<int>());
         else if (value.is_number())
-            prefs.SetFloat(key, value.get<float>());
+            prefs.setFloat(key, value.get<float>());
         else
-            prefs.SetString(key, value.get<std::string>());
+            prefs.setString(key, value.get<std::string>());
     }
     // Traced from here on: what the game stores, not the scenario's seed.
     prefs.onSet = [&e](const engine::PrefEntry& p) {

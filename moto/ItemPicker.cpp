@@ -38,7 +38,7 @@ int ItemPicker::count() const {
 }
 
 bool ItemPicker::IsOwned(int index) const {
-    return engine().prefs().GetInt(ownedKeyPrefix + std::to_string(index)) == kOwned;
+    return engine().prefs().getInt(ownedKeyPrefix + std::to_string(index)) == kOwned;
 }
 
 int ItemPicker::PriceOf(int index) const {
@@ -46,7 +46,7 @@ int ItemPicker::PriceOf(int index) const {
 }
 
 void ItemPicker::onFirstFrame() {
-    const int stored = choiceKeys.empty() ? 0 : engine().prefs().GetInt(choiceKeys.front());
+    const int stored = choiceKeys.empty() ? 0 : engine().prefs().getInt(choiceKeys.front());
     show(stored >= 0 && stored < count() ? stored : 0);
 }
 
@@ -74,7 +74,7 @@ void ItemPicker::Pick(int index) {
 
 void ItemPicker::Select() {
     if (!IsOwned(shown)) return;
-    for (const std::string& key : choiceKeys) engine().prefs().SetInt(key, shown);
+    for (const std::string& key : choiceKeys) engine().prefs().setInt(key, shown);
 }
 
 void ItemPicker::Buy() {
@@ -87,7 +87,7 @@ void ItemPicker::Buy() {
         if (auto* o = shopWindow.get()) o->setActive(true);
         return;
     }
-    engine().prefs().SetInt(ownedKeyPrefix + std::to_string(shown), kOwned);
+    engine().prefs().setInt(ownedKeyPrefix + std::to_string(shown), kOwned);
     if (auto* t = coinsText.get()) t->text = std::to_string(wallet.balance());
     show(shown);
     Select();

@@ -33,8 +33,8 @@ public:
     void SetLabel(const std::string& text) { engine().findActive("Canvas/Label")->get<engine::TextLabel>()->text = text; }
     void Send(int id) { engine().platform().activity->call("SendOrvelMessageToPlatform", {int64_t{id}, nullptr}); }
     void Info() { engine().platform().activity->call("getInfo", {}); }
-    void Store(int coins) { engine().prefs().SetInt("Coins", coins); }
-    void Clear() { engine().prefs().DeleteAll(); }
+    void Store(int coins) { engine().prefs().setInt("Coins", coins); }
+    void Clear() { engine().prefs().deleteAll(); }
     void Visit(const std::string& url) { engine().platform().openUrl(url); }
     void Quit() { engine().platform().quit(); }
 };
@@ -253,9 +253,9 @@ TEST(GameRun, SeedsPrefsAndSetsTheClockAndChannel) {
     const RunRecord run(std::move(o));
     ASSERT_EQ(run.result.status, kExitDone) << run.result.message;
     engine::Engine& e = *run.runner->engine();
-    EXPECT_EQ(e.prefs().GetInt("Coins"), 120);
-    EXPECT_EQ(e.prefs().GetFloat("SteerSpeed"), 3.7f);
-    EXPECT_EQ(e.prefs().GetString("nextPowerUp"), "1767000300");
+    EXPECT_EQ(e.prefs().getInt("Coins"), 120);
+    EXPECT_EQ(e.prefs().getFloat("SteerSpeed"), 3.7f);
+    EXPECT_EQ(e.prefs().getString("nextPowerUp"), "1767000300");
     EXPECT_EQ(e.unixNow(), 1767003600);
     EXPECT_TRUE(run.of("pref").empty());  // the seed is not the game's doing
     const Json info = Json::parse(run.of("info")[0]["text"].get<std::string>());
@@ -276,7 +276,7 @@ TEST(GameRun, ScenariosRunInAFreshFolderThatGoesWithTheRun) {
         ASSERT_EQ(run.result.status, kExitDone) << run.result.message;
         used = run.runner->dataDir();
         EXPECT_TRUE(fs::exists(used / "prefs.sqlite"));
-        EXPECT_NE(used, engine::Preferences::DefaultDir());
+        EXPECT_NE(used, engine::Preferences::defaultDir());
     }
     EXPECT_FALSE(fs::exists(used));
 }

@@ -55,7 +55,7 @@ TEST_F(Riding, WithAHeldThrottleTheBikeRollsToAStopWhenLetGo) {
 }
 
 TEST_F(Riding, SteeringFollowsTheStoredSteerSpeedAndStopsAtTheRoadsEdge) {
-    prefs().SetFloat("SteerSpeed", 2.5f);
+    prefs().setFloat("SteerSpeed", 2.5f);
     MakeBike();
     Frames(1);
     EXPECT_FLOAT_EQ(bike->steerSpeed, 2.5f);

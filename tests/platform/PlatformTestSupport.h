@@ -130,7 +130,7 @@ public:
             device->info = *info;
         else
             engine->platform().activity.reset();
-        if (agreed) engine->prefs().SetInt("IsAgree", 1);
+        if (agreed) engine->prefs().setInt("IsAgree", 1);
         ASSERT_NE(engine->loadSceneNow(0), nullptr);
         sceneLoads.clear();
     }
