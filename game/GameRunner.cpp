@@ -329,7 +329,10 @@ void GameRunner::frame() {
         return;
     }
     native::RunFrame(*engine_, device_.get(), 1.0 / fps_);
-    if (view_) view_->afterFrame(1.0 / fps_);
+    if (!view_) return;
+    view_->afterFrame(1.0 / fps_);
+    // A window plays in real time: what happened is readable while it does.
+    if (view_->isWindow() && writer_) writer_->flush();
 }
 
 bool GameRunner::stopped() const {
