@@ -84,6 +84,9 @@ TEST_F(GameExecutable, ExitStatusSaysHowTheRunEnded) {
          "game: " + huge.string() + ": line 1, column 23: malformed JSON (number overflow parsing '1e400')\n"},
         {onTestAssets("/dev/zero"), 2, "game: /dev/zero: larger than 16777216 bytes; not read\n"},
         {onTestAssets(fine) + " --device /dev/zero", 2, "game: /dev/zero: larger than 16777216 bytes; not read\n"},
+        {onTestAssets(fine) + " --device vivo --server '\xff'", 2, "game: --server: the value is not UTF-8 text\n"},
+        {onTestAssets(fine) + " --trace /dev/full", 3,
+         "game: --trace /dev/full: cannot be written (No space left on device); the run stopped\n"},
     };
     for (const auto& c : cases) {
         const Output o = game(c.args);
@@ -91,6 +94,18 @@ TEST_F(GameExecutable, ExitStatusSaysHowTheRunEnded) {
         EXPECT_EQ(o.err.substr(0, c.err.size()), c.err) << c.args;
     }
     EXPECT_NE(game("--help").out.find("usage: game [options]"), std::string::npos);
+}
+
+TEST_F(GameExecutable, ATimelineThatCannotBeWrittenIsAnError) {
+    const fs::path fine = write("fine.json", R"({"device": "none", "steps": [{"wait": 0.5}]})");
+    const std::string cmd = "'" + std::string(BATTLEFALL_GAME_EXE) + "' " + onTestAssets(fine) + " >/dev/full 2>'" +
+                            (dir_ / "err").string() + "'";
+    const int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 3);
+    EXPECT_EQ(ReadAll(dir_ / "err"),
+              "game: the timeline on the standard output: cannot be written (No space left on device); the run "
+              "stopped\n");
 }
 
 TEST_F(GameExecutable, WritesTheTraceAsJsonLinesAndElseATimeline) {
@@ -147,6 +162,21 @@ TEST_F(GameExecutable, PrefsPrintsTheStoreAScenarioSeeded) {
     const Output empty = game("prefs --data-dir '" + (dir_ / "none").string() + "'");
     EXPECT_EQ(empty.out, "{}\n");
     EXPECT_FALSE(fs::exists(dir_ / "none"));
+}
+
+TEST_F(GameExecutable, PrefsSaysSoOnADamagedStoreAndChangesNothing) {
+    const fs::path data = dir_ / "data";
+    fs::create_directories(data);
+    const std::string damaged = "Coins=830\n";
+    write("data/prefs.sqlite", damaged);
+    const Output o = game("prefs --data-dir '" + data.string() + "'");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err.rfind("game prefs: " + (data / "prefs.sqlite").string() + " is not a sound preferences store (", 0),
+              0u) << o.err;
+    EXPECT_NE(o.err.find("); nothing was changed\n"), std::string::npos) << o.err;
+    EXPECT_EQ(ReadAll(data / "prefs.sqlite"), damaged);
+    EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 1);
 }
 
 }  // namespace
