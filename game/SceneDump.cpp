@@ -1,5 +1,6 @@
 #include "game/SceneDump.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/json/Json.h"
 #include "engine/physics/Rigidbody.h"
@@ -36,8 +37,18 @@ engine::Json DumpObject(const engine::SceneObject& o) {
     }
     if (auto* b = o.get<engine::Button>()) j["interactable"] = b->interactable;
     if (auto* p = o.get<engine::Picture>()) j["sprite"] = p->sprite.path;
+    // Where a UI object lies on the screen: [left, bottom, right, top] pixels.
+    if (o.get<engine::UiRect>()) {
+        const engine::ScreenRect r = engine::PlacementOf(o).rect;
+        j["rect"] = {FloatJson(r.min.x), FloatJson(r.min.y), FloatJson(r.max.x), FloatJson(r.max.y)};
+    }
     if (auto* b = o.get<engine::Rigidbody>())
         j["body"] = {{"kinematic", b->isKinematic()}, {"velocity", Vector(b->velocity())}, {"inWorld", b->inWorld()}};
+    if (auto* a = o.get<engine::Animator>())
+        j["animator"] = {{"state", a->currentStateName()},
+                         {"normalizedTime", FloatJson(a->normalizedTime())},
+                         {"next", a->nextStateName()},
+                         {"on", a->isActiveAndEnabled()}};
     return j;
 }
 
