@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <utility>
 
 namespace engine {
 
@@ -424,10 +425,7 @@ Scene* Engine::loadSceneNow(std::string_view name) {
 
 void Engine::loadScene(int index) { pendingLoad_ = index; }
 
-void Engine::loadScene(std::string_view name) {
-    pendingLoad_ = -1;
-    pendingLoadName_ = std::string(name);
-}
+void Engine::loadScene(std::string_view name) { pendingLoad_ = std::string(name); }
 
 std::shared_ptr<SceneOperation> Engine::loadSceneAsync(int index) {
     auto op = std::make_shared<SceneOperation>();
@@ -533,14 +531,9 @@ void Engine::cancelHeldLoad(SceneOperation& op) {
 }
 
 void Engine::phaseScenes() {
-    if (pendingLoad_ != -2) {
-        const int index = pendingLoad_;
-        pendingLoad_ = -2;
-        if (index >= 0)
-            loadSceneNow(index);
-        else
-            loadSceneNow(std::string_view(pendingLoadName_));
-    }
+    auto due = std::exchange(pendingLoad_, std::monostate{});
+    if (const int* index = std::get_if<int>(&due)) loadSceneNow(*index);
+    if (const std::string* name = std::get_if<std::string>(&due)) loadSceneNow(std::string_view(*name));
     auto ops = operations_;
     for (auto& op : ops) advance(*op);
     std::erase_if(operations_, [](auto& op) { return op->done_; });

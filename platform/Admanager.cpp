@@ -65,7 +65,7 @@ void Admanager::moregame() {
 
 bool Admanager::RefuseNegative(const char* what, int flag) {
     if (flag >= 0) return false;
-    engine().log().errorf("{}: Admanager.{}({}): a reward cannot be negative; nothing is paid", object().path(), what,
+    reportErrorf(".{}({}): a reward cannot be negative; nothing is paid", what,
                           flag);
     return true;
 }

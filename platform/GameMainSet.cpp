@@ -67,7 +67,7 @@ void GameMainSet::onFirstFrame() {
     if (engine::TextLabel* contact = emil.get()) {
         contact->text = ReplaceAll(contact->text, "@Pararm1", PlatformMessage::mQQ);
     } else {
-        engine().log().errorf("{}: GameMainSet has no emil text; no contact line is shown", object().path());
+        reportError("has no emil text; no contact line is shown");
     }
     if (const char* name = ChannelName(Channel())) {
         if (engine::TextLabel* label = channel.get())
@@ -103,7 +103,7 @@ void GameMainSet::onFirstFrame() {
 
 void GameMainSet::BindButtons() {
     if (!Bind(*this, btn_start.get(), &GameMainSet::OnClickBtnStart))
-        engine().log().errorf("{}: GameMainSet has no btn_start; the test page cannot be opened", object().path());
+        reportError("has no btn_start; the test page cannot be opened");
 
     engine::Button* sandbox = btn_sandbox.get();
     if (sandbox && !PlatformMessage::IsDevServer()) sandbox->object().setActive(false);
@@ -124,7 +124,7 @@ void GameMainSet::BindButtons() {
     Bind(*this, btn_yszc.get(), &GameMainSet::OnClickBtnYSZC);
     for (size_t i = 0; i < btns.size(); ++i) {
         if (!Bind(*this, btns[i].get(), [id = static_cast<int>(i) + 1](GameMainSet& p) { p.OnClickBtns(id); }))
-            engine().log().errorf("{}: GameMainSet.btns[{}] is not set; SDK{} has no button", object().path(), i,
+            reportErrorf(".btns[{}] is not set; SDK{} has no button", i,
                                   i + 1);
     }
 }

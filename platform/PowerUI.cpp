@@ -15,7 +15,7 @@ int64_t PowerUI::Now() { return LocalNowUnixSeconds(engine()); }
 
 void PowerUI::onFirstFrame() {
     if (!power) {
-        engine().log().errorf("{}: PowerUI has no power text; the stamina is not shown or refilled", object().path());
+        reportError("has no power text; the stamina is not shown or refilled");
         return;
     }
     engine().setTimeScale(1);

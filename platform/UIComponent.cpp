@@ -53,7 +53,7 @@ const char* StepName(int step) {
 
 void UIComponent::OnShow() {
     engine::Log& log = engine().log();
-    auto missing = [&](const char* what) { log.errorf("{}: UIComponent.{} is not set", object().path(), what); };
+    auto missing = [&](const char* what) { reportErrorf(".{} is not set", what); };
 
     // Company and version lines.
     if (comp.empty()) {
@@ -240,7 +240,7 @@ void UIComponent::PlatformHWloginCallBack(int code) {
     if (pag_hwlogin)
         pag_hwlogin->setActive(true);
     else
-        engine().log().errorf("{}: UIComponent.pag_hwlogin is not set; the login cannot be retried", object().path());
+        reportError(".pag_hwlogin is not set; the login cannot be retried");
 }
 
 void UIComponent::StartLogin() {

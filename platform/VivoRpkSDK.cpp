@@ -58,7 +58,7 @@ void VivoRpkSDK::onFirstFrame() {
 
 const std::string* VivoRpkSDK::Rotate(std::vector<std::string>& ids, int& last, const char* list) {
     if (ids.empty()) {
-        engine().log().errorf("{}: VivoRpkSDK.{} is empty; no placement id to use", object().path(), list);
+        reportErrorf(".{} is empty; no placement id to use", list);
         return nullptr;
     }
     // Compared in 64 bits: last + 1 cannot overflow, whatever the scene set.
@@ -102,7 +102,7 @@ void VivoRpkSDK::showBannerAd() {
 void VivoRpkSDK::showNativeAD() {
     engine().log().info("原生");
     if (NativeIDS.empty())
-        engine().log().errorf("{}: VivoRpkSDK.NativeIDS is empty; no placement id to use", object().path());
+        reportError(".NativeIDS is empty; no placement id to use");
     else
         engine().log().info("当前NativeID===" + NativeIDS.front());
     if (isMiniGame) {

@@ -42,19 +42,18 @@ void WeaponUI::onCreate() {
     if (catalog_)
         weapons = catalog_->weapons;
     else
-        engine().log().errorf("WeaponUI {}: weaponDataSO is not set; no weapon can be shown", object().path());
+        reportError(".weaponDataSO is not set; no weapon can be shown");
     if (RotateObjectDisplay* turner = weaponsContainer ? weaponsContainer->get<RotateObjectDisplay>() : nullptr)
         turner_ = turner->handle<RotateObjectDisplay>();
     if (!turner_)
-        engine().log().errorf("WeaponUI {}: weaponsContainer {}; models are not turned and attachments not fitted",
-                              object().path(), weaponsContainer ? "has no RotateObjectDisplay" : "is not set");
+        reportErrorf(".weaponsContainer {}; models are not turned and attachments not fitted", weaponsContainer ? "has no RotateObjectDisplay" : "is not set");
 
     BindCategoryTabs();
     for (int i = 0; i < kCategoryCount; ++i) {
         if (static_cast<size_t>(i) < weaponCategories.size() && weaponCategories[i])
             weaponCategories[i]->setActive(false);
         else
-            engine().log().errorf("WeaponUI {}: weaponCategories[{}] is missing", object().path(), i);
+            reportErrorf(".weaponCategories[{}] is missing", i);
     }
     DiscoverWeaponCards();
     TakeModels();
@@ -80,7 +79,7 @@ void WeaponUI::BindCategoryTabs() {
     for (int i = 0; i < kCategoryCount; ++i) {
         engine::Toggle* tab = static_cast<size_t>(i) < toggles_weaponItem.size() ? toggles_weaponItem[i].get() : nullptr;
         if (!tab) {
-            engine().log().errorf("WeaponUI {}: toggles_weaponItem[{}] is missing", object().path(), i);
+            reportErrorf(".toggles_weaponItem[{}] is missing", i);
             continue;
         }
         OnSwitchedOn(*tab, [i](WeaponUI& s) { s.weaponItemUpdate(i); });
@@ -99,7 +98,7 @@ void WeaponUI::DiscoverWeaponCards() {
             engine::Toggle* toggle = child->get<engine::Toggle>();
             if (!toggle) continue;
             if (toggles_weapons.size() == kWeaponCardCapacity) {
-                engine().log().errorf("WeaponUI {}: more than {} weapon cards; {} is not used", object().path(),
+                reportErrorf("more than {} weapon cards; {} is not used",
                                       kWeaponCardCapacity, child->path());
                 continue;
             }
@@ -107,8 +106,7 @@ void WeaponUI::DiscoverWeaponCards() {
             if (Weapon_Card* wc = child->get<Weapon_Card>())
                 card = wc->handle<Weapon_Card>();
             else
-                engine().log().errorf("WeaponUI {}: weapon card {} has no Weapon_Card; choosing it does nothing",
-                                      object().path(), child->path());
+                reportErrorf("weapon card {} has no Weapon_Card; choosing it does nothing", child->path());
             toggles_weapons.push_back(toggle->handle<engine::Toggle>());
             OnSwitchedOn(*toggle, [card](WeaponUI& s) { s.OnWeaponCard(card); });
         }
@@ -118,12 +116,11 @@ void WeaponUI::DiscoverWeaponCards() {
 void WeaponUI::TakeModels() {
     engine::SceneObject* container = weaponsContainer.get();
     if (!container) {
-        engine().log().errorf("WeaponUI {}: weaponsContainer is not set; no model is shown", object().path());
+        reportError(".weaponsContainer is not set; no model is shown");
         return;
     }
     if (container->childCount() != weaponObjectCategories.size())
-        engine().log().errorf("WeaponUI {}: weaponsContainer has {} models but weaponObjectCategories has {} entries",
-                              object().path(), container->childCount(), weaponObjectCategories.size());
+        reportErrorf(".weaponsContainer has {} models but weaponObjectCategories has {} entries", container->childCount(), weaponObjectCategories.size());
     for (size_t i = 0; i < weaponObjectCategories.size(); ++i)
         weaponObjectCategories[i] = i < container->childCount() ? container->child(i)->handle() : nullptr;
 }
@@ -134,7 +131,7 @@ void WeaponUI::BindEquipTabs() {
         engine::SceneObject* tab = static_cast<size_t>(l) < equipCategories.size() ? equipCategories[l].get() : nullptr;
         engine::Toggle* toggle = tab ? tab->get<engine::Toggle>() : nullptr;
         if (!toggle) {
-            engine().log().errorf("WeaponUI {}: equipCategories[{}] {}", object().path(), l,
+            reportErrorf(".equipCategories[{}] {}", l,
                                   tab ? "has no Toggle" : "is missing");
             continue;
         }
@@ -163,8 +160,7 @@ void WeaponUI::onEnabled() {
     if (opened_) return;
     opened_ = true;
     if (toggles_weapons.empty() || !toggles_weapons[0]) {
-        engine().log().errorf("WeaponUI {}: no weapon card found under \"{}1\" to \"{}{}\"; nothing is shown",
-                              object().path(), kCardListPath, kCardListPath, kCategoryCount);
+        reportErrorf("no weapon card found under \"{}1\" to \"{}{}\"; nothing is shown", kCardListPath, kCardListPath, kCategoryCount);
         return;
     }
     toggles_weapons[0]->onValueChanged.fire(true);
@@ -216,7 +212,7 @@ void WeaponUI::ShowEquipItem_bujian(int index) {
                                      ? equipObjectCategories[index].get()
                                      : nullptr;
     if (!panel) {
-        engine().log().errorf("WeaponUI {}: equipObjectCategories[{}] is missing", object().path(), index);
+        reportErrorf(".equipObjectCategories[{}] is missing", index);
         return;
     }
     for (size_t c = 0; c < panel->childCount(); ++c) {
@@ -233,7 +229,7 @@ void WeaponUI::UpdateWeaponUI(engine::SceneObject* card, int index) {
         return;
     Weapon_Card* kind = card->get<Weapon_Card>();
     if (!kind) {
-        engine().log().errorf("WeaponUI {}: attachment card {} has no Weapon_Card", object().path(), card->path());
+        reportErrorf("attachment card {} has no Weapon_Card", card->path());
         return;
     }
     if (SlotAccepts(*currentWeapon, index, kind->weapon_id)) card->setActive(true);
@@ -243,7 +239,7 @@ void WeaponUI::OnEquipCard(engine::Handle<engine::SceneObject> card) {
     engine::SceneObject* o = card.get();
     Weapon_Card* kind = o ? o->get<Weapon_Card>() : nullptr;
     if (!kind) {
-        if (o) engine().log().errorf("WeaponUI {}: attachment card {} has no Weapon_Card", object().path(), o->path());
+        if (o) reportErrorf("attachment card {} has no Weapon_Card", o->path());
         return;
     }
     if (RotateObjectDisplay* turner = turner_.get()) turner->ShowBujian(kind->weapon_id);

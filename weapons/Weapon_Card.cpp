@@ -9,8 +9,7 @@ void Weapon_Card::onCreate() {
     engine::SceneObject* image = object().childNamed("Image");
     engine::Picture* picture = image ? image->get<engine::Picture>() : nullptr;
     if (!picture) {
-        engine().log().errorf("Weapon_Card {}: no child \"Image\" with a Picture; the card's picture is not set",
-                              object().path());
+        reportError("no child \"Image\" with a Picture; the card's picture is not set");
         return;
     }
     picture->sprite = weapon_image;
@@ -18,7 +17,7 @@ void Weapon_Card::onCreate() {
 
 void Weapon_Card::ShowWeapon() {
     if (!weapon_object) {
-        engine().log().errorf("Weapon_Card {}: weapon_object is not set; no model to show", object().path());
+        reportError(".weapon_object is not set; no model to show");
         return;
     }
     weapon_object->setActive(true);

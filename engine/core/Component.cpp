@@ -18,6 +18,12 @@ const std::string& Component::className() const {
     return info_ ? info_->name : none;
 }
 
+void Component::reportError(std::string_view message) const {
+    const std::string& cls = className();
+    const char* join = message.starts_with('.') || cls.empty() ? "" : " ";
+    engine().log().errorf("{}: {}{}{}", object_ ? object_->path() : std::string("(no object)"), cls, join, message);
+}
+
 bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInTree() && !destroyed_; }
 
 void Component::setEnabled(bool on) {

@@ -23,6 +23,8 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 
+#include <fmt/format.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +63,15 @@ public:
     const ClassInfo* classInfo() const { return info_; }
     // The registered class name, or "" for a class that was never registered.
     const std::string& className() const;
+
+    // Logs an error of this component: "<object path>: <Class> <message>", or
+    // "<object path>: <Class>.<field> ..." for a message that starts with ".<field>".
+    // The one way to report bad data or a missing object; see also Check.h.
+    void reportError(std::string_view message) const;
+    template <class... A>
+    void reportErrorf(fmt::format_string<A...> format, A&&... args) const {
+        reportError(fmt::format(format, std::forward<A>(args)...));
+    }
 
     template <class T = Component>
     Handle<T> handle() { return Handle<T>(static_cast<T*>(this), life_); }

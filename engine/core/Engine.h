@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace engine {
@@ -258,8 +259,8 @@ private:
     std::vector<Handle<SceneObject>> destroyObjects_;
     std::vector<Handle<Component>> destroyComponents_;
     std::vector<std::shared_ptr<SceneOperation>> operations_;
-    int pendingLoad_ = -2;  // build index due at the end of the frame; -2 none
-    std::string pendingLoadName_;
+    // The load due at the end of the frame: none, a build index or a scene name.
+    std::variant<std::monostate, int, std::string> pendingLoad_;
     double physicsAccumulator_ = 0;
     bool inFrame_ = false;
     // Destroyed objects and components: they read as destroyed at once, and their

@@ -128,7 +128,7 @@ void Slider::setInitialValue(float v) { value_ = std::isnan(v) ? minValue : Clam
 
 void Slider::setValue(float v) {
     if (std::isnan(v)) {
-        engine().log().errorf("{}: Slider value NaN ignored", object().path());
+        reportError("value NaN ignored");
         return;
     }
     v = ClampToRange(v, minValue, maxValue);

@@ -89,6 +89,17 @@ TEST_F(SceneLoadTest, ARequestedLoadHappensAtTheEndOfTheFrame) {
     EXPECT_EQ(engine().activeScene()->name(), "menu");
 }
 
+TEST_F(SceneLoadTest, ARequestedLoadOfAnIndexOutsideTheListIsAnErrorAndKeepsTheScene) {
+    ASSERT_NE(engine().loadSceneNow(0), nullptr);
+    for (int index : {-2, -1, 9}) {
+        engine().loadScene(index);
+        frames();
+        EXPECT_EQ(engine().activeScene()->name(), "start") << index;
+        EXPECT_TRUE(engine().log().contains(fmt::format("scene {} is not in the build list (2 scenes)", index)))
+            << ::testing::PrintToString(errors());
+    }
+}
+
 TEST_F(SceneLoadTest, AnAsynchronousLoadHoldsAt90PercentUntilAllowed) {
     ASSERT_NE(engine().loadSceneNow(0), nullptr);
     engine().asyncObjectsPerFrame = 2;
