@@ -3,6 +3,8 @@
 // engine modules' classes that scene files name.
 #include "app/AppClasses.h"
 #include "bike/BikeClasses.h"
+#include "engine/animation/Animators.h"
+#include "engine/physics2d/Physics2D.h"
 #include "engine/physics/Physics.h"
 #include "moto/MotoClasses.h"
 #include "platform/PlatformClasses.h"
@@ -10,6 +12,8 @@
 #include "weapons/WeaponClasses.h"
 
 inline void RegisterGameClasses(engine::ClassRegistry& classes) {
+    engine::RegisterPhysics2dClasses(classes);
+    engine::RegisterAnimationClasses(classes);
     RegisterAppClasses(classes);
     RegisterPlatformClasses(classes);
     RegisterWeaponClasses(classes);

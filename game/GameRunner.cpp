@@ -2,6 +2,7 @@
 
 #include "app/UIBase.h"
 #include "app/UIManager.h"
+#include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/json/JsonValue.h"
@@ -445,6 +446,11 @@ bool GameRunner::check(const WaitCondition& c) {
             return label && label->text == c.expected;
         }
         case K::Active: return engine_->findActive(c.subject) != nullptr;
+        case K::Animator: {
+            engine::SceneObject* o = engine_->findActive(c.subject);
+            engine::Animator* a = o ? o->get<engine::Animator>() : nullptr;
+            return a && a->currentStateName() == c.expected;
+        }
         case K::Contact: return TakeContact(contacts_, c.subject, c.expected);
     }
     return false;
@@ -472,6 +478,14 @@ std::string GameRunner::describe(const WaitCondition& c) const {
                                      : "no active object there");
         }
         case K::Active: return fmt::format("the object \"{}\" to be active", c.subject);
+        case K::Animator: {
+            engine::SceneObject* o = engine_->findActive(c.subject);
+            engine::Animator* a = o ? o->get<engine::Animator>() : nullptr;
+            return fmt::format("the animator of \"{}\" to be in the state \"{}\" ({})", c.subject, c.expected,
+                               a   ? "it is in \"" + a->currentStateName() + "\""
+                               : o ? "the object has no animator"
+                                   : "no active object there");
+        }
         case K::Contact:
             return c.expected.empty() ? fmt::format("a contact of \"{}\"", c.subject)
                                       : fmt::format("a contact of \"{}\" with \"{}\"", c.subject, c.expected);

@@ -75,7 +75,7 @@ int Finger(JsonReader& c, const Json& j, const std::string& place) {
 
 void ReadCondition(JsonReader& c, const Json& j, const std::string& place, WaitCondition& w) {
     static const char* const kConditions = "one condition: \"screen\", \"scene\", \"log\", \"native_out\", "
-                                           "\"text\", \"active\" or \"contact\"";
+                                           "\"text\", \"active\", \"animator\" or \"contact\"";
     if (!j.is_object() || j.size() != 1) {
         c.fail(place, kConditions);
         return;
@@ -108,6 +108,11 @@ void ReadCondition(JsonReader& c, const Json& j, const std::string& place, WaitC
     } else if (key == "active") {
         w.kind = WaitCondition::Kind::Active;
         w.subject = NonEmptyText(c, v, at, "an object path");
+    } else if (key == "animator") {
+        w.kind = WaitCondition::Kind::Animator;
+        if (!c.object(v, at, "an object {\"path\": object path, \"state\": state name}", {"path", "state"})) return;
+        w.subject = NonEmptyText(c, Member(v, "path"), at + ".path", "the path of an object with an animator");
+        w.expected = NonEmptyText(c, Member(v, "state"), at + ".state", "the name of an animator state");
     } else if (key == "contact") {
         w.kind = WaitCondition::Kind::Contact;
         if (!c.object(v, at, "an object {\"a\": object path, \"b\": object path (optional)}", {"a", "b"})) return;

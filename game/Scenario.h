@@ -39,10 +39,11 @@
 #include <vector>
 
 struct WaitCondition {
-    enum class Kind { Screen, Scene, Log, NativeOut, Text, Active, Contact };
+    enum class Kind { Screen, Scene, Log, NativeOut, Text, Active, Animator, Contact };
     Kind kind = Kind::Screen;
-    std::string subject;   // screen name, scene name, log text, the object path of text/active, contact's "a"
-    std::string expected;  // text: what the label must show; contact: "b" (empty: any)
+    // screen name, scene name, log text, the object path of text/active/animator, contact's "a"
+    std::string subject;
+    std::string expected;  // text: what the label must show; animator: the state's name; contact: "b" (empty: any)
     int64_t number = 0;    // scene: build index (-1 when given by name); native_out: message number
 };
 

@@ -1,5 +1,6 @@
 #include "game/SceneDump.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/json/Json.h"
 #include "engine/physics/Rigidbody.h"
@@ -43,6 +44,11 @@ engine::Json DumpObject(const engine::SceneObject& o) {
     }
     if (auto* b = o.get<engine::Rigidbody>())
         j["body"] = {{"kinematic", b->isKinematic()}, {"velocity", Vector(b->velocity())}, {"inWorld", b->inWorld()}};
+    if (auto* a = o.get<engine::Animator>())
+        j["animator"] = {{"state", a->currentStateName()},
+                         {"normalizedTime", FloatJson(a->normalizedTime())},
+                         {"next", a->nextStateName()},
+                         {"on", a->isActiveAndEnabled()}};
     return j;
 }
 

@@ -9,5 +9,6 @@ class Engine;
 // One entry per object, scenes in load order and objects depth first: "scene",
 // "path", "active" (own flag), "visible" (effective), world "position", "euler"
 // (degrees) and "scale", "components" (class names), and for widgets "text",
-// "value", "isOn", "interactable", "sprite" as they apply.
+// "value", "isOn", "interactable", "sprite" as they apply, and for an animator
+// "animator": {"state", "normalizedTime", "next" (the state faded to, or ""), "on"}.
 engine::Json DumpObjects(const engine::Engine& engine);
