@@ -10,7 +10,8 @@ HeadlessContext::~HeadlessContext() {
     EGLDisplay d = static_cast<EGLDisplay>(display_);
     eglMakeCurrent(d, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (context_) eglDestroyContext(d, static_cast<EGLContext>(context_));
-    eglTerminate(d);
+    // The display stays initialised until the process ends: terminating it unloads
+    // Mesa's driver, whose remaining allocations then show as leaks without a trace.
 }
 
 bool HeadlessContext::open(std::string& error) {
