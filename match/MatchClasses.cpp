@@ -1,0 +1,12 @@
+#include "gamecode/GameClasses.h"
+
+#include "engine/core/ClassRegistry.h"
+#include "match/MatchHUD.h"
+#include "match/PlaneController.h"
+#include "match/vInputUIController.h"
+
+void RegisterMatchClasses(engine::ClassRegistry& classes) {
+    classes.add<PlaneController>("PlaneController");
+    classes.add<vInputUIController>("vInputUIController");
+    classes.add<MatchHUD>("MatchHUD");
+}
