@@ -170,3 +170,5 @@ void CharacterMotor::EnableRagdoll() {
         if (!b->isKinematic()) b->addTorque(object().right() * 40.0f, engine::ForceMode::Impulse);
     }
 }
+
+void CharacterMotor::UpdateAnimatorParameters() {}

@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "framework/CharacterMotor.h"
 #include "framework/ThirdPersonCamera.h"
+#include "engine/animation/Animator.h"
 
 #include <algorithm>
 
@@ -85,3 +86,5 @@ void PlayerInput::HandleInput(CharacterMotor& m) {
     if (crouchInput.GetButtonDown(engine())) m.Crouch(!m.isCrouching);
     if (jumpInput.GetButtonDown(engine())) m.Jump();
 }
+
+engine::Animator* PlayerInput::animator() const { return object().getInChildren<engine::Animator>(true); }

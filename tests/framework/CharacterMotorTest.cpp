@@ -90,7 +90,7 @@ TEST_F(MotorTest, AHighCharacterMeasuresItsHeightAndClimbsALowStepButNotAHighOne
     } cases[] = {{"a 0.25 m step", 0.25f, true}, {"a 0.6 m ledge", 0.6f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        engine::SceneObject* step = Box(engine::Vec3(0, c.step / 2, 5), engine::Vec3(10, c.step, 4));
+        engine::SceneObject* step = Box(engine::Vec3(0, c.step / 2, 12), engine::Vec3(10, c.step, 18));
         CharacterMotor& m = Character(engine::Vec3(0, 0, 0));
         engine.input().setAxis("Vertical", 1);
         Run(3);

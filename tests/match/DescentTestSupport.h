@@ -48,7 +48,7 @@ protected:
     }
 
     // A static box whose top face is at `top`, centred on (x, z).
-    engine::SceneObject* Ground(float top = 0, float size = 200, engine::Vec3 euler = engine::Vec3(0), float x = 0, float z = 0) {
+    engine::SceneObject* Ground(float top = 0, float size = 1000, engine::Vec3 euler = engine::Vec3(0), float x = 0, float z = 0) {
         engine::SceneObject* g = scene->createObject("Ground");
         g->setPosition(engine::Vec3(x, top - 1, z));
         g->setEuler(euler);
@@ -61,6 +61,7 @@ protected:
         TestCharacter c;
         c.root = scene->createObject("Player");
         c.root->setTag("Player");
+        c.root->setLayer(8);
         c.root->setActive(active);
         c.root->setPosition(feet);
         c.body = c.root->add<engine::Rigidbody>();
@@ -72,8 +73,8 @@ protected:
         c.motor = c.root->add<CharacterMotor>();
         c.input = c.root->add<PlayerInput>();
 
-        c.freefallPivot = Pivot(*c.root, "FreefallPivot", 1.0f, 0.2f);
-        c.parachutePivot = Pivot(*c.root, "ParachutePivot", 2.5f, 0.12f);
+        c.freefallPivot = Pivot(*c.root, "FreefallPivot", 1.0f, 1, 0.2f);
+        c.parachutePivot = Pivot(*c.root, "ParachutePivot", 2.5f, 1.2f, 0.5f);
         c.tilt = scene->createObject("ParachuteTilt", &c.parachutePivot->object());
 
         c.freefall = c.root->add<vFreefallController>();
@@ -84,14 +85,15 @@ protected:
         return c;
     }
 
-    // A resting pivot of 1 kg `height` above the feet, with a sphere at the feet.
-    engine::Rigidbody* Pivot(engine::SceneObject& character, const char* name, float height, float drag) {
+    // A resting pivot `height` above the feet, with a sphere at the feet. The
+    // parachute's sinks at about 5 m/s under its braking force of 9 N.
+    engine::Rigidbody* Pivot(engine::SceneObject& character, const char* name, float height, float mass, float drag) {
         engine::SceneObject* p = scene->createObject(name, &character);
         p->setLayer(2);
         p->setLocalPosition(engine::Vec3(0, height, 0));
         auto* body = p->add<engine::Rigidbody>();
         body->setKinematic(true);
-        body->setMass(1);
+        body->setMass(mass);
         body->setDrag(drag);
         auto* sphere = p->add<engine::SphereCollider>();
         sphere->setRadius(0.3f);
@@ -111,7 +113,7 @@ protected:
         }
         return done();
     }
-    size_t LogCount(const std::string& text) const {
+    size_t LogCount(const std::string& text) {
         size_t n = 0;
         for (const engine::LogLine& l : engine.log().lines()) n += l.text == text;
         return n;

@@ -72,15 +72,23 @@ TEST_F(JumpHUDTest, AJumpFrom300MetresFallsFreelyOpensBelow75MetresOnceAndStarts
 TEST_F(JumpHUDTest, ACharacterActivatedBelow2MetresDropsTheFreefallRequestAndGetsTheGroundButtons) {
     TestCharacter c = WithHUD(1);
     c.root->setActive(true);
-    Frames(40);
-    EXPECT_EQ(LogCount("落体时间"), 1u);
-    EXPECT_FALSE(c.freefall->usingFreefall);
-    EXPECT_FALSE(match->checkCanFreefall);
+    double activatedAt = engine.time().time;
+    Frames(1);
     EXPECT_FALSE(Shown("crouch_btn"));
-    ASSERT_TRUE(RunUntil([&] { return Shown("crouch_btn"); }, 1));
+    bool fellFreely = false;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            fellFreely |= c.freefall->usingFreefall;
+            return Shown("crouch_btn");
+        },
+        2));
+    EXPECT_GT(engine.time().time - activatedAt, 1);
+    EXPECT_EQ(LogCount("落体时间"), 1u);
+    EXPECT_FALSE(fellFreely);
+    EXPECT_FALSE(match->checkCanFreefall);
     for (const char* n : {"unarmed_btn", "sprint_btn", "jump_btn", "scope_btn", "lockon_btn"}) EXPECT_TRUE(Shown(n)) << n;
     EXPECT_FALSE(Shown("parachute_btn"));
-    EXPECT_TRUE(match->isGameStart);
+    EXPECT_TRUE(RunUntil([&] { return match->isGameStart; }, 0.1));
 }
 
 TEST_F(JumpHUDTest, TheUnarmedButtonCollapsesWhileTheShootButtonIsShown) {

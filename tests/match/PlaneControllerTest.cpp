@@ -39,7 +39,7 @@ protected:
         c->planeController = controls->handle();
         return *c;
     }
-    bool CancelPressed() const { return engine.log().contains("Cancel"); }
+    bool CancelPressed() { return engine.log().contains("Cancel"); }
     double Now() const { return engine.time().time; }
 
     engine::Engine engine;

@@ -107,7 +107,7 @@ engine::Routine vParachuteController::SetUp() {
         startPivotEuler = pivot.localEuler();
         ResetTilt();
         parachuteTilt->setActive(false);
-        SetPivotFree(*parachutePivot, false);
+        SetPivotFree(*parachutePivot, input->object(), false);
         ListenToPivot(pivot);
         parachutePivot->setCenterOfMass(glm::inverse(pivot.worldMatrix()) * glm::vec4(input->object().position(), 1));
     }
@@ -220,7 +220,7 @@ engine::Routine vParachuteController::OpenParachuteRoutine() {
     character.setParent(parachuteTilt.get(), true);
     character.setLocalEuler(engine::Vec3(0));
     character.setLocalPosition(engine::Vec3(0, character.localPosition().y, 0));
-    SetPivotFree(*parachutePivot, true);
+    SetPivotFree(*parachutePivot, input->object(), true);
 
     m->useAnimations = false;
     m->lockMoveSpeed = true;
@@ -330,7 +330,7 @@ void vParachuteController::CloseParachute() {
         tilt->setActive(false);
     }
     if (engine::Rigidbody* pivot = parachutePivot.get()) {
-        SetPivotFree(*pivot, false);
+        SetPivotFree(*pivot, character, false);
         pivot->object().setParent(&character, false);
         pivot->object().setLocalPosition(startPivotPosition);
         pivot->object().setLocalEuler(startPivotEuler);

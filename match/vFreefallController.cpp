@@ -52,7 +52,7 @@ engine::Routine vFreefallController::SetUp() {
         if (engine::Rigidbody* pivot = freefallPivot.get()) {
             startPivotPosition = pivot->object().localPosition();
             startPivotEuler = pivot->object().localEuler();
-            SetPivotFree(*pivot, false);
+            SetPivotFree(*pivot, input->object(), false);
         } else {
             engine().log().errorf("vFreefallController: freefallPivot is not set on {}; the freefall stays inactive",
                                   object().path());
@@ -119,7 +119,7 @@ engine::Routine vFreefallController::FreefallRoutine() {
     character.setLocalPosition(engine::Vec3(0, character.localPosition().y, 0));
     // The character is carried by the pivot: its own body follows it.
     if (engine::Rigidbody* body = motor->body()) body->setKinematic(true);
-    SetPivotFree(*pivot, true);
+    SetPivotFree(*pivot, input->object(), true);
 
     if (engine::SceneObject* target = cameraTarget.get())
         if (ThirdPersonCamera* cam = input->camera()) cam->SetTarget(target);
@@ -148,7 +148,7 @@ void vFreefallController::CloseFreefall() {
             body->setVelocity(pivot->velocity());
         }
     }
-    SetPivotFree(*pivot, false);
+    SetPivotFree(*pivot, input->object(), false);
     pivot->object().setParent(&character, false);
     pivot->object().setLocalPosition(startPivotPosition);
     pivot->object().setLocalEuler(startPivotEuler);
