@@ -1,4 +1,4 @@
-#include "gamecode/GameClasses.h"
+#include "app/AppClasses.h"
 
 #include "app/DataItem.h"
 #include "app/DeathAnimation.h"

@@ -1,6 +1,6 @@
 #include "app/DetectionRotate.h"
 
-#include "app/BindClick.h"
+#include "engine/ui/BindClick.h"
 #include "app/Setting_gameUI.h"
 #include "app/UIManager.h"
 #include "engine/core/Engine.h"

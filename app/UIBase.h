@@ -2,7 +2,7 @@
 // Base of every screen component: a full-screen panel under the scene's "Canvas",
 // created and registered by name by UIManager (the screen's name is the name of its
 // scene object). Screens close themselves with Close().
-#include "app/BindClick.h"
+#include "engine/ui/BindClick.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"

@@ -1,4 +1,4 @@
-#include "gamecode/GameClasses.h"
+#include "framework/FrameworkClasses.h"
 
 #include "engine/core/ClassRegistry.h"
 #include "framework/CharacterHUD.h"

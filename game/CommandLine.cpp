@@ -1,6 +1,6 @@
 #include "game/CommandLine.h"
 
-#include "native/JsonChecker.h"
+#include "engine/json/JsonValue.h"
 
 #include <algorithm>
 
@@ -41,7 +41,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             return cl;
         }
         static const char* const kValued[] = {"--scenario", "--device", "--channel", "--server", "--data-dir",
-                                              "--fps",      "--seconds", "--boot",   "--trace",  "--assets"};
+                                              "--fps",      "--seconds", "--boot",   "--trace",  "--assets",
+                                              "--scene"};
         if (std::find(std::begin(kValued), std::end(kValued), a) == std::end(kValued)) {
             cl.error = "unknown argument \"" + a + "\"";
             return cl;
@@ -57,13 +58,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--server") o.server = v;
         else if (a == "--data-dir") o.dataDir = v;
         else if (a == "--boot") o.boot = v;
+        else if (a == "--scene") o.scene = v;
         else if (a == "--trace") o.trace = v;
         else if (a == "--assets") o.assetsDir = v;
         else if (a == "--fps") {
-            o.fps = native::ParseNumberText<int>(v);
+            o.fps = engine::ParseNumberText<int>(v);
             if (!o.fps || *o.fps < 1 || *o.fps > 1000) cl.error = "--fps: expected whole frames per second, 1 to 1000";
         } else if (a == "--seconds") {
-            o.seconds = native::ParseNumberText<double>(v);
+            o.seconds = engine::ParseNumberText<double>(v);
             if (!o.seconds || *o.seconds < 0) cl.error = "--seconds: expected a number of seconds, 0 or more";
         }
         if (!cl.error.empty()) return cl;
@@ -93,6 +95,9 @@ options:
   --seconds S          stop after S seconds (runs on after the last step until then)
   --boot NAME          which start-up scene is build index 0 (the names in
                        "startup_scenes" of assets/build.json)
+  --scene NAME         start in the scene of that name (as the game loads scenes by
+                       name) instead of build index 0; the boot object of build
+                       index 0 is kept, without its start-up screens
   --trace FILE         write the trace as JSON Lines to FILE; - for stdout
   --assets DIR         the game's data folder (default the game's own assets/)
   --help               this text

@@ -28,6 +28,7 @@ struct RunOptions {
     std::optional<int> fps;
     std::optional<double> seconds;
     std::optional<std::string> boot;
+    std::optional<std::string> scene;  // start in this scene (by name) instead of build index 0
     std::optional<std::string> trace;  // a file, or "-" for stdout
     std::filesystem::path assetsDir = BATTLEFALL_ASSETS_DIR;
 

@@ -3,13 +3,15 @@
 #include "app/UIBase.h"
 #include "app/UIManager.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/json/JsonValue.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/ui/Ui.h"
 #include "game/JsonValues.h"
 #include "game/SceneDump.h"
-#include "gamecode/GameClasses.h"
-#include "native/JsonChecker.h"
+#include "game/GameClasses.h"
+#include "game/SceneStart.h"
 #include "native/SimulatedDevice.h"
 
 #include <fmt/format.h>
@@ -104,13 +106,11 @@ GameRunner::Result GameRunner::run() {
 
     if (!setUp(*scenario)) return result_;
 
-    if (engine_->loadSceneNow(0)) {
+    if (startFirstScene(*scenario)) {
         for (const Step& step : scenario->steps)
             if (!play(step)) break;
         while (result_.status == kExitDone && !stopped() && frameLimit_) frame();
         if (result_.status == kExitDone && quitRequested_) result_.message = "the game asked to quit";
-    } else {
-        badInput(fmt::format("build index 0 ({}) did not load: {}", engine_->buildList()[0], lastError_));
     }
     if (writer_) writer_->flush();
     return result_;
@@ -153,6 +153,17 @@ bool GameRunner::setUp(const Scenario& scenario) {
     return true;
 }
 
+// Build index 0, or the scene named by --scene or the scenario's "scene".
+bool GameRunner::startFirstScene(const Scenario& scenario) {
+    const std::optional<std::string> name = options_.scene ? options_.scene : scenario.scene;
+    if (name) {
+        std::string error;
+        return StartInScene(*engine_, *name, error) || badInput(error);
+    }
+    if (engine_->loadSceneNow(0)) return true;
+    return badInput(fmt::format("build index 0 ({}) did not load: {}", engine_->buildList()[0], lastError_));
+}
+
 bool GameRunner::openTrace() {
     if (options_.trace && *options_.trace != "-") {
         traceFile_.open(*options_.trace, std::ios::binary | std::ios::trunc);
@@ -171,7 +182,7 @@ bool GameRunner::makeDevice(const Scenario& scenario) {
     std::optional<int> channel;
     if (options_.channel) {
         channel = native::ChannelId(*options_.channel);
-        if (*channel == 0) channel = native::ParseNumberText<int>(*options_.channel);
+        if (*channel == 0) channel = engine::ParseNumberText<int>(*options_.channel);
         if (!channel) return badInput("--channel: expected oppo, vivo, huawei, ohayoo, xiaomi or a channel id");
     }
 
@@ -370,7 +381,7 @@ bool GameRunner::check(const WaitCondition& c) {
         }
         case K::Scene: {
             engine::Scene* s = engine_->activeScene();
-            return s && s->buildIndex() == c.number;
+            return s && (c.number >= 0 ? s->buildIndex() == c.number : s->name() == c.subject);
         }
         case K::Log: return TakeUpTo(logLines_, c.subject);
         case K::NativeOut: return TakeUpTo(nativeOut_, c.number);
@@ -390,7 +401,9 @@ std::string GameRunner::describe(const WaitCondition& c) const {
         case K::Screen: return fmt::format("screen \"{}\" to be registered and active", c.subject);
         case K::Scene: {
             engine::Scene* s = engine_->activeScene();
-            return fmt::format("build index {} to be the active scene (it is {})", c.number,
+            return fmt::format("{} to be the active scene (it is {})",
+                               c.number >= 0 ? fmt::format("build index {}", c.number)
+                                             : fmt::format("the scene \"{}\"", c.subject),
                                s ? fmt::format("\"{}\", index {}", s->name(), s->buildIndex()) : "none");
         }
         case K::Log: return fmt::format("the log line \"{}\"", c.subject);

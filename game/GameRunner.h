@@ -1,6 +1,7 @@
 #pragma once
 // Runs the game headless: sets up the engine, the simulated device and the
-// preferences store, loads build index 0 and plays a scenario's steps at the fixed
+// preferences store, loads build index 0 (or starts in a named scene, see
+// SceneStart.h) and plays a scenario's steps at the fixed
 // frame clock, writing every trace event with its frame and time.
 //
 // Frames. Every frame lasts 1/fps s of unscaled time. Before each one the device
@@ -63,6 +64,7 @@ private:
     bool makeDevice(const Scenario& scenario);
     bool openPrefs(const Scenario& scenario);
     bool chooseBoot(const Scenario& scenario);
+    bool startFirstScene(const Scenario& scenario);
     void onTrace(const engine::Json& event);
 
     void frame();

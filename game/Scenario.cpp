@@ -1,13 +1,13 @@
 #include "game/Scenario.h"
 
-#include "native/JsonChecker.h"
+#include "engine/json/JsonReader.h"
 
 #include <climits>
 
 namespace {
 
 using engine::Json;
-using native::JsonChecker;
+using engine::JsonReader;
 
 const char* const kActions[] = {"wait",  "wait_frames", "wait_for", "click", "toggle", "touch",
                                 "drag",  "mouse",       "key",      "tilt",  "button", "axis",
@@ -30,13 +30,13 @@ Json Member(const Json& j, const char* name) {
     return it == j.end() ? Json() : *it;
 }
 
-std::string NonEmptyText(JsonChecker& c, const Json& j, const std::string& place, const std::string& expected) {
+std::string NonEmptyText(JsonReader& c, const Json& j, const std::string& place, const std::string& expected) {
     auto t = c.text(j, place, expected);
     if (t && t->empty()) c.fail(place, expected + ", not empty");
     return t.value_or("");
 }
 
-engine::Vec2 Point(JsonChecker& c, const Json& j, const std::string& place) {
+engine::Vec2 Point(JsonReader& c, const Json& j, const std::string& place) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
         c.fail(place, "a point [x, y] in screen pixels");
         return engine::Vec2(0);
@@ -45,7 +45,7 @@ engine::Vec2 Point(JsonChecker& c, const Json& j, const std::string& place) {
 }
 
 // "x" and "y" of a pointer step, required or optional.
-void Position(JsonChecker& c, const Json& j, const std::string& place, bool required, Step& s) {
+void Position(JsonReader& c, const Json& j, const std::string& place, bool required, Step& s) {
     const bool given = j.contains("x") || j.contains("y");
     if (!given && !required) return;
     const auto x = c.number(Member(j, "x"), place + ".x", "a number of screen pixels");
@@ -54,12 +54,12 @@ void Position(JsonChecker& c, const Json& j, const std::string& place, bool requ
     s.hasPosition = true;
 }
 
-int Finger(JsonChecker& c, const Json& j, const std::string& place) {
+int Finger(JsonReader& c, const Json& j, const std::string& place) {
     if (!j.contains("finger")) return 0;
     return static_cast<int>(c.integer(j["finger"], place + ".finger", "a finger id, 0 or more", 0, 9).value_or(0));
 }
 
-void ReadCondition(JsonChecker& c, const Json& j, const std::string& place, WaitCondition& w) {
+void ReadCondition(JsonReader& c, const Json& j, const std::string& place, WaitCondition& w) {
     static const char* const kConditions = "one condition: \"screen\", \"scene\", \"log\", \"native_out\", "
                                            "\"text\" or \"active\"";
     if (!j.is_object() || j.size() != 1) {
@@ -74,7 +74,12 @@ void ReadCondition(JsonChecker& c, const Json& j, const std::string& place, Wait
         w.subject = NonEmptyText(c, v, at, "a screen name");
     } else if (key == "scene") {
         w.kind = WaitCondition::Kind::Scene;
-        w.number = c.integer(v, at, "a build index, 0 or more", 0).value_or(0);
+        if (v.is_string()) {
+            w.number = -1;
+            w.subject = NonEmptyText(c, v, at, "a build index, 0 or more, or a scene name");
+        } else {
+            w.number = c.integer(v, at, "a build index, 0 or more, or a scene name", 0).value_or(0);
+        }
     } else if (key == "log") {
         w.kind = WaitCondition::Kind::Log;
         w.subject = c.text(v, at, "the exact text of a log line").value_or("");
@@ -94,7 +99,7 @@ void ReadCondition(JsonChecker& c, const Json& j, const std::string& place, Wait
     }
 }
 
-void ReadAction(JsonChecker& c, const Json& v, const std::string& at, Step& s) {
+void ReadAction(JsonReader& c, const Json& v, const std::string& at, Step& s) {
     using K = Step::Kind;
     switch (s.kind) {
         case K::Wait: s.seconds = c.number(v, at, "a number of seconds, 0 or more", 0).value_or(0); break;
@@ -176,7 +181,7 @@ void ReadAction(JsonChecker& c, const Json& v, const std::string& at, Step& s) {
     }
 }
 
-void ReadStep(JsonChecker& c, const Json& j, const std::string& place, Step& s) {
+void ReadStep(JsonReader& c, const Json& j, const std::string& place, Step& s) {
     s.place = place;
     s.written = j.dump(-1, ' ', false, Json::error_handler_t::replace);
     if (!j.is_object()) {
@@ -220,11 +225,11 @@ void ReadStep(JsonChecker& c, const Json& j, const std::string& place, Step& s) 
 }
 
 std::optional<Scenario> ParseScenario(const Json& root, std::string displayName, std::string& error) {
-    JsonChecker c(displayName);
+    JsonReader c(displayName);
     Scenario sc;
     sc.file = std::move(displayName);
     c.object(root, "the top level", "a JSON object with \"steps\"",
-             {"device", "data_dir", "prefs", "fps", "clock", "boot", "steps"});
+             {"device", "data_dir", "prefs", "fps", "clock", "boot", "scene", "steps"});
     if (!c.failed()) {
         if (root.contains("device"))
             sc.device = NonEmptyText(c, root["device"], "device", "a device file, a device name or \"none\"");
@@ -235,6 +240,7 @@ std::optional<Scenario> ParseScenario(const Json& root, std::string displayName,
                 c.integer(root["fps"], "fps", "frames per second, 1 to 1000", 1, 1000).value_or(60));
         if (root.contains("clock")) sc.clock = c.number(root["clock"], "clock", "Unix seconds");
         if (root.contains("boot")) sc.boot = NonEmptyText(c, root["boot"], "boot", "a start-up scene name");
+        if (root.contains("scene")) sc.scene = NonEmptyText(c, root["scene"], "scene", "the name of a scene to start in");
     }
     if (auto prefs = root.find("prefs"); !c.failed() && prefs != root.end()) {
         if (!prefs->is_object()) c.fail("prefs", "an object of keys and values");
@@ -265,14 +271,14 @@ std::optional<Scenario> ParseScenario(const Json& root, std::string displayName,
 }  // namespace
 
 std::optional<Scenario> ParseScenarioText(const std::string& text, std::string displayName, std::string& error) {
-    const Json root = native::ReadJsonText(text, displayName, error);
+    const Json root = engine::ReadJsonText(text, displayName, error);
     if (!error.empty()) return std::nullopt;
     return ParseScenario(root, std::move(displayName), error);
 }
 
 std::optional<Scenario> ParseScenarioFile(const std::filesystem::path& path, std::string displayName,
                                           std::string& error) {
-    const Json root = native::ReadJsonFile(path, displayName, error);
+    const Json root = engine::ReadJsonFile(path, displayName, error);
     if (!error.empty()) return std::nullopt;
     auto sc = ParseScenario(root, std::move(displayName), error);
     if (sc) sc->folder = path.parent_path();

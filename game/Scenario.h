@@ -6,7 +6,7 @@
 //    "data_dir": null,                       the preferences folder (null: a fresh
 //                                            temporary one)
 //    "prefs": {"Coins": 120, "SteerSpeed": 3.7, "nextPowerUp": "1767000300"},
-//    "fps": 60, "clock": 1767000000, "boot": "channel",
+//    "fps": 60, "clock": 1767000000, "boot": "channel", "scene": "Garage",
 //    "steps": [ ... ]}
 //
 // Every member is optional. Prefs are stored before the game starts: an integer as an
@@ -40,9 +40,9 @@
 struct WaitCondition {
     enum class Kind { Screen, Scene, Log, NativeOut, Text, Active };
     Kind kind = Kind::Screen;
-    std::string subject;   // screen name, log text, or the object path of text/active
+    std::string subject;   // screen name, scene name, log text, or the object path of text/active
     std::string expected;  // text: what the label must show
-    int64_t number = 0;    // scene: build index; native_out: message number
+    int64_t number = 0;    // scene: build index (-1 when given by name); native_out: message number
 };
 
 struct Step {
@@ -83,6 +83,7 @@ struct Scenario {
     std::optional<int> fps;
     std::optional<double> clock;
     std::optional<std::string> boot;
+    std::optional<std::string> scene;     // start in this scene by name (see SceneStart.h)
     std::vector<Step> steps;
 };
 

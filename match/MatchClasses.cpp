@@ -1,4 +1,4 @@
-#include "gamecode/GameClasses.h"
+#include "match/MatchClasses.h"
 
 #include "engine/core/ClassRegistry.h"
 #include "match/MatchHUD.h"

@@ -1,6 +1,6 @@
 #include "native/DeviceFile.h"
 
-#include "native/JsonChecker.h"
+#include "engine/json/JsonReader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -53,7 +53,7 @@ std::string ChannelName(int id) { return id >= 1 && id <= 5 ? kChannelNames[id -
 
 namespace {
 
-std::optional<Answer> ReadAnswer(JsonChecker& c, const engine::Json& j, const std::string& place) {
+std::optional<Answer> ReadAnswer(engine::JsonReader& c, const engine::Json& j, const std::string& place) {
     if (!c.object(j, place, "null or an answer object {\"code\", \"delay\", \"text\"}", {"code", "delay", "text"}))
         return std::nullopt;
     Answer a;
@@ -66,7 +66,7 @@ std::optional<Answer> ReadAnswer(JsonChecker& c, const engine::Json& j, const st
     return a;
 }
 
-AnswerRule ReadRule(JsonChecker& c, const engine::Json& j, const std::string& place) {
+AnswerRule ReadRule(engine::JsonReader& c, const engine::Json& j, const std::string& place) {
     AnswerRule r;
     if (j.is_null()) return r;
     if (!j.is_array()) {
@@ -80,7 +80,7 @@ AnswerRule ReadRule(JsonChecker& c, const engine::Json& j, const std::string& pl
 }
 
 std::optional<DeviceFile> ParseDevice(const engine::Json& root, std::string displayName, std::string& error) {
-    JsonChecker c(displayName);
+    engine::JsonReader c(displayName);
     DeviceFile d;
     d.file = std::move(displayName);
     c.object(root, "the top level", "a JSON object with \"info\" or \"info_text\"",
@@ -107,7 +107,7 @@ std::optional<DeviceFile> ParseDevice(const engine::Json& root, std::string disp
             const std::string place = "answers." + it.key();
             if (it.key() == "default")
                 d.defaultRule = ReadRule(c, it.value(), place);
-            else if (auto n = ParseNumberText<int64_t>(it.key()))
+            else if (auto n = engine::ParseNumberText<int64_t>(it.key()))
                 d.byNumber[*n] = ReadRule(c, it.value(), place);
             else
                 c.fail(place, "\"default\" or a message number such as \"205\"");
@@ -140,14 +140,14 @@ std::optional<DeviceFile> ParseDevice(const engine::Json& root, std::string disp
 }  // namespace
 
 std::optional<DeviceFile> ParseDeviceText(const std::string& text, std::string displayName, std::string& error) {
-    const engine::Json root = ReadJsonText(text, displayName, error);
+    const engine::Json root = engine::ReadJsonText(text, displayName, error);
     if (!error.empty()) return std::nullopt;
     return ParseDevice(root, std::move(displayName), error);
 }
 
 std::optional<DeviceFile> ParseDeviceFile(const std::filesystem::path& path, std::string displayName,
                                           std::string& error) {
-    const engine::Json root = ReadJsonFile(path, displayName, error);
+    const engine::Json root = engine::ReadJsonFile(path, displayName, error);
     if (!error.empty()) return std::nullopt;
     return ParseDevice(root, std::move(displayName), error);
 }

@@ -1,7 +1,7 @@
 #include "platform/CommonSDKHelper.h"
 
 #include "engine/core/Engine.h"
-#include "engine/scene/SceneFile.h"
+#include "engine/json/JsonParse.h"
 #include "platform/GameEntry.h"
 #include "platform/HUAWEISDKComponent.h"
 #include "platform/OPPOSDKComponent.h"
@@ -12,7 +12,7 @@
 
 void CommonSDKHelper::OnMessageFromPlatform2Orvel(const std::string& strJson) {
     std::string error;
-    msgQueue.push_back({engine::ParseJsonText(strJson, error), strJson});
+    msgQueue.push_back({engine::ParseJson(strJson, error), strJson});
 }
 
 void CommonSDKHelper::onFrame() {

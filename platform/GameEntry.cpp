@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/http/HttpGet.h"
-#include "engine/scene/SceneFile.h"
+#include "engine/json/JsonParse.h"
 #include "engine/core/SceneObject.h"
 #include "platform/CommonSDKComponent.h"
 #include "platform/HUAWEISDKComponent.h"
@@ -128,7 +128,7 @@ void GameEntry::GetPlatformInfoSave() {
         return;
     }
     std::string error;
-    const engine::Json info = engine::ParseJsonText(text, error);
+    const engine::Json info = engine::ParseJson(text, error);
     if (!info.is_object()) {
         engine().log().errorf("platform information: not a JSON object ({}): {}",
                               error.empty() ? "another JSON value" : error, ResultExcerpt(text));
@@ -177,7 +177,7 @@ engine::Routine GameEntry::GetRequest() {
                          : PlatformMessage::mChannel == PlatformMessage::PLATFORM_VIVO ? "vivo"
                                                                                        : "hw";
     std::string error;
-    const engine::Json file = engine::ParseJsonText(request->body(), error);
+    const engine::Json file = engine::ParseJson(request->body(), error);
     auto it = file.is_object() ? file.find(member) : file.end();
     if (!file.is_object() || it == file.end() || !it->is_boolean()) {
         engine().log().errorf("remote switch file {}: expected a JSON object with true or false in \"{}\"; got {}",

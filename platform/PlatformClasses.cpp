@@ -1,4 +1,4 @@
-#include "gamecode/GameClasses.h"
+#include "platform/PlatformClasses.h"
 
 #include "engine/core/ClassRegistry.h"
 #include "platform/AdsClasses.h"

@@ -1,6 +1,6 @@
 #include "platform/StartAll.h"
 
-#include "app/BindClick.h"
+#include "engine/ui/BindClick.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Preferences.h"
 #include "platform/ReplaceAll.h"

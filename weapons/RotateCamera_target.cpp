@@ -3,6 +3,7 @@
 #include "weapons/TurnInWorld.h"
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Ui.h"
 

@@ -4,6 +4,7 @@
 #include "weapons/Weapon.h"
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/core/SceneObject.h"
 
 #include <string>

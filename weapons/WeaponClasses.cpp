@@ -1,4 +1,4 @@
-#include "gamecode/GameClasses.h"
+#include "weapons/WeaponClasses.h"
 
 #include "app/ScreenClasses.h"
 

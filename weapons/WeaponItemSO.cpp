@@ -1,15 +1,14 @@
 #include "weapons/WeaponItemSO.h"
 
 #include "engine/core/Engine.h"
+#include "engine/json/JsonValue.h"
 #include "engine/scene/SceneFile.h"
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
-#include <sstream>
 
 namespace {
 
@@ -49,7 +48,7 @@ public:
     WeaponCatalogResult read(const std::string& text) {
         WeaponCatalogResult result;
         std::string error;
-        const Json root = engine::ParseJsonText(text, error);
+        const Json root = engine::ParseJson(text, error);
         if (!error.empty()) return fail(file_ + ": " + error);
         if (!root.is_object()) return fail(file_ + ": expected a JSON object {\"weapons\": [...]}");
         for (auto it = root.begin(); it != root.end(); ++it)
@@ -83,17 +82,9 @@ private:
     }
 
     static std::string readInt(const Json& j, int32_t& out) {
-        const char* const expected = "expected a 32-bit integer";
-        if (!j.is_number_integer()) return expected;
-        if (j.is_number_unsigned()) {
-            const auto v = j.get<uint64_t>();
-            if (v > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) return expected;
-            out = static_cast<int32_t>(v);
-            return {};
-        }
-        const auto v = j.get<int64_t>();
-        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return expected;
-        out = static_cast<int32_t>(v);
+        const std::optional<int32_t> v = engine::JsonInteger<int32_t>(j);
+        if (!v) return "expected a 32-bit integer";
+        out = *v;
         return {};
     }
 
@@ -227,15 +218,13 @@ WeaponCatalogResult ParseWeaponCatalog(const std::string& text, const std::strin
 }
 
 WeaponCatalogResult LoadWeaponCatalog(const std::filesystem::path& file, const std::string& displayName) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text, error;
+    if (!engine::ReadTextFile(file, text, error)) {
         WeaponCatalogResult r;
-        r.error = displayName + ": cannot read the weapon catalog file";
+        r.error = displayName + ": cannot read the weapon catalog file (" + error + ")";
         return r;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseWeaponCatalog(text.str(), displayName);
+    return ParseWeaponCatalog(text, displayName);
 }
 
 std::string ReadValue(const engine::Json& j, std::shared_ptr<const WeaponItemSO>& out, engine::LoadContext& ctx) {

@@ -1,6 +1,6 @@
 #include "weapons/WeaponUI.h"
 
-#include "app/BindClick.h"
+#include "engine/ui/BindClick.h"
 #include "app/UIManager.h"
 #include "weapons/RotateObjectDisplay.h"
 #include "weapons/Weapon_Card.h"

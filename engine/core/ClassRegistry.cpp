@@ -2,8 +2,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
-#include "engine/scene/SceneFile.h"
+#include "engine/core/LoadContext.h"
 #include "engine/core/SceneObject.h"
+#include "engine/json/JsonValue.h"
 
 namespace engine {
 
@@ -80,25 +81,26 @@ std::string ReadValue(const Json& j, bool& out, LoadContext&) {
 
 std::string ReadInt(const Json& j, int& out) {
     if (!j.is_number_integer()) return "an integer";
-    // Unsigned values above INT64_MAX would wrap if read as signed.
-    if (j.is_number_unsigned() ? j.get<uint64_t>() > INT32_MAX
-                               : (j.get<int64_t>() < INT32_MIN || j.get<int64_t>() > INT32_MAX))
-        return "a 32-bit integer";
-    out = static_cast<int>(j.get<int64_t>());
+    const std::optional<int> v = JsonInteger<int>(j);
+    if (!v) return "a 32-bit integer";
+    out = *v;
     return {};
 }
 
 std::string ReadValue(const Json& j, int& out, LoadContext&) { return ReadInt(j, out); }
 
+// Numbers beyond a float's range are refused rather than read as infinity.
 std::string ReadValue(const Json& j, float& out, LoadContext&) {
-    if (!j.is_number()) return "a number";
-    out = j.get<float>();
+    const std::optional<float> v = JsonFloat(j);
+    if (!v) return "a number";
+    out = *v;
     return {};
 }
 
 std::string ReadValue(const Json& j, double& out, LoadContext&) {
-    if (!j.is_number()) return "a number";
-    out = j.get<double>();
+    const std::optional<double> v = JsonNumber(j);
+    if (!v) return "a number";
+    out = *v;
     return {};
 }
 
@@ -112,8 +114,9 @@ template <int N, class V>
 static std::string ReadVector(const Json& j, V& out) {
     if (!j.is_array() || j.size() != N) return "a list of " + std::to_string(N) + " numbers";
     for (int i = 0; i < N; ++i) {
-        if (!j[i].is_number()) return "a list of " + std::to_string(N) + " numbers";
-        out[i] = j[i].get<float>();
+        const std::optional<float> v = JsonFloat(j[i]);
+        if (!v) return "a list of " + std::to_string(N) + " numbers";
+        out[i] = *v;
     }
     return {};
 }
@@ -235,8 +238,8 @@ static std::string ReadBoundCall(const Json& c, BoundCall& call, LoadContext& ct
             break;
         }
         case ArgKind::Float:
-            if (!hasArg || !arg->is_number()) return wants;
-            call.arg = arg->get<float>();
+            if (!hasArg || !JsonFloat(*arg)) return wants;
+            call.arg = *JsonFloat(*arg);
             break;
         case ArgKind::Text:
             if (!hasArg || !arg->is_string()) return wants;

@@ -16,7 +16,6 @@
 //   7. routines waiting for the end of the frame
 //   8. destruction of objects destroyed during the frame; scene loads and switches due
 #include "engine/core/ClassRegistry.h"
-#include "engine/input/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/NativeMessages.h"
 #include "engine/core/Platform.h"
@@ -33,6 +32,7 @@
 
 namespace engine {
 
+class Input;
 class Preferences;
 class ResourceStore;
 class PointerRouter;
@@ -92,7 +92,7 @@ public:
     // ---- Services ----
     ClassRegistry& classes() { return classes_; }
     Log& log() { return log_; }
-    Input& input() { return input_; }
+    Input& input() { return *input_; }
     NativeMessages& native() { return native_; }
     Platform& platform() { return *platform_; }
     void setPlatform(std::unique_ptr<Platform> p) { platform_ = std::move(p); }
@@ -222,7 +222,7 @@ private:
     std::filesystem::path assetsDir_;
     ClassRegistry classes_;
     Log log_;
-    Input input_;
+    std::unique_ptr<Input> input_;
     NativeMessages native_;
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<ResourceStore> resources_;

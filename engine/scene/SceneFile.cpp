@@ -3,51 +3,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/json/JsonParse.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace engine {
-
-Json ParseJsonText(const std::string& text, std::string& error, int maxDepth) {
-    error.clear();
-    bool tooDeep = false;
-    auto limit = [&](int depth, Json::parse_event_t, Json&) {
-        if (depth > maxDepth) tooDeep = true;
-        return !tooDeep;
-    };
-    try {
-        Json j = Json::parse(text, limit, true);
-        if (tooDeep) {
-            error = "nested deeper than " + std::to_string(maxDepth) + " levels";
-            return Json(Json::value_t::discarded);
-        }
-        return j;
-    } catch (const Json::parse_error& e) {
-        if (tooDeep) {
-            error = "nested deeper than " + std::to_string(maxDepth) + " levels";
-            return Json(Json::value_t::discarded);
-        }
-        // Turn the byte offset into a line and a column counted in characters (UTF-8),
-        // as an editor shows them.
-        size_t line = 1, col = 1;
-        const size_t upto = std::min(e.byte > 0 ? e.byte - 1 : 0, text.size());
-        for (size_t i = 0; i < upto; ++i) {
-            const auto byte = static_cast<unsigned char>(text[i]);
-            if (byte == '\n') {
-                ++line;
-                col = 1;
-            } else if ((byte & 0xC0) != 0x80) {
-                ++col;
-            }
-        }
-        std::string what = e.what();
-        // nlohmann's text starts with "[json.exception.parse_error.101] parse error at line 1, column 2: ".
-        if (auto p = what.find(": "); p != std::string::npos) what = what.substr(p + 2);
-        error = "line " + std::to_string(line) + ", column " + std::to_string(col) + ": malformed JSON (" + what + ")";
-        return Json(Json::value_t::discarded);
-    }
-}
 
 namespace {
 
@@ -91,7 +50,7 @@ std::unique_ptr<SceneFile> ParseSceneText(const std::string& text, std::string d
     auto f = std::make_unique<SceneFile>();
     f->file = std::move(displayName);
     std::string jsonError;
-    f->root = ParseJsonText(text, jsonError);
+    f->root = ParseJson(text, jsonError);
     if (!jsonError.empty()) {
         error = f->file + ": " + jsonError;
         return nullptr;
@@ -132,23 +91,15 @@ std::unique_ptr<SceneFile> ParseSceneText(const std::string& text, std::string d
 
 std::unique_ptr<SceneFile> ParseSceneFile(const std::filesystem::path& path, std::string displayName,
                                           std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = displayName + ": cannot be read (" + path.string() + ")";
+    std::string text, readError;
+    if (!ReadTextFile(path, text, readError)) {
+        error = displayName + ": " + readError + " (" + path.string() + ")";
         return nullptr;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseSceneText(ss.str(), std::move(displayName), error);
+    return ParseSceneText(text, std::move(displayName), error);
 }
 
 // ---- LoadContext ----
-
-const ClassRegistry& LoadContext::classes() const { return engine_.classes(); }
-
-void LoadContext::defer(std::string path, std::function<bool(SceneObject*)> assign, std::string expected) {
-    deferred_.push_back({std::move(path), place_, std::move(assign), std::move(expected)});
-}
 
 // ---- ObjectBuilder ----
 

@@ -12,6 +12,7 @@
 // object exists. Any error names the file, the place in it and what was expected,
 // and nothing of the file is left half-built.
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/LoadContext.h"
 
 #include <filesystem>
 #include <functional>
@@ -43,36 +44,6 @@ struct SceneFile {
 std::unique_ptr<SceneFile> ParseSceneFile(const std::filesystem::path& path, std::string displayName,
                                           std::string& error);
 std::unique_ptr<SceneFile> ParseSceneText(const std::string& text, std::string displayName, std::string& error);
-// Parses outside JSON with a depth limit; on failure returns a discarded value and sets `error`
-// to a message with the line and column.
-Json ParseJsonText(const std::string& text, std::string& error, int maxDepth = 64);
-
-// What field readers need while an object tree is built.
-class LoadContext {
-public:
-    LoadContext(Engine& engine, const SceneFile& file) : engine_(engine), file_(file) {}
-    Engine& engine() const { return engine_; }
-    const ClassRegistry& classes() const;
-    // Resolve `path` once every object exists and hand the object to `assign`
-    // (nullptr for an empty path). `assign` returns false if the object is unsuitable;
-    // `expected` then says what was expected.
-    void defer(std::string path, std::function<bool(SceneObject*)> assign, std::string expected);
-    const std::string& place() const { return place_; }
-    void setPlace(std::string place) { place_ = std::move(place); }
-
-private:
-    friend class ObjectBuilder;
-    struct Deferred {
-        std::string path;
-        std::string place;
-        std::function<bool(SceneObject*)> assign;
-        std::string expected;
-    };
-    Engine& engine_;
-    const SceneFile& file_;
-    std::string place_;
-    std::vector<Deferred> deferred_;
-};
 
 // Builds the objects of a parsed file into a scene without running any lifecycle
 // step, a share at a time; finish() resolves references. On any error everything

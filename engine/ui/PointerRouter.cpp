@@ -1,4 +1,5 @@
 #include "engine/ui/PointerRouter.h"
+#include "engine/input/Input.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"

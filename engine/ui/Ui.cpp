@@ -1,6 +1,7 @@
 #include "engine/ui/Ui.h"
 
 #include "engine/core/Engine.h"
+#include "engine/render/Material.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/core/SceneObject.h"
 
@@ -165,7 +166,9 @@ void RegisterUiClasses(ClassRegistry& classes) {
     classes.add<Picture>("Picture")
         .field("sprite", &Picture::sprite)
         .field("color", &Picture::color)
-        .field("raycastTarget", &Picture::raycastTarget);
+        .field("raycastTarget", &Picture::raycastTarget)
+        .field("uvRect", &Picture::uvRect)
+        .field("material", &Picture::material);
     classes.add<TextLabel>("TextLabel")
         .field("text", &TextLabel::text)
         .field("color", &TextLabel::color)

@@ -10,13 +10,17 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/Rect.h"
 
+#include <memory>
 #include <string>
 
 namespace engine {
 
 class ClassRegistry;
+class Material;
 class SceneObject;
+class Sprite;
 
 struct ScreenRect {
     Vec2 min{0};
@@ -66,8 +70,19 @@ public:
 class Picture : public Component {
 public:
     AssetRef sprite;
+    // A picture made at run time (from a texture); shown instead of `sprite` when set.
+    std::shared_ptr<Sprite> runtimeSprite;
     Color color;
     bool raycastTarget = true;
+    // The part of the picture shown, as fractions of it (0 to 1).
+    Rect uvRect{0, 0, 1, 1};
+    // Drawn with this material's shader and parameters when set (an overlay).
+    std::shared_ptr<Material> material;
+
+    // True when both show the same picture (the same file, or the same run-time picture).
+    bool showsSameAs(const Picture& other) const {
+        return runtimeSprite == other.runtimeSprite && (runtimeSprite || sprite == other.sprite);
+    }
 
 protected:
     bool blocksPointer() const override { return raycastTarget; }

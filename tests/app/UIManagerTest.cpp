@@ -6,6 +6,7 @@
 #include "app/MainUI.h"
 #include "app/UIEventTrigger.h"
 #include "engine/scene/ResourceStore.h"
+#include "engine/input/Input.h"
 
 #include <fstream>
 

@@ -147,6 +147,11 @@ TEST_F(SceneFileTest, ABadFileIsAnErrorThatSaysWhereAndWhatAndLoadsNothing) {
         {"malformed JSON after wide characters", "{\"objects\": [{\"name\": \"确定\" \"tag\": 1}]}",
          "scenes/bad.json: line 1, column 32: malformed JSON (syntax error while parsing object - unexpected "
          "string literal; expected '}')"},
+        {"a number out of range", "{\"objects\": [{\"name\": \"A\", \"position\": [0, 1e400, 0]}]}",
+         "scenes/bad.json: line 1, column 44: malformed JSON (number overflow parsing '1e400')"},
+        {"nested too deep", "{\"objects\": [{\"name\": \"A\", \"position\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+                            "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]}]}",
+         "scenes/bad.json: nested deeper than 64 levels"},
         {"not an object", "[1]",
          "scenes/bad.json: expected a JSON object with \"objects\" (a scene) or \"object\" (a template)"},
         {"unknown top member", R"({"objects": [], "lights": []})",

@@ -1,4 +1,5 @@
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/ui/Ui.h"

@@ -7,7 +7,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "framework/CharacterMotor.h"
 #include "framework/PlayerInput.h"
-#include "gamecode/GameClasses.h"
+#include "game/GameClasses.h"
 
 #include <gtest/gtest.h>
 

@@ -62,9 +62,10 @@ protected:
 };
 
 TEST_F(GameExecutable, ExitStatusSaysHowTheRunEnded) {
-    const fs::path bad = write("bad.json", R"({"steps": [{"wait_for": {"scene": "menu"}}]})");
+    const fs::path bad = write("bad.json", R"({"steps": [{"wait_for": {"scene": -1}}]})");
     const fs::path slow = write("slow.json", R"({"device": "none", "steps": [{"wait_for": {"active": "Nope"}, "timeout": 0.5}]})");
     const fs::path fine = write("fine.json", R"({"device": "none", "steps": [{"wait": 0.5}]})");
+    const fs::path huge = write("huge.json", R"({"info": {"mChannel": 1e400}})");
     const struct {
         std::string args;
         int status;
@@ -72,12 +73,16 @@ TEST_F(GameExecutable, ExitStatusSaysHowTheRunEnded) {
     } cases[] = {
         {"--help", 0, ""},
         {"--frames 10", 2, "game: unknown argument \"--frames\"\n(game --help for the usage)\n"},
-        {onTestAssets(bad), 2, "game: " + bad.string() + ": steps[0].wait_for.scene: expected a build index, 0 or more\n"},
+        {onTestAssets(bad), 2, "game: " + bad.string() + ": steps[0].wait_for.scene: expected a build index, 0 or more, or a scene name\n"},
         {onTestAssets(slow), 1,
          "game: steps[0] {\"timeout\":0.5,\"wait_for\":{\"active\":\"Nope\"}}: timed out after 0.5 s waiting for the object "
          "\"Nope\" to be active\n"},
         {onTestAssets(fine), 0, ""},
         {onTestAssets(fine) + " --device nokia", 2, "game: device \"nokia\": no device file "},
+        {onTestAssets(fine) + " --device '" + huge.string() + "'", 2,
+         "game: " + huge.string() + ": line 1, column 23: malformed JSON (number overflow parsing '1e400')\n"},
+        {onTestAssets("/dev/zero"), 2, "game: /dev/zero: larger than 16777216 bytes; not read\n"},
+        {onTestAssets(fine) + " --device /dev/zero", 2, "game: /dev/zero: larger than 16777216 bytes; not read\n"},
     };
     for (const auto& c : cases) {
         const Output o = game(c.args);

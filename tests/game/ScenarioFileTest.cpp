@@ -10,7 +10,7 @@ TEST(ScenarioFile, MalformedFilesNameThePlaceAndWhatWasExpected) {
         {R"([1])", "s.json: the top level: expected a JSON object with \"steps\""},
         {R"({"stpes": []})",
          "s.json: the top level: expected no member \"stpes\" (members here: \"device\", \"data_dir\", \"prefs\", "
-         "\"fps\", \"clock\", \"boot\", \"steps\")"},
+         "\"fps\", \"clock\", \"boot\", \"scene\", \"steps\")"},
         {R"({"steps": 5})", "s.json: steps: expected a list of steps"},
         {R"({"fps": 0})", "s.json: fps: expected frames per second, 1 to 1000"},
         {R"({"device": 3})", "s.json: device: expected a device file, a device name or \"none\""},
@@ -31,8 +31,11 @@ TEST(ScenarioFile, MalformedFilesNameThePlaceAndWhatWasExpected) {
          "s.json: steps[0].wait_for: expected one condition: \"screen\", \"scene\", \"log\", \"native_out\", \"text\" "
          "or \"active\""},
         {R"({"steps": [{"wait_for": {"colour": "red"}}]})", "s.json: steps[0].wait_for.colour: expected one condition"},
-        {R"({"steps": [{"wait_for": {"scene": "menu"}}]})",
-         "s.json: steps[0].wait_for.scene: expected a build index, 0 or more"},
+        {R"({"steps": [{"wait_for": {"scene": -1}}]})",
+         "s.json: steps[0].wait_for.scene: expected a build index, 0 or more, or a scene name"},
+        {R"({"steps": [{"wait_for": {"scene": ""}}]})",
+         "s.json: steps[0].wait_for.scene: expected a build index, 0 or more, or a scene name, not empty"},
+        {R"({"scene": 3, "steps": []})", "s.json: scene: expected the name of a scene to start in"},
         {R"({"steps": [{"wait_for": {"text": {"path": "A"}}}]})",
          "s.json: steps[0].wait_for.text.is: expected the text the label shows"},
         {R"({"steps": [{"wait_for": {"active": "A"}, "timeout": 0}]})",
@@ -51,6 +54,7 @@ TEST(ScenarioFile, MalformedFilesNameThePlaceAndWhatWasExpected) {
         {R"({"steps": [{"call": {"object": "A"}}]})", "s.json: steps[0].call.method: expected a registered method name"},
         {R"({"steps": [{"quit": false}]})", "s.json: steps[0].quit: expected true"},
         {"{\"steps\": [\n  {\"wait\": 1},\n]}", "s.json: line 3, column 1: malformed JSON"},
+        {R"({"steps": [{"wait": -1e400}]})", "s.json: line 1, column 21: malformed JSON (number overflow"},
     };
     for (auto [text, message] : cases) {
         std::string error;

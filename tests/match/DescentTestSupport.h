@@ -12,7 +12,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "framework/CharacterMotor.h"
 #include "framework/PlayerInput.h"
-#include "gamecode/GameClasses.h"
+#include "game/GameClasses.h"
 #include "match/vFreefallController.h"
 #include "match/vParachuteController.h"
 

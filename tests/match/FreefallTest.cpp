@@ -1,6 +1,6 @@
 // The freefall: its start conditions, the start-freefall flag, and the close that
 // puts the pivot back.
-#include "DescentTestSupport.h"
+#include "tests/match/DescentTestSupport.h"
 #include "framework/ThirdPersonCamera.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The jump HUD: the descent's requests from the jump to the landing, the buttons it
 // switches, and a character activated close to the ground.
-#include "DescentTestSupport.h"
+#include "tests/match/DescentTestSupport.h"
 #include "match/vInputUIController.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Ui.h"
 #include "framework/CharacterMotor.h"
-#include "gamecode/GameClasses.h"
+#include "game/GameClasses.h"
 #include "match/MatchHUD.h"
 
 #include <gtest/gtest.h>

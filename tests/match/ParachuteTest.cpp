@@ -1,6 +1,6 @@
 // The parachute: steering by the stick, landing and ragdoll closes, walls, and the
 // time before it may open again.
-#include "DescentTestSupport.h"
+#include "tests/match/DescentTestSupport.h"
 #include "engine/physics/Contact.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
-#include "gamecode/GameClasses.h"
+#include "game/GameClasses.h"
 #include "match/PlaneController.h"
 
 #include <gtest/gtest.h>

@@ -183,6 +183,8 @@ TEST(DeviceFile, MalformedFilesNameThePlaceAndWhatWasExpected) {
         {R"({"info": {}, "inject": {"at": 1}})", "d.json: inject: expected a list of {\"at\": seconds, \"text\": text}"},
         {R"({"info": 2})", "d.json: info: expected an object (what getInfo returns)"},
         {R"({"info": {},)", "d.json: line 1, column 13: malformed JSON"},
+        {R"({"info": {},
+ "answers": {"205": {"delay": 1e400}}})", "d.json: line 2, column 31: malformed JSON (number overflow parsing '1e400')"},
     };
     for (auto [text, message] : cases) {
         std::string error;

@@ -273,6 +273,7 @@ TEST_F(BridgeTest, ABadResultIsDroppedWithAnErrorAndTheRestWaitForTheNextFrame) 
         {R"({"iMsgId": 205, "iPararm1": "1"})", true},
         {R"({"iMsgId": 205, "iPararm1": 1.5})", true},
         {R"({"iMsgId": 205, "iPararm1": 4294967297})", true},
+        {R"({"iMsgId": 205, "iPararm1": 1e400})", true},
         // An event that is not routed needs no code; a number outside every range
         // is dropped silently: neither holds up what follows.
         {R"({"iMsgId": 203})", false},

@@ -9,7 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Ui.h"
-#include "gamecode/GameClasses.h"
+#include "game/GameClasses.h"
 #include "platform/CommonSDKComponent.h"
 #include "platform/GameEntry.h"
 #include "platform/PlatformMessage.h"

@@ -264,6 +264,7 @@ TEST_F(StartupTest, PlatformInformationThatIsNotTheFourMembersChangesNothing) {
         {R"({"mServertype": "public_server", "mChannel": "2", "mCompany": "C", "mQQ": "1"})", nullptr},
         {R"({"mServertype": "public_server", "mChannel": 2.5, "mCompany": "C", "mQQ": "1"})", nullptr},
         {R"({"mServertype": 1, "mChannel": 2, "mCompany": "C", "mQQ": 1})", nullptr},
+        {R"({"mServertype": "public_server", "mChannel": 1e400, "mCompany": "C", "mQQ": "1"})", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -79,6 +79,7 @@ TEST(SwitchFileTest, AFailedFetchOrABadFileLeavesTheSwitchAsItWas) {
         {"another JSON value", &server, "[false]", "remote switch file "},
         {"no member of the channel", &server, R"({"oppo": false, "hw": false})", "remote switch file "},
         {"a member of another type", &server, R"({"vivo": "false"})", "remote switch file "},
+        {"a number out of range", &server, R"({"oppo": 1e400, "vivo": false})", "remote switch file "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

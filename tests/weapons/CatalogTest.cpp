@@ -145,6 +145,7 @@ TEST(WeaponCatalogFile, MalformedFilesAreRejectedWithFileWeaponAndField) {
     const std::string w1 = "weapons[1] (id 12): ";
     const Case cases[] = {
         {"{\"weapons\": [", "line 1, column 14: malformed JSON"},
+        {"{\"weapons\": [1e400]}", "line 1, column 14: malformed JSON"},
         {"[]", "expected a JSON object {\"weapons\": [...]}"},
         {"{}", "\"weapons\": missing; expected a list of weapons"},
         {"{\"weapons\": {}}", "\"weapons\": expected a list of weapons"},

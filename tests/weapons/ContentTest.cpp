@@ -5,7 +5,7 @@
 #include "weapons/WeaponUI.h"
 #include "weapons/Weapon_Card.h"
 
-#include "gamecode/GameClasses.h"
+#include "game/GameClasses.h"
 
 #include "engine/core/Engine.h"
 

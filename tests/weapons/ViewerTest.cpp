@@ -1,9 +1,10 @@
 #include "weapons/RotateCamera_target.h"
 #include "weapons/RotateObjectDisplay.h"
 
-#include "gamecode/GameClasses.h"
+#include "game/GameClasses.h"
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Ui.h"
 
 #include <gtest/gtest.h>

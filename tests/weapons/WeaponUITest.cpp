@@ -3,7 +3,7 @@
 #include "weapons/Weapon_Card.h"
 
 #include "app/UIManager.h"
-#include "gamecode/GameClasses.h"
+#include "game/GameClasses.h"
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Ui.h"

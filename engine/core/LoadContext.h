@@ -1,0 +1,42 @@
+#pragma once
+// The context of one object tree being built from a file: field readers defer their
+// object references to it, to be resolved once every object exists.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class ClassRegistry;
+class Engine;
+class SceneObject;
+struct SceneFile;
+
+// What field readers need while an object tree is built.
+class LoadContext {
+public:
+    LoadContext(Engine& engine, const SceneFile& file) : engine_(engine), file_(file) {}
+    Engine& engine() const { return engine_; }
+    const ClassRegistry& classes() const;
+    // Resolve `path` once every object exists and hand the object to `assign`
+    // (nullptr for an empty path). `assign` returns false if the object is unsuitable;
+    // `expected` then says what was expected.
+    void defer(std::string path, std::function<bool(SceneObject*)> assign, std::string expected);
+    const std::string& place() const { return place_; }
+    void setPlace(std::string place) { place_ = std::move(place); }
+
+private:
+    friend class ObjectBuilder;
+    struct Deferred {
+        std::string path;
+        std::string place;
+        std::function<bool(SceneObject*)> assign;
+        std::string expected;
+    };
+    Engine& engine_;
+    const SceneFile& file_;
+    std::string place_;
+    std::vector<Deferred> deferred_;
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+// Light for lit materials: the sun (a directional light shining along its object's
+// forward axis) and the ambient light that reaches every surface. A scene uses its
+// first enabled light of each kind; without a sun, lit surfaces get ambient light
+// only, and without an ambient light a dim grey.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Engine;
+
+enum class LightKind { Sun, Ambient };
+// "sun" or "ambient".
+std::string ReadValue(const Json& j, LightKind& out, LoadContext&);
+
+class Light : public Component {
+public:
+    LightKind kind = LightKind::Sun;
+    Color color;
+    float intensity = 1;
+
+    // The direction the light travels (the sun's forward axis).
+    Vec3 direction() const;
+
+    static void Describe(ClassBuilder<Light>& c);
+};
+
+// What lights the scene now: colours already multiplied by their intensities.
+struct SceneLight {
+    Vec3 sunDirection{0.3f, -1, 0.5f};  // unit length
+    Vec3 sunColor{0};
+    Vec3 ambient{0.25f};
+};
+SceneLight CurrentLight(Engine& engine);
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+// The drawing data read from files under assets/: material files, mesh files and the
+// built-in shapes, each read once per engine and shared.
+#include "engine/core/Service.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Engine;
+
+class RenderAssets : public Service {
+public:
+    explicit RenderAssets(Engine& engine) : engine_(engine) {}
+
+    // The shared material of a material file ("materials/line.json"), or nullptr with
+    // "<file>: <place>: expected ..." in `error`.
+    std::shared_ptr<Material> material(const std::string& path, std::string& error);
+    // The mesh of an OBJ file ("meshes/rock.obj"), or nullptr with the error.
+    std::shared_ptr<const Mesh> mesh(const std::string& path, std::string& error);
+    // A built-in shape (made once).
+    std::shared_ptr<const Mesh> shape(MeshKind kind);
+
+private:
+    // The text of a file under assets/, or false with the error.
+    bool readText(const std::string& path, std::string& text, std::string& error) const;
+
+    Engine& engine_;
+    std::map<std::string, std::shared_ptr<Material>> materials_;
+    std::map<std::string, std::shared_ptr<const Mesh>> meshes_;
+    std::map<MeshKind, std::shared_ptr<const Mesh>> shapes_;
+};
+
+}  // namespace engine

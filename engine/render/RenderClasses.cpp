@@ -1,0 +1,19 @@
+#include "engine/render/RenderClasses.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/ColorGrading.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshShape.h"
+
+namespace engine {
+
+void RegisterRenderClasses(ClassRegistry& classes) {
+    classes.add<Camera>("Camera");
+    classes.add<MeshShape>("MeshShape");
+    classes.add<LineRenderer>("LineRenderer");
+    classes.add<Light>("Light");
+    classes.add<ColorGrading>("ColorGrading");
+}
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+#pragma once
+// Registers every component class of the game's subsystems with an engine.
+#include "app/AppClasses.h"
+#include "framework/FrameworkClasses.h"
+#include "match/MatchClasses.h"
+#include "platform/PlatformClasses.h"
+#include "sandbox/SandboxClasses.h"
+#include "weapons/WeaponClasses.h"
+
+inline void RegisterGameClasses(engine::ClassRegistry& classes) {
+    RegisterAppClasses(classes);
+    RegisterPlatformClasses(classes);
+    RegisterWeaponClasses(classes);
+    RegisterSandboxClasses(classes);
+    RegisterFrameworkClasses(classes);
+    RegisterMatchClasses(classes);
+}

@@ -1,0 +1,7 @@
+#pragma once
+// Registers every component class of platform/ with an engine.
+namespace engine {
+class ClassRegistry;
+}
+
+void RegisterPlatformClasses(engine::ClassRegistry& classes);

@@ -1,0 +1,21 @@
+#include "sandbox/PointerPlane.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+
+std::optional<engine::Vec2> PointerOnPlane(engine::Component& reader, bool& missReported) {
+    engine::Engine& e = reader.engine();
+    engine::Camera* camera = engine::Camera::Main(e);
+    if (!camera) {
+        if (!missReported)
+            e.log().errorf("{} on {}: the scene has no camera; drawing is off", reader.className(),
+                           reader.object().path());
+        missReported = true;
+        return std::nullopt;
+    }
+    const engine::Vec2 screen = e.input().mousePosition();
+    const engine::Vec3 p = camera->screenToWorldPoint(engine::Vec3(screen, 0));
+    return engine::Vec2(p.x, p.y);
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Where the primary pointer is on the drawing plane z = 0: its screen position turned
+// into world coordinates by the scene's main camera at depth 0 (an orthographic
+// camera maps it onto the plane). Shared by the two line-drawing components.
+#include "engine/core/Math.h"
+
+#include <optional>
+
+namespace engine {
+class Component;
+}
+
+// The pointer's world (x, y), or nullopt when the scene has no camera; the first
+// miss of each component is logged as an error naming it.
+std::optional<engine::Vec2> PointerOnPlane(engine::Component& reader, bool& missReported);

@@ -1,0 +1,13 @@
+#include "sandbox/SandboxClasses.h"
+
+#include "sandbox/CanvasScreenShot.h"
+#include "sandbox/CopyImage.h"
+#include "sandbox/GravityContral.h"
+
+#include "engine/core/ClassRegistry.h"
+
+void RegisterSandboxClasses(engine::ClassRegistry& classes) {
+    classes.add<GravityContral>("GravityContral");
+    classes.add<CopyImage>("CopyImage");
+    classes.add<CanvasScreenShot>("CanvasScreenShot");
+}
