@@ -1,5 +1,6 @@
 #include "framework/CharacterMotor.h"
 
+#include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
@@ -171,4 +172,13 @@ void CharacterMotor::EnableRagdoll() {
     }
 }
 
-void CharacterMotor::UpdateAnimatorParameters() {}
+engine::Animator* CharacterMotor::animator() const { return object().get<engine::Animator>(); }
+
+void CharacterMotor::UpdateAnimatorParameters() {
+    engine::Animator* a = animator();
+    if (!a || !useAnimations) return;
+    float dt = static_cast<float>(engine().time().fixedDeltaTime);
+    a->setFloat("InputMagnitude", isDead ? 0.0f : std::min(1.0f, glm::length(input)), 0.1f, dt);
+    a->setBool("IsGrounded", isGrounded);
+    a->setBool("IsCrouching", isCrouching);
+}

@@ -87,4 +87,7 @@ void PlayerInput::HandleInput(CharacterMotor& m) {
     if (jumpInput.GetButtonDown(engine())) m.Jump();
 }
 
-engine::Animator* PlayerInput::animator() const { return object().getInChildren<engine::Animator>(true); }
+engine::Animator* PlayerInput::animator() const {
+    if (engine::Animator* a = object().get<engine::Animator>()) return a;
+    return object().getInChildren<engine::Animator>(true);
+}

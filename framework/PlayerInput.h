@@ -26,7 +26,7 @@ public:
     std::string verticalAxis = "Vertical";
     std::string cameraHorizontalAxis = "Mouse X";
     std::string cameraVerticalAxis = "Mouse Y";
-    InputBinding sprintInput{"LeftShift", "LB", "Sprint"};
+    InputBinding sprintInput{"Left Shift", "LB", "Sprint"};
     InputBinding crouchInput{"C", "Y", "Crouch"};
     InputBinding jumpInput{"Space", "X", "Jump"};
     // The camera that follows this character; the first one in the scene if unset.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/Physics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,8 @@ void ThirdPersonCamera::Describe(engine::ClassBuilder<ThirdPersonCamera>& c) {
     c.field("target", &ThirdPersonCamera::target)
         .field("states", &ThirdPersonCamera::states)
         .field("defaultState", &ThirdPersonCamera::defaultState)
+        .field("startState", &ThirdPersonCamera::startState)
+        .field("cullingLayers", &ThirdPersonCamera::cullingLayers)
         .field("smoothSpeed", &ThirdPersonCamera::smoothSpeed)
         .field("minVerticalAngle", &ThirdPersonCamera::minVerticalAngle)
         .field("maxVerticalAngle", &ThirdPersonCamera::maxVerticalAngle)
@@ -21,7 +24,7 @@ void ThirdPersonCamera::Describe(engine::ClassBuilder<ThirdPersonCamera>& c) {
 }
 
 void ThirdPersonCamera::onFirstFrame() {
-    if (!stateChosen_) wanted_ = current_ = StateNamed(defaultState);
+    if (!stateChosen_) wanted_ = current_ = StateNamed(startState.empty() ? defaultState : startState);
     UpdateCamera(0);
 }
 
@@ -75,4 +78,10 @@ void ThirdPersonCamera::UpdateCamera(float dt) {
     object().setRotation(turn);
 }
 
-float ThirdPersonCamera::ClearDistance(engine::Vec3, engine::Vec3, float distance) const { return distance; }
+float ThirdPersonCamera::ClearDistance(engine::Vec3 pivot, engine::Vec3 dir, float distance) const {
+    engine::QueryFilter filter;
+    filter.layerMask = static_cast<uint32_t>(cullingLayers);
+    if (engine::SceneObject* t = target.get()) filter.layerMask &= ~(1u << t->layer());
+    auto hit = engine().service<engine::Physics>().worldOf(object()).sphereCast(pivot, cullingRadius, dir, distance, filter);
+    return hit ? std::max(0.0f, hit->distance) : distance;
+}

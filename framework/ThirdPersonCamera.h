@@ -23,10 +23,15 @@ public:
     // that is not listed is the built-in default values under that name.
     std::vector<CameraState> states;
     std::string defaultState = "Default";
+    // The state used from the first frame until the first change; the default
+    // state if empty.
+    std::string startState;
     float smoothSpeed = 3;        // 1/s
     float minVerticalAngle = -40;  // degrees
     float maxVerticalAngle = 80;
     float cullingRadius = 0.2f;   // metres: the sphere kept clear of walls
+    // Layers that stop the camera; the target's own layer never does.
+    int cullingLayers = ~(1 << 2);
     float sensitivityX = 3;       // degrees per unit of camera input per frame
     float sensitivityY = 3;
     float horizontalAngle = 0;

@@ -1,7 +1,9 @@
 #include "game/SceneDump.h"
 
+#include "app/DataItem.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Ui.h"
+#include "framework/CharacterMotor.h"
 #include "game/JsonValues.h"
 
 
@@ -32,6 +34,16 @@ engine::Json DumpObject(const engine::SceneObject& o) {
     }
     if (auto* b = o.get<engine::Button>()) j["interactable"] = b->interactable;
     if (auto* p = o.get<engine::Picture>()) j["sprite"] = p->sprite.path;
+    if (auto* d = o.get<DataItem>())
+        j["match"] = {{"ai_count", d->ai_count},
+                      {"isGameStart", d->isGameStart},
+                      {"isGameOver", d->isGameOver},
+                      {"checkCanFreefall", d->checkCanFreefall},
+                      {"checkCanParachute", d->checkCanParachute}};
+    if (auto* m = o.get<CharacterMotor>())
+        j["motor"] = {{"groundDistance", FloatJson(m->groundDistance)}, {"isGrounded", m->isGrounded},
+                      {"isFreefall", m->isFreefall},   {"isParachute", m->isParachute},
+                      {"health", FloatJson(m->currentHealth)}, {"isDead", m->isDead}};
     return j;
 }
 

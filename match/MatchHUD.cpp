@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Ui.h"
+#include "match/SetObjectActive.h"
 
 void MatchHUD::Describe(engine::ClassBuilder<MatchHUD>& c) {
     c.field("player", &MatchHUD::player)
@@ -21,12 +22,9 @@ void MatchHUD::Describe(engine::ClassBuilder<MatchHUD>& c) {
 void MatchHUD::UpdateHUD() {
     DataItem* match = DataItem::Instance.get();
     if (!match) return;
-    auto setActive = [](const engine::Handle<engine::SceneObject>& o, bool on) {
-        if (engine::SceneObject* p = o.get()) p->setActive(on);
-    };
     if (match->isGameStart) {
-        setActive(stillCountObject, true);
-        setActive(killedCountObject, true);
+        SetObjectActive(stillCountObject, true);
+        SetObjectActive(killedCountObject, true);
         if (engine::TextLabel* still = stillCountText.get()) {
             stillCount = static_cast<float>(match->ai_count + 1);
             still->text = engine::FormatDefault(stillCount);
@@ -37,8 +35,8 @@ void MatchHUD::UpdateHUD() {
         }
     }
     if (match->isGameOver) {
-        setActive(stillCountObject, false);
-        setActive(killedCountObject, false);
+        SetObjectActive(stillCountObject, false);
+        SetObjectActive(killedCountObject, false);
     }
 }
 

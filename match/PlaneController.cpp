@@ -2,13 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "match/SetObjectActive.h"
 #include "framework/MobileInput.h"
-
-namespace {
-void SetActive(const engine::Handle<engine::SceneObject>& o, bool on) {
-    if (engine::SceneObject* p = o.get()) p->setActive(on);
-}
-}  // namespace
 
 void PlaneController::Describe(engine::ClassBuilder<PlaneController>& c) {
     c.field("speed", &PlaneController::speed)
@@ -31,7 +26,7 @@ void PlaneController::onFirstFrame() {
 }
 
 void PlaneController::onFrame() {
-    if (engine::SceneObject* player = indicatorObject.get(); player && player->activeSelf()) SetActive(freefall_btn, false);
+    if (engine::SceneObject* player = indicatorObject.get(); player && player->activeSelf()) SetObjectActive(freefall_btn, false);
 }
 
 void PlaneController::StartFreefall() { startRoutine(StartFreefalled()); }
@@ -44,9 +39,9 @@ engine::Routine PlaneController::MoveForward() {
         if (!p) co_return;
         p->setPosition(p->position() + p->forward() * (speed * static_cast<float>(engine().time().deltaTime)));
         float z = p->localPosition().z;
-        if (InWindow(z)) SetActive(freefall_btn, true);
+        if (InWindow(z)) SetObjectActive(freefall_btn, true);
         if (z <= zMin) {
-            SetActive(freefall_btn, false);
+            SetObjectActive(freefall_btn, false);
             StartFreefall();
             co_return;
         }
@@ -56,13 +51,13 @@ engine::Routine PlaneController::MoveForward() {
 
 engine::Routine PlaneController::StartFreefalled() {
     isFreefall = true;
-    SetActive(freefall_btn, false);
-    SetActive(mapObject, false);
+    SetObjectActive(freefall_btn, false);
+    SetObjectActive(mapObject, false);
     if (engine::SceneObject* player = indicatorObject.get()) {
         player->setActive(true);
         player->setParent(nullptr, true);
     }
-    SetActive(planeController, false);
+    SetObjectActive(planeController, false);
     co_await engine::WaitSeconds{0.5};
     MobileInput::SimulateButtonDown(engine(), "Cancel");
 }

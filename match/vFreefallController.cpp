@@ -3,7 +3,6 @@
 #include "app/DataItem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
-#include "framework/AnimatorHash.h"
 #include "framework/CharacterMotor.h"
 #include "framework/PlayerInput.h"
 #include "framework/ThirdPersonCamera.h"
@@ -61,7 +60,7 @@ engine::Routine vFreefallController::SetUp() {
         engine().log().errorf("vFreefallController: no PlayerInput among the parents of {}; the freefall stays inactive",
                               object().path());
     }
-    _startAnimationHash = AnimatorHash(anim_Freefall);
+    _startAnimationHash = engine::Animator::StringToHash(anim_Freefall);
     (canUseFreefall_ ? onCanUseFreefallEnable : onCanUseFreefallDisable).fire();
 }
 

@@ -3,16 +3,11 @@
 #include "app/DataItem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "match/SetObjectActive.h"
 #include "framework/CharacterMotor.h"
 #include "framework/InventoryManager.h"
 #include "framework/MobileInput.h"
 #include "framework/PlayerInput.h"
-
-namespace {
-void SetActive(const engine::Handle<engine::SceneObject>& o, bool on) {
-    if (engine::SceneObject* p = o.get()) p->setActive(on);
-}
-}  // namespace
 
 void vInputUIController::Describe(engine::ClassBuilder<vInputUIController>& c) {
     c.field("unarmed_btn", &vInputUIController::unarmed_btn)
@@ -36,8 +31,8 @@ void vInputUIController::onFirstFrame() {
     if (PlayerInput* input = object().getInParents<PlayerInput>()) tpInput_ = input->handle<PlayerInput>();
     for (auto* b : {&shoot_btn, &unarmed_btn, &crouch_btn, &sprint_btn, &jump_btn, &freefall_btn, &dropdown_btn, &action_btn,
                     &scope_btn, &lockon_btn})
-        SetActive(*b, false);
-    SetActive(parachute_btn, true);
+        SetObjectActive(*b, false);
+    SetObjectActive(parachute_btn, true);
 }
 
 void vInputUIController::onFrame() {
@@ -57,9 +52,9 @@ void vInputUIController::onFrame() {
         match->isGameStart = true;
         match->checkCanFreefall = false;
         if (InventoryManager* inventory = inventoryManager.get()) inventory->setEnabled(true);
-        SetActive(vInvotory_object, true);
-        SetActive(shoot_btn2, true);
-        SetActive(parachute_belt, false);
+        SetObjectActive(vInvotory_object, true);
+        SetObjectActive(shoot_btn2, true);
+        SetObjectActive(parachute_belt, false);
     }
 
     if (timer > kFreefallRequestTime && isFreefall_first) {
@@ -71,9 +66,9 @@ void vInputUIController::onFrame() {
 
     if (!motor->isParachute && !motor->isFreefall && timer > kGroundRefreshPeriod) {
         timer = 0;
-        SetActive(freefall_btn, false);
-        SetActive(parachute_btn, false);
-        for (auto* b : {&unarmed_btn, &crouch_btn, &sprint_btn, &jump_btn, &scope_btn, &lockon_btn}) SetActive(*b, true);
+        SetObjectActive(freefall_btn, false);
+        SetObjectActive(parachute_btn, false);
+        for (auto* b : {&unarmed_btn, &crouch_btn, &sprint_btn, &jump_btn, &scope_btn, &lockon_btn}) SetObjectActive(*b, true);
         match->ShowDete();
     }
 

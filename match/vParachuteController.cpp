@@ -5,7 +5,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Rigidbody.h"
-#include "framework/AnimatorHash.h"
 #include "framework/CharacterMotor.h"
 #include "framework/ContactRelay.h"
 #include "framework/HangingPivot.h"
@@ -111,7 +110,7 @@ engine::Routine vParachuteController::SetUp() {
         ListenToPivot(pivot);
         parachutePivot->setCenterOfMass(glm::inverse(pivot.worldMatrix()) * glm::vec4(input->object().position(), 1));
     }
-    _startAnimationHash = AnimatorHash(anim_OpenParachute);
+    _startAnimationHash = engine::Animator::StringToHash(anim_OpenParachute);
     (canUseParachute_ ? onCanUseParachuteEnable : onCanUseParachuteDisable).fire();
 }
 
