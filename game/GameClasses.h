@@ -1,6 +1,8 @@
 #pragma once
-// Registers every component class of the game's subsystems with an engine.
+// Registers every component class of the game's subsystems with an engine, and the
+// engine modules' classes that scene files name.
 #include "app/AppClasses.h"
+#include "engine/physics/Physics.h"
 #include "framework/FrameworkClasses.h"
 #include "match/MatchClasses.h"
 #include "platform/PlatformClasses.h"
@@ -14,4 +16,5 @@ inline void RegisterGameClasses(engine::ClassRegistry& classes) {
     RegisterSandboxClasses(classes);
     RegisterFrameworkClasses(classes);
     RegisterMatchClasses(classes);
+    engine::RegisterPhysicsClasses(classes);
 }

@@ -11,6 +11,10 @@
 //   onDestroy     when its object (or it) is destroyed, at the end of the frame
 //   onPointer*    pointer events routed to its object (return true when handled;
 //                 an unhandled event goes on to the parent)
+//   onContact*    3D physics, after a world step: a solid contact of a collider of
+//                 this object (or of the body on it) began, lasts, or ended
+//   onTrigger*    3D physics: a trigger volume and another collider began or ended
+//                 overlapping; once each per pair of colliders
 // A component of an inactive object gets no calls.
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Handle.h"
@@ -27,6 +31,8 @@ class Engine;
 class Scene;
 class SceneObject;
 struct PointerEvent;
+class Collider;
+struct Contact;
 
 class Component {
 public:
@@ -84,6 +90,11 @@ protected:
     virtual bool onBeginDrag(PointerEvent&) { return false; }
     virtual bool onDrag(PointerEvent&) { return false; }
     virtual bool onEndDrag(PointerEvent&) { return false; }
+    virtual void onContactBegin(const Contact&) {}
+    virtual void onContactStay(const Contact&) {}
+    virtual void onContactEnd(const Contact&) {}
+    virtual void onTriggerEnter(Collider& other) { (void)other; }
+    virtual void onTriggerExit(Collider& other) { (void)other; }
     // True if this component stops the pointer (a picture, a text, a widget): the
     // topmost such object under the pointer receives the event.
     virtual bool blocksPointer() const { return false; }
@@ -94,6 +105,7 @@ private:
     friend class Scheduler;
     friend class PointerRouter;
     friend class ObjectBuilder;
+    friend class PhysicsCalls;
 
     SceneObject* object_ = nullptr;
     const ClassInfo* info_ = nullptr;

@@ -29,6 +29,10 @@ public:
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }
+    // The physics layer, 0 to 31: queries and collision filters select objects by it.
+    // Values outside that range read as 0.
+    int layer() const { return layer_; }
+    void setLayer(int layer) { layer_ = layer >= 0 && layer < 32 ? layer : 0; }
     // "Canvas/pag_Protocol/btn_ok": names from the scene root down to this object.
     std::string path() const;
 
@@ -125,6 +129,7 @@ private:
     Scene* scene_;
     std::string name_;
     std::string tag_ = "Untagged";
+    int layer_ = 0;
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;

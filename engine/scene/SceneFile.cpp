@@ -10,8 +10,8 @@ namespace engine {
 
 namespace {
 
-const char* const kObjectMembers[] = {"name", "tag", "active", "position", "euler", "scale", "rect", "components",
-                                      "children"};
+const char* const kObjectMembers[] = {"name", "tag", "layer", "active", "position", "euler", "scale", "rect",
+                                      "components", "children"};
 
 std::string CheckObject(const Json& o, const std::string& place) {
     if (!o.is_object()) return place + ": expected an object {\"name\": ...}";
@@ -20,7 +20,7 @@ std::string CheckObject(const Json& o, const std::string& place) {
         for (const char* m : kObjectMembers) known |= it.key() == m;
         if (!known)
             return place + ": unknown member \"" + it.key() +
-                   "\"; expected name, tag, active, position, euler, scale, rect, components, children";
+                   "\"; expected name, tag, layer, active, position, euler, scale, rect, components, children";
     }
     auto name = o.find("name");
     if (name == o.end() || !name->is_string() || name->get<std::string>().empty())
@@ -136,12 +136,15 @@ bool ObjectBuilder::buildNode(const SceneFile::Node& node) {
         return true;
     };
     std::string tag = "Untagged";
+    int layer = 0;
     bool active = true;
     Vec3 pos{0}, euler{0}, scale{1};
-    if (!read("tag", tag) || !read("active", active) || !read("position", pos) || !read("euler", euler) ||
+    if (!read("tag", tag) || !read("layer", layer) || !read("active", active) || !read("position", pos) || !read("euler", euler) ||
         !read("scale", scale))
         return false;
+    if (layer < 0 || layer > 31) return fail(node.place, "\"layer\": expected a layer from 0 to 31");
     raw->tag_ = tag;
+    raw->layer_ = layer;
     raw->activeSelf_ = active;
     raw->localPos_ = pos;
     raw->localRot_ = QuatFromEuler(euler);

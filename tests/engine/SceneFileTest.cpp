@@ -163,8 +163,10 @@ TEST_F(SceneFileTest, ABadFileIsAnErrorThatSaysWhereAndWhatAndLoadsNothing) {
         {"empty name of a child", R"({"objects": [{"name": "A", "children": [{"name": ""}]}]})",
          "scenes/bad.json: objects[0] \"A\".children[0]: \"name\": expected a non-empty text"},
         {"unknown member", R"({"objects": [{"name": "A", "colour": [1, 0, 0]}]})",
-         "scenes/bad.json: objects[0]: unknown member \"colour\"; expected name, tag, active, position, euler, "
+         "scenes/bad.json: objects[0]: unknown member \"colour\"; expected name, tag, layer, active, position, euler, "
          "scale, rect, components, children"},
+        {"layer out of range", R"({"objects": [{"name": "A", "layer": 32}]})",
+         "scenes/bad.json: objects[0] \"A\": \"layer\": expected a layer from 0 to 31"},
         {"wrong member type", R"({"objects": [{"name": "A", "position": [1, 2]}]})",
          "scenes/bad.json: objects[0] \"A\": \"position\": expected a list of 3 numbers"},
         {"unknown class", R"({"objects": [{"name": "A", "components": [{"class": "Probe"}, {"class": "Nope"}]}]})",

@@ -1,0 +1,211 @@
+// The queries of a PhysicsWorld: rays, sweeps and overlap tests.
+#include "engine/core/SceneObject.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
+#include <glm/gtx/quaternion.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+bool Accepts(const QueryFilter& f, const btCollisionObject* co) {
+    const BodyRecord* r = RecordOf(co);
+    if (!r || !r->inWorld) return false;
+    if (r->kind == BodyRecord::Kind::Trigger && !f.triggers) return false;
+    if (f.skip && r->body == f.skip) return false;
+    return (f.layerMask >> (r->object->layer() & 31)) & 1u;
+}
+
+// The collider hit, from Bullet's part index (a child of a compound shape).
+Collider* ColliderOf(const btCollisionObject* co, int part) {
+    const BodyRecord* r = RecordOf(co);
+    if (!r) return nullptr;
+    const bool compound = co->getCollisionShape()->isCompound();
+    return r->colliderAt(compound ? part : 0);
+}
+
+RaycastHit MakeHit(const btCollisionObject* co, int part, const btVector3& point, const btVector3& normal, float distance) {
+    RaycastHit h;
+    h.point = FromBt(point);
+    h.normal = glm::normalize(FromBt(normal));
+    h.distance = distance;
+    h.collider = ColliderOf(co, part);
+    const BodyRecord* r = RecordOf(co);
+    h.body = r ? r->body : nullptr;
+    return h;
+}
+
+struct RayHits : btCollisionWorld::RayResultCallback {
+    RayHits(const QueryFilter& f, bool all, btVector3 from, btVector3 to) : filter(f), keepAll(all), from(from), to(to) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return Accepts(filter, static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        const btVector3 normal =
+            normalInWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        hits.push_back({r.m_collisionObject, part, r.m_hitFraction, normal});
+        m_collisionObject = r.m_collisionObject;
+        if (!keepAll) m_closestHitFraction = r.m_hitFraction;
+        return keepAll ? m_closestHitFraction : r.m_hitFraction;
+    }
+    struct Hit {
+        const btCollisionObject* co;
+        int part;
+        btScalar fraction;
+        btVector3 normal;
+    };
+    QueryFilter filter;
+    bool keepAll;
+    btVector3 from, to;
+    std::vector<Hit> hits;
+};
+
+struct SweepHit : btCollisionWorld::ConvexResultCallback {
+    explicit SweepHit(const QueryFilter& f) : filter(f) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return Accepts(filter, static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        co = r.m_hitCollisionObject;
+        part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        point = r.m_hitPointLocal;
+        normal = normalInWorld ? r.m_hitNormalLocal : co->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+    QueryFilter filter;
+    const btCollisionObject* co = nullptr;
+    int part = -1;
+    btVector3 point{0, 0, 0}, normal{0, 1, 0};
+};
+
+struct OverlapFound : btCollisionWorld::ContactResultCallback {
+    explicit OverlapFound(const QueryFilter& f, const btCollisionObject* probe) : filter(f), probe(probe) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return Accepts(filter, static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        if (cp.getDistance() > 0) return 0;
+        const bool probeFirst = w0->getCollisionObject() == probe;
+        const btCollisionObject* other = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+        Collider* c = ColliderOf(other, probeFirst ? index1 : index0);
+        if (c && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+        return 0;
+    }
+    QueryFilter filter;
+    const btCollisionObject* probe;
+    std::vector<Collider*> found;
+};
+
+bool UsableDirection(Vec3 d, float maxDistance, Vec3& unit) {
+    const float len = glm::length(d);
+    if (!(len > 1e-9f) || !(maxDistance > 0) || !std::isfinite(len)) return false;
+    unit = d / len;
+    return true;
+}
+
+// A capsule along Y with its caps centred on p1 and p2, and the pose that puts it there.
+btTransform CapsulePose(Vec3 p1, Vec3 p2) {
+    const Vec3 axis = p2 - p1;
+    const float len = glm::length(axis);
+    Quat rot(1, 0, 0, 0);
+    if (len > 1e-6f) rot = glm::rotation(Vec3(0, 1, 0), axis / len);
+    return ToBt((p1 + p2) * 0.5f, rot);
+}
+
+}  // namespace
+
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float maxDistance, QueryFilter f) const {
+    Vec3 dir;
+    if (!UsableDirection(direction, maxDistance, dir)) return std::nullopt;
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
+    RayHits cb(f, false, from, to);
+    impl_->world.rayTest(from, to, cb);
+    if (cb.hits.empty()) return std::nullopt;
+    auto best = std::min_element(cb.hits.begin(), cb.hits.end(),
+                                 [](auto& a, auto& b) { return a.fraction < b.fraction; });
+    return MakeHit(best->co, best->part, from.lerp(to, best->fraction), best->normal, best->fraction * maxDistance);
+}
+
+std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, QueryFilter f) const {
+    std::vector<RaycastHit> out;
+    Vec3 dir;
+    if (!UsableDirection(direction, maxDistance, dir)) return out;
+    const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
+    RayHits cb(f, true, from, to);
+    impl_->world.rayTest(from, to, cb);
+    std::sort(cb.hits.begin(), cb.hits.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
+    for (auto& h : cb.hits) {
+        RaycastHit hit = MakeHit(h.co, h.part, from.lerp(to, h.fraction), h.normal, h.fraction * maxDistance);
+        // One hit per collider: the nearest (a mesh reports each triangle it crosses).
+        if (std::none_of(out.begin(), out.end(), [&](auto& o) { return o.collider == hit.collider; }))
+            out.push_back(hit);
+    }
+    return out;
+}
+
+static std::optional<RaycastHit> Sweep(const btCollisionWorld& world, const btConvexShape& shape, const btTransform& start,
+                                       Vec3 dir, float maxDistance, const QueryFilter& f) {
+    btTransform end = start;
+    end.setOrigin(start.getOrigin() + ToBt(dir * maxDistance));
+    SweepHit cb(f);
+    world.convexSweepTest(&shape, start, end, cb);
+    if (!cb.co) return std::nullopt;
+    return MakeHit(cb.co, cb.part, cb.point, cb.normal, cb.m_closestHitFraction * maxDistance);
+}
+
+std::optional<RaycastHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                                                   QueryFilter f) const {
+    Vec3 dir;
+    if (!UsableDirection(direction, maxDistance, dir) || !(radius > 0)) return std::nullopt;
+    btSphereShape shape(radius);
+    return Sweep(impl_->world, shape, ToBt(origin, Quat(1, 0, 0, 0)), dir, maxDistance, f);
+}
+
+std::optional<RaycastHit> PhysicsWorld::capsuleCast(Vec3 p1, Vec3 p2, float radius, Vec3 direction, float maxDistance,
+                                                    QueryFilter f) const {
+    Vec3 dir;
+    if (!UsableDirection(direction, maxDistance, dir) || !(radius > 0)) return std::nullopt;
+    btCapsuleShape shape(radius, glm::length(p2 - p1));
+    return Sweep(impl_->world, shape, CapsulePose(p1, p2), dir, maxDistance, f);
+}
+
+static std::vector<Collider*> Overlap(btCollisionWorld& world, btCollisionShape& shape, const btTransform& pose,
+                                      const QueryFilter& f) {
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    probe.setWorldTransform(pose);
+    OverlapFound cb(f, &probe);
+    world.contactTest(&probe, cb);
+    return cb.found;
+}
+
+std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, QueryFilter f) const {
+    if (!(radius > 0)) return {};
+    btSphereShape shape(radius);
+    return Overlap(impl_->world, shape, ToBt(center, Quat(1, 0, 0, 0)), f);
+}
+
+std::vector<Collider*> PhysicsWorld::overlapBox(Vec3 center, Vec3 halfExtents, Quat rotation, QueryFilter f) const {
+    if (!(halfExtents.x > 0 && halfExtents.y > 0 && halfExtents.z > 0)) return {};
+    btBoxShape shape(ToBt(halfExtents));
+    return Overlap(impl_->world, shape, ToBt(center, rotation), f);
+}
+
+std::vector<Collider*> PhysicsWorld::overlapCapsule(Vec3 p1, Vec3 p2, float radius, QueryFilter f) const {
+    if (!(radius > 0)) return {};
+    btCapsuleShape shape(radius, glm::length(p2 - p1));
+    return Overlap(impl_->world, shape, CapsulePose(p1, p2), f);
+}
+
+}  // namespace engine

@@ -1,0 +1,454 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/Engine.h"
+#include "engine/physics/BodyRecord.h"
+#include "engine/physics/BulletMath.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ContactTracker.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace engine {
+
+bool BodyRecord::dynamic() const { return kind == Kind::Body && body && !body->isKinematic(); }
+
+SceneObject* RaycastHit::object() const { return collider ? &collider->object() : nullptr; }
+
+// ---- Broadphase filter ----
+
+bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+        return false;
+    const BodyRecord* a = RecordOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const BodyRecord* b = RecordOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!a || !b) return true;
+    if (a->body && a->body == b->body) return false;  // a body and its own triggers
+    // Solid pairs need a dynamic side: kinematic and static solids never push.
+    if (a->kind != BodyRecord::Kind::Trigger && b->kind != BodyRecord::Kind::Trigger && !a->dynamic() &&
+        !b->dynamic())
+        return false;
+    return impl->layersCollide(a->object->layer(), b->object->layer());
+}
+
+PhysicsWorld::Impl::Impl(Engine& e)
+    : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), contacts(e) {
+    filter.impl = this;
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    world.setGravity(btVector3(0, -9.81f, 0));
+    // Only moving objects get new bounds each step; moved static ones are updated
+    // one by one.
+    world.setForceUpdateAllAabbs(false);
+    std::fill(std::begin(layerMatrix), std::end(layerMatrix), 0xFFFFFFFFu);
+}
+
+bool PhysicsWorld::Impl::layersCollide(int a, int b) const { return (layerMatrix[a & 31] >> (b & 31)) & 1u; }
+
+// ---- World ----
+
+PhysicsWorld::PhysicsWorld(Engine& engine, Scene& scene)
+    : engine_(&engine), scene_(&scene), impl_(std::make_unique<Impl>(engine)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Normally empty by now (the scene's objects left first); never leave a record
+    // pointing at a world that is gone.
+    for (BodyRecord* r : std::vector<BodyRecord*>(impl_->records)) impl_->detach(*r);
+}
+
+Vec3 PhysicsWorld::gravity() const { return FromBt(impl_->world.getGravity()); }
+
+void PhysicsWorld::setGravity(Vec3 g) {
+    impl_->world.setGravity(ToBt(g));
+    for (BodyRecord* r : impl_->records)
+        if (r->body && r->kind == BodyRecord::Kind::Body) r->body->applySettings();
+}
+
+void PhysicsWorld::setLayersCollide(int a, int b, bool collide) {
+    if (a < 0 || a > 31 || b < 0 || b > 31) {
+        engine_->log().errorf("physics: layers {} and {}: expected layers from 0 to 31", a, b);
+        return;
+    }
+    const uint32_t bitB = 1u << b, bitA = 1u << a;
+    impl_->layerMatrix[a] = collide ? impl_->layerMatrix[a] | bitB : impl_->layerMatrix[a] & ~bitB;
+    impl_->layerMatrix[b] = collide ? impl_->layerMatrix[b] | bitA : impl_->layerMatrix[b] & ~bitA;
+}
+
+bool PhysicsWorld::layersCollide(int a, int b) const { return impl_->layersCollide(a, b); }
+
+size_t PhysicsWorld::bodyCount() const { return impl_->records.size(); }
+size_t PhysicsWorld::contactCount() const { return impl_->contacts.count(); }
+
+// ---- Records in and out of Bullet ----
+
+void PhysicsWorld::Impl::attach(BodyRecord& r, PhysicsWorld& owner) {
+    if (r.inWorld) return;
+    r.world = &owner;
+    r.inWorld = true;
+    r.co->setUserPointer(&r);
+    if (btRigidBody* rb = r.rigid())
+        world.addRigidBody(rb, r.group, r.mask);
+    else
+        world.addCollisionObject(r.co.get(), r.group, r.mask);
+    r.index = records.size();
+    records.push_back(&r);
+}
+
+void PhysicsWorld::Impl::detach(BodyRecord& r) {
+    if (!r.inWorld) return;
+    if (btRigidBody* rb = r.rigid())
+        world.removeRigidBody(rb);
+    else
+        world.removeCollisionObject(r.co.get());
+    records[r.index] = records.back();
+    records[r.index]->index = r.index;
+    records.pop_back();
+    r.inWorld = false;
+}
+
+void PhysicsWorld::Impl::retire(BodyRecord& r) {
+    detach(r);
+    contacts.dropRecord(&r);
+    r.world = nullptr;
+}
+
+// The object's pose as Bullet's origin and rotation.
+btTransform PhysicsWorld::Impl::PoseOf(const BodyRecord& r, Vec3 pos, Quat rot) {
+    return ToBt(pos + rot * r.offset, rot);
+}
+
+void PhysicsWorld::Impl::placeAtObject(BodyRecord& r) {
+    r.syncedPos = r.object->position();
+    r.syncedRot = r.object->rotation();
+    const btTransform t = PoseOf(r, r.syncedPos, r.syncedRot);
+    r.co->setWorldTransform(t);
+    r.co->setInterpolationWorldTransform(t);
+}
+
+// ---- Shapes ----
+
+namespace {
+
+Vec3 AbsScale(const SceneObject& o) { return glm::abs(o.lossyScale()); }
+
+// The shape of one collider, or nullptr (with the reason in the log).
+std::unique_ptr<btCollisionShape> ShapeOf(Engine& e, const Collider& c) {
+    auto shape = c.makeShape(AbsScale(c.object()));
+    if (!shape) e.log().errorf("{}: {} has no usable shape; left out", c.object().path(), c.className());
+    return shape;
+}
+
+}  // namespace
+
+// Solid colliders that are part of body `b` (on its object and on descendants
+// without a body of their own), and its triggers.
+void PhysicsWorld::Impl::gather(Rigidbody& b, std::vector<Collider*>& solids, std::vector<Collider*>& triggers) {
+    auto visit = [&](auto& self, SceneObject& o) -> void {
+        if (&o != &b.object() && o.get<Rigidbody>()) return;
+        for (Collider* c : o.getAll<Collider>()) {
+            if (!c->live_) continue;
+            (c->isTrigger() ? triggers : solids).push_back(c);
+        }
+        for (size_t i = 0; i < o.childCount(); ++i)
+            if (o.child(i)->activeInTree()) self(self, *o.child(i));
+    };
+    visit(visit, b.object());
+}
+
+void PhysicsWorld::Impl::buildBodyShape(BodyRecord& r, Rigidbody& b, std::vector<Collider*>& solids, Engine& e) {
+    // Plane and mesh shapes cannot move.
+    std::erase_if(solids, [&](Collider* c) {
+        if (c->kind() != ShapeKind::Plane && c->kind() != ShapeKind::Mesh) return false;
+        e.log().errorf("{}: a {} cannot be part of a body (static only); left out", c->object().path(),
+                       c->className());
+        return true;
+    });
+    r.shapes.clear();
+    r.colliders.clear();
+    SceneObject& o = b.object();
+    const Vec3 scale = o.lossyScale();
+    if (solids.size() == 1 && &solids[0]->object() == &o && !b.centerOfMass_.value) {
+        // One shape on the body's own object: the shape's centre is the centre of mass.
+        if (auto shape = ShapeOf(e, *solids[0])) {
+            r.offset = scale * solids[0]->center();
+            r.colliders.push_back(solids[0]);
+            r.shapes.push_back(std::move(shape));
+            return;
+        }
+        solids.clear();
+    }
+    r.offset = b.centerOfMass_.value ? scale * *b.centerOfMass_.value : Vec3(0);
+    const Vec3 origin = o.position() + o.rotation() * r.offset;
+    const Quat inv = glm::inverse(o.rotation());
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(solids.size()));
+    for (Collider* c : solids) {
+        auto shape = ShapeOf(e, *c);
+        if (!shape) continue;
+        const SceneObject& co = c->object();
+        const Vec3 centre = co.position() + co.rotation() * (co.lossyScale() * c->center());
+        compound->addChildShape(ToBt(inv * (centre - origin), inv * co.rotation()), shape.get());
+        r.colliders.push_back(c);
+        r.shapes.push_back(std::move(shape));
+    }
+    r.shapes.push_back(std::move(compound));
+}
+
+void PhysicsWorld::Impl::buildSingleShape(BodyRecord& r, Collider& c, Engine& e) {
+    r.shapes.clear();
+    r.colliders.clear();
+    auto shape = ShapeOf(e, c);
+    if (!shape) return;
+    r.offset = c.object().lossyScale() * c.center();
+    r.colliders.push_back(&c);
+    r.shapes.push_back(std::move(shape));
+}
+
+// ---- Components coming and going ----
+
+PhysicsWorld& PhysicsWorld::Impl::worldFor(Engine& e, const SceneObject& o) { return e.service<Physics>().worldOf(o); }
+
+void PhysicsWorld::bodyEnabled(Rigidbody& b) {
+    if (!b.rec_) {
+        b.rec_ = std::make_unique<BodyRecord>();
+        b.rec_->kind = BodyRecord::Kind::Body;
+        b.rec_->body = &b;
+        b.rec_->object = &b.object();
+        b.rec_->group = kGroupBody;
+        b.rec_->mask = kGroupStatic | kGroupBody | kGroupTrigger | kGroupBodyTrigger;
+    }
+    b.rec_->world = this;
+    bodyRebuild(b);
+}
+
+void PhysicsWorld::bodyRebuild(Rigidbody& b) {
+    BodyRecord& r = *b.rec_;
+    if (r.inWorld) {
+        b.velocity_ = FromBt(r.rigid()->getLinearVelocity());
+        b.angularVelocity_ = FromBt(r.rigid()->getAngularVelocity());
+        impl_->detach(r);
+    }
+    std::vector<Collider*> solids, triggers;
+    impl_->gather(b, solids, triggers);
+    // Triggers that no longer move with this body stop overlapping.
+    for (Collider* t : std::vector<Collider*>(b.triggers_))
+        if (std::find(triggers.begin(), triggers.end(), t) == triggers.end() && t->own_) {
+            impl_->contacts.dropCollider(t);
+            impl_->retire(*t->own_);
+        }
+    b.triggers_ = triggers;
+    // Colliders that were static until this body came take part in it now.
+    for (Collider* c : solids) {
+        if (c->own_ && c->own_->inWorld) {
+            impl_->contacts.dropCollider(c);
+            impl_->retire(*c->own_);
+        }
+        c->owner_ = &b;
+    }
+    impl_->buildBodyShape(r, b, solids, *engine_);
+    btCollisionShape* shape = r.shapes.empty() ? nullptr : r.shapes.back().get();
+    if (!shape) {
+        r.shapes.push_back(std::make_unique<btEmptyShape>());
+        shape = r.shapes.back().get();
+    }
+    if (!r.co) {
+        btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape);
+        r.co = std::make_unique<btRigidBody>(info);
+    } else {
+        r.co->setCollisionShape(shape);
+    }
+    impl_->placeAtObject(r);
+    b.applySettings();
+    impl_->attach(r, *this);
+    r.rigid()->setLinearVelocity(b.isKinematic() ? btVector3(0, 0, 0) : ToBt(b.velocity_));
+    r.rigid()->setAngularVelocity(b.isKinematic() ? btVector3(0, 0, 0) : ToBt(b.angularVelocity_));
+    r.rigid()->activate(true);
+    impl_->contacts.refreshColliders(&r);
+    for (Collider* t : triggers) {
+        t->owner_ = &b;
+        colliderRebuild(*t);
+    }
+}
+
+void PhysicsWorld::bodyDisabled(Rigidbody& b) {
+    if (!b.rec_ || !b.rec_->inWorld) return;
+    BodyRecord& r = *b.rec_;
+    b.velocity_ = FromBt(r.rigid()->getLinearVelocity());
+    b.angularVelocity_ = FromBt(r.rigid()->getAngularVelocity());
+    for (Collider* c : r.colliders) impl_->contacts.dropCollider(c);
+    impl_->retire(r);
+    std::vector<Collider*> left = r.colliders;
+    left.insert(left.end(), b.triggers_.begin(), b.triggers_.end());
+    b.triggers_.clear();
+    r.colliders.clear();
+    for (Collider* c : left) {
+        if (c->own_ && c->own_->inWorld) {
+            impl_->contacts.dropCollider(c);
+            impl_->retire(*c->own_);
+        }
+        c->owner_ = nullptr;
+        // A collider whose object stays active goes on as static (or under another body).
+        if (c->live_ && c->isActiveAndEnabled()) Impl::worldFor(*engine_, c->object()).colliderEnabled(*c);
+    }
+}
+
+namespace {
+
+// The nearest enabled body of an active object up from the collider's object.
+Rigidbody* OwnerOf(Collider& c) {
+    for (SceneObject* o = &c.object(); o; o = o->parent())
+        if (Rigidbody* b = o->get<Rigidbody>()) return b->isActiveAndEnabled() ? b : nullptr;
+    return nullptr;
+}
+
+}  // namespace
+
+void PhysicsWorld::colliderEnabled(Collider& c) {
+    c.live_ = true;
+    Rigidbody* owner = OwnerOf(c);
+    c.owner_ = owner;
+    if (owner) {
+        // Part of a body: the body takes it in when it is (or comes) in the world.
+        if (owner->rec_ && owner->rec_->inWorld) owner->rec_->world->bodyRebuild(*owner);
+        return;
+    }
+    colliderRebuild(c);
+}
+
+void PhysicsWorld::colliderRebuild(Collider& c) {
+    if (!c.own_) c.own_ = std::make_unique<BodyRecord>();
+    BodyRecord& r = *c.own_;
+    if (r.inWorld) r.world->impl_->detach(r);
+    Rigidbody* owner = c.owner_;
+    r.object = &c.object();
+    r.body = owner;
+    if (c.isTrigger()) {
+        r.kind = BodyRecord::Kind::Trigger;
+        r.group = owner ? kGroupBodyTrigger : kGroupTrigger;
+        r.mask = owner ? (kGroupStatic | kGroupBody | kGroupTrigger | kGroupBodyTrigger) : (kGroupBody | kGroupBodyTrigger);
+    } else {
+        r.kind = BodyRecord::Kind::Static;
+        r.group = kGroupStatic;
+        r.mask = kGroupBody | kGroupBodyTrigger;
+    }
+    impl_->buildSingleShape(r, c, *engine_);
+    if (r.shapes.empty()) return;
+    if (!r.co) r.co = std::make_unique<btCollisionObject>();
+    r.co->setCollisionShape(r.shapes.back().get());
+    int flags = r.co->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                                               btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (c.isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    flags |= owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    r.co->setCollisionFlags(flags);
+    r.co->setFriction(c.friction());
+    r.co->setRestitution(c.bounciness());
+    if (owner) r.co->setActivationState(DISABLE_DEACTIVATION);
+    impl_->placeAtObject(r);
+    impl_->attach(r, *this);
+}
+
+void PhysicsWorld::colliderDisabled(Collider& c) {
+    c.live_ = false;
+    if (c.own_ && c.own_->world) {
+        c.own_->world->impl_->contacts.dropCollider(&c);
+        c.own_->world->impl_->retire(*c.own_);
+    }
+    Rigidbody* owner = c.owner_;
+    c.owner_ = nullptr;
+    if (owner && owner->rec_ && owner->rec_->inWorld) {
+        owner->rec_->world->impl_->contacts.dropCollider(&c);
+        owner->rec_->world->bodyRebuild(*owner);
+    }
+}
+
+void PhysicsWorld::colliderChanged(Collider& c) {
+    if (!c.live_) return;
+    Rigidbody* owner = c.owner_;
+    if (owner && owner->rec_ && owner->rec_->inWorld) {
+        owner->rec_->world->bodyRebuild(*owner);
+        return;
+    }
+    // A static collider that turns into a trigger (or back) ends what it touched.
+    if (c.own_ && c.own_->world && (c.own_->kind == BodyRecord::Kind::Trigger) != c.isTrigger()) {
+        c.own_->world->impl_->contacts.dropCollider(&c);
+        c.own_->world->impl_->retire(*c.own_);
+    }
+    colliderRebuild(c);
+}
+
+// ---- Stepping ----
+
+void PhysicsWorld::syncTransforms() {
+    std::vector<BodyRecord*> moved;  // to another scene's world
+    for (BodyRecord* r : impl_->records) {
+        if (&r->object->scene() != scene_) {
+            moved.push_back(r);
+            continue;
+        }
+        const Vec3 pos = r->object->position();
+        const Quat rot = r->object->rotation();
+        if (pos == r->syncedPos && rot == r->syncedRot) continue;
+        r->syncedPos = pos;
+        r->syncedRot = rot;
+        const btTransform t = Impl::PoseOf(*r, pos, rot);
+        r->co->setWorldTransform(t);
+        // A kinematic body or trigger carried along gets the velocity of the move;
+        // anything else is placed there.
+        if (!r->body || r->dynamic()) r->co->setInterpolationWorldTransform(t);
+        if (r->dynamic()) r->co->activate(true);
+        impl_->world.updateSingleAabb(r->co.get());
+    }
+    for (BodyRecord* r : moved) impl_->migrate(*engine_, *r);
+}
+
+// A record whose object went to another scene (kept across loads) follows it.
+void PhysicsWorld::Impl::migrate(Engine& e, BodyRecord& r) {
+    if (r.kind == BodyRecord::Kind::Body) {
+        Rigidbody& b = *r.body;
+        r.world->bodyDisabled(b);
+        worldFor(e, b.object()).bodyEnabled(b);
+        return;
+    }
+    Collider* c = r.colliders.empty() ? nullptr : r.colliders[0];
+    if (!c) return;
+    r.world->colliderDisabled(*c);
+    worldFor(e, c->object()).colliderEnabled(*c);
+}
+
+void PhysicsWorld::Impl::writeBack() {
+    for (BodyRecord* r : records) {
+        if (!r->dynamic() || !r->co->isActive()) continue;
+        const btTransform& t = r->co->getWorldTransform();
+        const Quat rot = FromBt(t.getRotation());
+        r->object->setRotation(rot);
+        r->object->setPosition(FromBt(t.getOrigin()) - rot * r->offset);
+        r->syncedPos = r->object->position();
+        r->syncedRot = r->object->rotation();
+    }
+}
+
+void PhysicsWorld::step(double dt) {
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    syncTransforms();
+    for (BodyRecord* r : impl_->records)
+        if (btRigidBody* rb = r->rigid()) {
+            r->preLinear = rb->getLinearVelocity();
+            r->preAngular = rb->getAngularVelocity();
+        }
+    const auto t1 = Clock::now();
+    const auto fdt = static_cast<btScalar>(dt);
+    impl_->world.stepSimulation(fdt, 1, fdt);
+    const auto t2 = Clock::now();
+    impl_->writeBack();
+    const auto t3 = Clock::now();
+    impl_->contacts.update(*impl_->world.getDispatcher());
+    const auto t4 = Clock::now();
+    times_.total = std::chrono::duration<double>(t4 - t0).count();
+    times_.simulation = std::chrono::duration<double>(t2 - t1).count();
+    times_.calls = std::chrono::duration<double>(t4 - t3).count();
+}
+
+}  // namespace engine
