@@ -1,6 +1,7 @@
 #include "framework/InputBinding.h"
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 
 bool InputBinding::GetButtonDown(engine::Engine& engine) const {
     engine::Input& in = engine.input();

@@ -1,6 +1,7 @@
 #include "framework/MobileInput.h"
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 
 #include <algorithm>
 

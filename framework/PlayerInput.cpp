@@ -1,6 +1,7 @@
 #include "framework/PlayerInput.h"
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/core/SceneObject.h"
 #include "framework/CharacterMotor.h"
 #include "framework/ThirdPersonCamera.h"

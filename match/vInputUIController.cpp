@@ -2,6 +2,7 @@
 
 #include "app/DataItem.h"
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/core/SceneObject.h"
 #include "match/SetObjectActive.h"
 #include "framework/CharacterMotor.h"

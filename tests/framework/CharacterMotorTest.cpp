@@ -1,6 +1,7 @@
 // The motor on its rigid body: ground distance on level ground, slopes and steps,
 // walking into walls, and health.
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"

@@ -1,5 +1,6 @@
 // The mobile input layer and the hooks of the input controller.
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "framework/Hooks.h"
 #include "framework/InputBinding.h"
 #include "framework/MobileInput.h"

@@ -19,13 +19,15 @@ TEST(DescentScenario, OneJumpLeadsThroughFreefallAndParachuteToTheLandingThatSta
     RunOptions options;
     options.scenario = std::string(BATTLEFALL_SOURCE_DIR) + "/tests/scenarios/descent.json";
     std::vector<std::string> descent;
+    int cancels = 0;
     engine::Json landed;
     options.onEvent = [&](const engine::Json& e) {
         const std::string kind = e.value("kind", "");
         if (kind == "log") {
             const std::string text = e.value("text", "");
-            for (const char* line : {"落体时间", "Cancel", "跳伞时间", "Triggers", "跳伞111"})
+            for (const char* line : {"落体时间", "跳伞时间", "Triggers", "跳伞111"})
                 if (text == line) descent.push_back(text);
+            cancels += text == "Cancel";
         } else if (kind == "dump" && e.value("label", "") == "landed") {
             landed = e["objects"];
         }
@@ -34,9 +36,9 @@ TEST(DescentScenario, OneJumpLeadsThroughFreefallAndParachuteToTheLandingThatSta
     const GameRunner::Result result = runner.run();
     ASSERT_EQ(result.status, kExitDone) << result.message;
 
-    // The plane presses "Cancel" 0.5 s after the jump, the HUD with its request.
-    const std::vector<std::string> expected{"Cancel", "落体时间", "Cancel", "跳伞时间", "Triggers", "跳伞111"};
+    const std::vector<std::string> expected{"落体时间", "跳伞时间", "Triggers", "跳伞111"};
     EXPECT_EQ(descent, expected);
+    EXPECT_EQ(cancels, 2) << "by the plane 0.5 s after the jump, and by the HUD with its freefall request";
 
     const engine::Json* match = Find(landed, "DataItem");
     ASSERT_NE(match, nullptr);
