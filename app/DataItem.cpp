@@ -2,7 +2,10 @@
 
 #include "app/EndUI.h"
 #include "app/UIManager.h"
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
+
+#include <cstdint>
 
 engine::Handle<DataItem> DataItem::Instance;
 
@@ -15,7 +18,15 @@ void DataItem::onFirstFrame() {
 }
 
 void DataItem::AICountSet(int count) {
-    ai_count += count;
+    // A scene-bound call may pass any value: the sum saturates instead of overflowing.
+    int32_t sum = 0;
+    if (__builtin_add_overflow(ai_count, count, &sum)) {
+        const int32_t bound = count > 0 ? INT32_MAX : INT32_MIN;
+        engine().log().warningf("DataItem: the enemy count {} + {} is out of range; it stays at {}", ai_count, count,
+                                bound);
+        sum = bound;
+    }
+    ai_count = sum;
     if (ai_count == 0) isGameOver = true;
 }
 
@@ -37,4 +48,12 @@ void DataItem::SetDetectionActive(bool on) {
         else
             engine().log().errorf("DataItem: {} is not set", names[i]);
     }
+}
+
+void DataItem::Describe(engine::ClassBuilder<DataItem>& c) {
+    c.field("dete_obj1", &DataItem::dete_obj1)
+        .field("dete_obj2", &DataItem::dete_obj2)
+        .method("AICountSet", &DataItem::AICountSet)
+        .method("GetAICount", &DataItem::GetAICount)
+        .method("ShowDete", &DataItem::ShowDete);
 }

@@ -11,6 +11,7 @@
 
 class DataItem : public engine::Component {
 public:
+    static void Describe(engine::ClassBuilder<DataItem>& c);
     // The match state of the current match scene; empty once that scene is gone.
     static engine::Handle<DataItem> Instance;
 
@@ -23,8 +24,8 @@ public:
     bool checkCanParachute = false;
 
     int GetAICount() { return ai_count; }
-    // Adds `count` (positive or negative) to the enemy count; landing on exactly 0
-    // raises isGameOver.
+    // Adds `count` (positive or negative) to the enemy count, stopping at the bounds
+    // of its range (with a warning); landing on exactly 0 raises isGameOver.
     void AICountSet(int count);
     // Shows both detection objects.
     void ShowDete();

@@ -5,6 +5,7 @@
 
 class DeathAnimation : public engine::Component {
 public:
+    static void Describe(engine::ClassBuilder<DeathAnimation>& c);
     // The object whose animator plays the animation (set in the scene).
     engine::Handle<engine::SceneObject> animator;
 };

@@ -1,9 +1,10 @@
 #include "app/DetectionRotate.h"
 
-#include "engine/ui/BindClick.h"
 #include "app/Setting_gameUI.h"
 #include "app/UIManager.h"
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/BindClick.h"
 
 namespace {
 constexpr float kStripUnitsPerDegree = 3.0f;
@@ -31,4 +32,12 @@ void DetectionRotate::RotateD() {
     engine::Vec3 p = strip->position();
     p.x = kStripUnitsPerDegree * turning->euler().y;
     strip->setPosition(p);
+}
+
+void DetectionRotate::Describe(engine::ClassBuilder<DetectionRotate>& c) {
+    c.field("detection_object", &DetectionRotate::detection_object)
+        .field("player", &DetectionRotate::player)
+        .field("setting_btn", &DetectionRotate::setting_btn)
+        .method("ShowPanel", &DetectionRotate::ShowPanel)
+        .method("RotateD", &DetectionRotate::RotateD);
 }

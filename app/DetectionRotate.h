@@ -7,6 +7,7 @@
 
 class DetectionRotate : public engine::Component {
 public:
+    static void Describe(engine::ClassBuilder<DetectionRotate>& c);
     engine::Handle<engine::SceneObject> detection_object;
     engine::Handle<engine::SceneObject> player;
     engine::Handle<engine::Button> setting_btn;

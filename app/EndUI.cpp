@@ -1,6 +1,7 @@
 #include "app/EndUI.h"
 
 #include "app/DataItem.h"
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 
 namespace {
@@ -34,3 +35,7 @@ void EndUI::onFirstFrame() {
 }
 
 void EndUI::ReturnMain() { startRoutine(LoadSceneAsync(kStartupScene)); }
+
+void EndUI::Describe(engine::ClassBuilder<EndUI>& c) {
+    c.method("ReturnMain", &EndUI::ReturnMain);
+}

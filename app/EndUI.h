@@ -8,6 +8,7 @@
 
 class EndUI : public UIBase {
 public:
+    static void Describe(engine::ClassBuilder<EndUI>& c);
     engine::Handle<engine::TextLabel> hint_text;
     engine::Handle<engine::Button> returnMain_btn;
     // The match state's enemy count when the screen starts.

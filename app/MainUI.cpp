@@ -2,6 +2,7 @@
 
 #include "app/LoadingUI.h"
 #include "app/UIManager.h"
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/ResourceStore.h"
 
@@ -21,8 +22,14 @@ void MainUI::GameStart() {
     engine().resources().releaseUnused();
     UIManager* manager = UIManager::Current(engine(), "MainUI");
     if (!manager) return;
-    manager->ShowUI<LoadingUI>("LoadingUI");
+    // A screen that could not be shown leaves this one open (the error is logged).
+    if (!manager->ShowUI<LoadingUI>("LoadingUI")) return;
     Close();
 }
 
 void MainUI::WeaponEnter() { startRoutine(LoadSceneAsync(kWeaponRepositoryScene)); }
+
+void MainUI::Describe(engine::ClassBuilder<MainUI>& c) {
+    c.method("GameStart", &MainUI::GameStart)
+        .method("WeaponEnter", &MainUI::WeaponEnter);
+}

@@ -5,10 +5,12 @@
 
 class MainUI : public UIBase {
 public:
+    static void Describe(engine::ClassBuilder<MainUI>& c);
     engine::Handle<engine::Button> gameStart_btn;
     engine::Handle<engine::Button> weaponRepository_btn;
 
-    // Releases unused resources, opens "LoadingUI", then closes the main menu.
+    // Releases unused resources, opens "LoadingUI", then closes the main menu (which
+    // stays open when the loading screen cannot be shown).
     void GameStart();
     void WeaponEnter();
 

@@ -1,5 +1,7 @@
 #include "app/Setting_gameUI.h"
 
+#include "engine/core/ClassRegistry.h"
+
 namespace {
 constexpr int kMenuScene = 1;
 }
@@ -9,3 +11,7 @@ void Setting_gameUI::onCreate() {
 }
 
 void Setting_gameUI::ReturnMain() { startRoutine(LoadSceneAsync(kMenuScene)); }
+
+void Setting_gameUI::Describe(engine::ClassBuilder<Setting_gameUI>& c) {
+    c.method("ReturnMain", &Setting_gameUI::ReturnMain);
+}

@@ -5,6 +5,7 @@
 
 class Setting_gameUI : public UIBase {
 public:
+    static void Describe(engine::ClassBuilder<Setting_gameUI>& c);
     void ReturnMain();
 
 protected:

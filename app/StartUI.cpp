@@ -2,6 +2,7 @@
 
 #include "app/MainUI.h"
 #include "app/UIManager.h"
+#include "engine/core/ClassRegistry.h"
 
 void StartUI::onCreate() {
     if (FindInScene(start_btn, "Background/StartGame")) BindClick(*this, start_btn.get(), &StartUI::GameStart);
@@ -10,6 +11,11 @@ void StartUI::onCreate() {
 void StartUI::GameStart() {
     UIManager* manager = UIManager::Current(engine(), "StartUI");
     if (!manager) return;
-    manager->ShowUI<MainUI>("MainUI");
+    // A screen that could not be shown leaves this one open (the error is logged).
+    if (!manager->ShowUI<MainUI>("MainUI")) return;
     Close();
+}
+
+void StartUI::Describe(engine::ClassBuilder<StartUI>& c) {
+    c.method("GameStart", &StartUI::GameStart);
 }

@@ -4,6 +4,7 @@
 
 class StartUI : public UIBase {
 public:
+    static void Describe(engine::ClassBuilder<StartUI>& c);
     engine::Handle<engine::Button> start_btn;
 
     // Opens "MainUI", then closes the title screen.

@@ -8,6 +8,7 @@
 
 class UIEventTrigger : public engine::Component {
 public:
+    static void Describe(engine::ClassBuilder<UIEventTrigger>& c);
     engine::Event<engine::SceneObject*, const engine::PointerEvent&> onClick;
 
     // The trigger on `obj`, attached on first use; repeated calls return the same one.

@@ -1,8 +1,9 @@
 #include "app/UIManager.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
-#include "engine/scene/ResourceStore.h"
 #include "engine/core/Scene.h"
+#include "engine/scene/ResourceStore.h"
 
 engine::Handle<UIManager> UIManager::Instance;
 
@@ -87,4 +88,8 @@ std::vector<UIBase*> UIManager::GetActiveUIs() {
     for (const auto& entry : uiList)
         if (UIBase* screen = entry.get(); screen && screen->object().activeSelf()) active.push_back(screen);
     return active;
+}
+
+void UIManager::Describe(engine::ClassBuilder<UIManager>& c) {
+    c.method("CloseAllUI", &UIManager::CloseAllUI);
 }

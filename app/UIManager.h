@@ -15,6 +15,7 @@
 
 class UIManager : public engine::Component {
 public:
+    static void Describe(engine::ClassBuilder<UIManager>& c);
     static engine::Handle<UIManager> Instance;
     // Instance, or nullptr with an error in the log naming `who` wanted it.
     static UIManager* Current(engine::Engine& engine, const char* who);

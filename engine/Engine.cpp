@@ -320,6 +320,11 @@ std::vector<Scene*> Engine::loadedScenes() const {
 // was, and only these scenes leave it.
 void Engine::unloadScenes(const std::vector<Scene*>& scenes) {
     for (Scene* s : scenes) unloadScene(*s);
+    for (auto& op : operations_)
+        if (op->starter_ && std::find(scenes.begin(), scenes.end(), op->starter_) != scenes.end()) {
+            op->starter_ = nullptr;
+            op->starterGone_ = true;
+        }
     for (Scene* s : scenes) {
         auto it = std::find_if(scenes_.begin(), scenes_.end(), [s](auto& p) { return p.get() == s; });
         if (it == scenes_.end()) continue;
@@ -432,6 +437,8 @@ std::shared_ptr<SceneOperation> Engine::loadSceneAsync(int index) {
         return op;
     }
     op->name_ = SceneNameOf(op->file_);
+    op->starter_ = active_;
+    if (active_) op->starterName_ = active_->name_;
     operations_.push_back(op);
     return op;
 }
@@ -500,12 +507,26 @@ void Engine::advance(SceneOperation& op) {
         op.progress_ = 0.9f;
         return;  // a frame at 0.9 before activation, as the loading screens show it
     }
-    if (!op.allowActivation) return;
+    if (!op.allowActivation) {
+        if (op.starterGone_) cancelHeldLoad(op);
+        return;
+    }
     op.staging_->roots_ = b.takeRoots();
     op.builder_.reset();
     activateScene(std::move(op.staging_), *op.parsed_);
     op.progress_ = 1;
     op.done_ = true;
+}
+
+void Engine::cancelHeldLoad(SceneOperation& op) {
+    log_.warningf("the load of scene \"{}\" is cancelled: the scene \"{}\" that started it was unloaded while its "
+                  "activation was held",
+                  op.name_, op.starterName_);
+    // The builder refers to the staged scene and the parsed file: it goes first.
+    op.builder_.reset();
+    op.staging_.reset();
+    op.parsed_.reset();
+    op.failed_ = op.done_ = true;
 }
 
 void Engine::phaseScenes() {

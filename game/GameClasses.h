@@ -1,8 +1,10 @@
 #pragma once
 // Registers every component class of the game's subsystems with an engine, and the
-// engine modules' classes that scene files name.
+// engine modules' classes that scene files may name.
 #include "app/AppClasses.h"
+#include "engine/animation/Animators.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics2d/Physics2D.h"
 #include "framework/FrameworkClasses.h"
 #include "match/MatchClasses.h"
 #include "platform/PlatformClasses.h"
@@ -10,11 +12,13 @@
 #include "weapons/WeaponClasses.h"
 
 inline void RegisterGameClasses(engine::ClassRegistry& classes) {
+    engine::RegisterPhysics2dClasses(classes);
+    engine::RegisterAnimationClasses(classes);
+    engine::RegisterPhysicsClasses(classes);
     RegisterAppClasses(classes);
     RegisterPlatformClasses(classes);
     RegisterWeaponClasses(classes);
     RegisterSandboxClasses(classes);
     RegisterFrameworkClasses(classes);
     RegisterMatchClasses(classes);
-    engine::RegisterPhysicsClasses(classes);
 }

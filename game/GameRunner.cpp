@@ -2,6 +2,7 @@
 
 #include "app/UIBase.h"
 #include "app/UIManager.h"
+#include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/json/JsonValue.h"
@@ -391,6 +392,11 @@ bool GameRunner::check(const WaitCondition& c) {
             return label && label->text == c.expected;
         }
         case K::Active: return engine_->findActive(c.subject) != nullptr;
+        case K::Animator: {
+            engine::SceneObject* o = engine_->findActive(c.subject);
+            engine::Animator* a = o ? o->get<engine::Animator>() : nullptr;
+            return a && a->currentStateName() == c.expected;
+        }
     }
     return false;
 }
@@ -417,6 +423,14 @@ std::string GameRunner::describe(const WaitCondition& c) const {
                                      : "no active object there");
         }
         case K::Active: return fmt::format("the object \"{}\" to be active", c.subject);
+        case K::Animator: {
+            engine::SceneObject* o = engine_->findActive(c.subject);
+            engine::Animator* a = o ? o->get<engine::Animator>() : nullptr;
+            return fmt::format("the animator of \"{}\" to be in the state \"{}\" ({})", c.subject, c.expected,
+                               a   ? "it is in \"" + a->currentStateName() + "\""
+                               : o ? "the object has no animator"
+                                   : "no active object there");
+        }
     }
     return "?";
 }

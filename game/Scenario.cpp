@@ -61,7 +61,7 @@ int Finger(JsonReader& c, const Json& j, const std::string& place) {
 
 void ReadCondition(JsonReader& c, const Json& j, const std::string& place, WaitCondition& w) {
     static const char* const kConditions = "one condition: \"screen\", \"scene\", \"log\", \"native_out\", "
-                                           "\"text\" or \"active\"";
+                                           "\"text\", \"active\" or \"animator\"";
     if (!j.is_object() || j.size() != 1) {
         c.fail(place, kConditions);
         return;
@@ -94,6 +94,11 @@ void ReadCondition(JsonReader& c, const Json& j, const std::string& place, WaitC
     } else if (key == "active") {
         w.kind = WaitCondition::Kind::Active;
         w.subject = NonEmptyText(c, v, at, "an object path");
+    } else if (key == "animator") {
+        w.kind = WaitCondition::Kind::Animator;
+        if (!c.object(v, at, "an object {\"path\": object path, \"state\": state name}", {"path", "state"})) return;
+        w.subject = NonEmptyText(c, Member(v, "path"), at + ".path", "the path of an object with an animator");
+        w.expected = NonEmptyText(c, Member(v, "state"), at + ".state", "the name of an animator state");
     } else {
         c.fail(at, kConditions);
     }

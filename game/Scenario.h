@@ -38,10 +38,10 @@
 #include <vector>
 
 struct WaitCondition {
-    enum class Kind { Screen, Scene, Log, NativeOut, Text, Active };
+    enum class Kind { Screen, Scene, Log, NativeOut, Text, Active, Animator };
     Kind kind = Kind::Screen;
-    std::string subject;   // screen name, scene name, log text, or the object path of text/active
-    std::string expected;  // text: what the label must show
+    std::string subject;   // screen name, scene name, log text, or the object path of text/active/animator
+    std::string expected;  // text: what the label must show; animator: the state's name
     int64_t number = 0;    // scene: build index (-1 when given by name); native_out: message number
 };
 

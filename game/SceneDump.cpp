@@ -1,6 +1,7 @@
 #include "game/SceneDump.h"
 
 #include "app/DataItem.h"
+#include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Ui.h"
 #include "framework/CharacterMotor.h"
@@ -44,6 +45,11 @@ engine::Json DumpObject(const engine::SceneObject& o) {
         j["motor"] = {{"groundDistance", FloatJson(m->groundDistance)}, {"isGrounded", m->isGrounded},
                       {"isFreefall", m->isFreefall},   {"isParachute", m->isParachute},
                       {"health", FloatJson(m->currentHealth)}, {"isDead", m->isDead}};
+    if (auto* a = o.get<engine::Animator>())
+        j["animator"] = {{"state", a->currentStateName()},
+                         {"normalizedTime", FloatJson(a->normalizedTime())},
+                         {"next", a->nextStateName()},
+                         {"on", a->isActiveAndEnabled()}};
     return j;
 }
 

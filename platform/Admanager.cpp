@@ -1,5 +1,6 @@
 #include "platform/Admanager.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "platform/ChannelRequests.h"
 #include "platform/Coins.h"
@@ -67,4 +68,14 @@ bool Admanager::RefuseNegative(const char* what, int flag) {
     engine().log().errorf("{}: Admanager.{}({}): a reward cannot be negative; nothing is paid", object().path(), what,
                           flag);
     return true;
+}
+
+void Admanager::Describe(engine::ClassBuilder<Admanager>& c) {
+    c.field("Player_Coins", &Admanager::Player_Coins)
+        .field("top", &Admanager::top)
+        .field("moreBtn", &Admanager::moreBtn)
+        .method("showNativeAD", &Admanager::showNativeAD)
+        .method("watchvide", &Admanager::watchvide)
+        .method("videoReward", &Admanager::videoReward)
+        .method("moregame", &Admanager::moregame);
 }

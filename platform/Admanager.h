@@ -15,6 +15,7 @@
 
 class Admanager : public engine::Component {
 public:
+    static void Describe(engine::ClassBuilder<Admanager>& c);
     // Preferences key of the balance that rewards are paid into.
     std::string Player_Coins = "Coins";
     // When set, the OPPO native-ad request is not sent.

@@ -34,6 +34,7 @@ void ChannelSDKComponent::Login(const JsonText& strJson, ChannelCallback callbac
 }
 
 void ChannelSDKComponent::ADVideoPlay(const JsonText& str, ChannelCallback callback) {
+    videoPaid_ = false;
     Request(" video play  =>", str, ADVideoCallback, std::move(callback), EVENT_ADVIDEO);
 }
 
@@ -84,6 +85,14 @@ bool ChannelSDKComponent::HandlerCallBack(int eventId, const engine::Json& messa
         engine().log().errorf("native result dropped: \"iPararm1\" is missing or not a 32-bit integer in {}",
                               ResultExcerpt(message.dump()));
         return false;
+    }
+    if (eventId == EVENT_ADVIDEO) {
+        if (videoPaid_) {
+            engine().log().warningf("{}: another answer {} to the rewarded video that already paid; ignored", word_,
+                                    *code);
+            return true;
+        }
+        videoPaid_ = *code == 1;
     }
     Invoke(*slot, *code, eventId);
     return true;

@@ -39,6 +39,8 @@ public:
     // Routes the result `message` of event `eventId` to its stored callback (a stored
     // null callback drops it), or logs an unrouted event as an error. Returns false,
     // with an error in the log, when a routed result lacks an integer "iPararm1".
+    // A rewarded video pays at most once per request: once its callback has had a 1,
+    // further answers to that request are logged and ignored.
     bool HandlerCallBack(int eventId, const engine::Json& message);
 
     int channel() const { return channel_; }
@@ -75,4 +77,6 @@ private:
     const char* word_;
     ChannelCallback* loginSlot_;
     bool routesInsterVideo_;
+    // The latest rewarded-video request has had its success answer.
+    bool videoPaid_ = false;
 };

@@ -1,5 +1,6 @@
 #include "platform/CommonSDKComponent.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "platform/CommonSDKHelper.h"
@@ -48,4 +49,8 @@ std::string CommonSDKComponent::GetPlatformInfo() {
         return {};
     }
     return *info;
+}
+
+void CommonSDKComponent::Describe(engine::ClassBuilder<CommonSDKComponent>& c) {
+    c.field("m_PlatformObject", &CommonSDKComponent::m_PlatformObject);
 }

@@ -17,6 +17,7 @@ class CommonSDKHelper;
 
 class CommonSDKComponent : public engine::Component {
 public:
+    static void Describe(engine::ClassBuilder<CommonSDKComponent>& c);
     // The name the native layer delivers results to.
     static constexpr const char* RECEIVER_NAME = "Rovanode4Platform";
 

@@ -1,5 +1,6 @@
 #include "platform/CommonSDKHelper.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/json/JsonParse.h"
 #include "platform/GameEntry.h"
@@ -57,4 +58,8 @@ bool CommonSDKHelper::Dispatch(const QueuedResult& result) {
     ChannelSDKComponent* channel = ChannelFor(*id);
     if (!channel) return true;
     return channel->HandlerCallBack(static_cast<int>(*id % 100), result.message);
+}
+
+void CommonSDKHelper::Describe(engine::ClassBuilder<CommonSDKHelper>& c) {
+    c.method("OnMessageFromPlatform2Orvel", &CommonSDKHelper::OnMessageFromPlatform2Orvel);
 }

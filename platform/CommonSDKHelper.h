@@ -18,6 +18,7 @@ class ChannelSDKComponent;
 
 class CommonSDKHelper : public engine::Component {
 public:
+    static void Describe(engine::ClassBuilder<CommonSDKHelper>& c);
     struct QueuedResult {
         engine::Json message;  // discarded when the text did not parse
         std::string text;      // as it arrived, for error messages

@@ -1,5 +1,6 @@
 #include "platform/GameMainSet.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "platform/ChannelRequests.h"
 #include "platform/GameEntry.h"
@@ -236,4 +237,33 @@ void GameMainSet::OnClickBtnYSZC() {
         return;
     }
     page->setActive(true);
+}
+
+void GameMainSet::Describe(engine::ClassBuilder<GameMainSet>& c) {
+    c.field("cube", &GameMainSet::cube)
+        .field("channel", &GameMainSet::channel)
+        .field("emil", &GameMainSet::emil)
+        .field("video", &GameMainSet::video)
+        .field("start", &GameMainSet::start)
+        .field("test", &GameMainSet::test)
+        .field("btn_more", &GameMainSet::btn_more)
+        .field("btn_yszc", &GameMainSet::btn_yszc)
+        .field("btn_start", &GameMainSet::btn_start)
+        .field("btns", &GameMainSet::btns)
+        .field("videoNum", &GameMainSet::videoNum)
+        .method("OnClickBtns", &GameMainSet::OnClickBtns)
+        .method("OnClickBtnStart", &GameMainSet::OnClickBtnStart)
+        .method("OnClickBtnReturn", &GameMainSet::OnClickBtnReturn)
+        .method("OnClickBtnClose", &GameMainSet::OnClickBtnClose)
+        .method("OnClickBtnYSZC", &GameMainSet::OnClickBtnYSZC).method("SDK1", &GameMainSet::SDK1)
+        .method("SDK2", &GameMainSet::SDK2)
+        .method("SDK3", &GameMainSet::SDK3)
+        .method("SDK4", &GameMainSet::SDK4)
+        .method("SDK5", &GameMainSet::SDK5)
+        .method("SDK6", &GameMainSet::SDK6)
+        .method("SDK7", &GameMainSet::SDK7)
+        .method("SDK8", &GameMainSet::SDK8)
+        .method("SDK9", &GameMainSet::SDK9)
+        .method("SDK10", &GameMainSet::SDK10)
+        .method("SDK11", &GameMainSet::SDK11);
 }

@@ -17,6 +17,7 @@
 
 class GameMainSet : public engine::Component {
 public:
+    static void Describe(engine::ClassBuilder<GameMainSet>& c);
     static constexpr int TEST_FUNCTIONS = 11;
     static constexpr const char* VIDEO_COUNT_TEXT = "视频奖励数:";
 

@@ -5,6 +5,7 @@
 
 class HUAWEISDKComponent : public ChannelSDKComponent {
 public:
+    static void Describe(engine::ClassBuilder<HUAWEISDKComponent>& c);
     static constexpr int EVENT_HWLOGIN = 7;
     static constexpr int EVENT_ADINSERTVIDEO = 8;
 

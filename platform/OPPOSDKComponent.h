@@ -5,6 +5,7 @@
 
 class OPPOSDKComponent : public ChannelSDKComponent {
 public:
+    static void Describe(engine::ClassBuilder<OPPOSDKComponent>& c);
     static constexpr int EVENT_OPPOLOGIN = 7;
     static constexpr int EVENT_ADINSERTVIDEO = 8;
     static constexpr int EVENT_ADNATIVEADVERSE = 9;

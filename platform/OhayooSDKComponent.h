@@ -6,6 +6,7 @@
 
 class OhayooSDKComponent : public ChannelSDKComponent {
 public:
+    static void Describe(engine::ClassBuilder<OhayooSDKComponent>& c);
     static constexpr int EVENT_OYLOGIN = 7;
     static constexpr int EVENT_SwitchAccount = 8;
     static constexpr int EVENT_SwitchBindAccount = 9;

@@ -1,5 +1,6 @@
 #include "platform/PowerUI.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Preferences.h"
 #include "platform/Coins.h"
@@ -84,4 +85,10 @@ void PowerUI::StoreNext(int64_t next) {
 
 void PowerUI::Show() {
     if (engine::TextLabel* label = power.get()) label->text = std::to_string(engine().prefs().GetInt(Player_Coins));
+}
+
+void PowerUI::Describe(engine::ClassBuilder<PowerUI>& c) {
+    c.field("power", &PowerUI::power)
+        .field("Player_Coins", &PowerUI::Player_Coins)
+        .method("ComputePower", &PowerUI::ComputePower);
 }

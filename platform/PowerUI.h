@@ -20,6 +20,7 @@
 
 class PowerUI : public engine::Component {
 public:
+    static void Describe(engine::ClassBuilder<PowerUI>& c);
     static constexpr const char* NEXT_KEY = "nextPowerUp";
     static constexpr int64_t REFILL_SECONDS = 300;
     static constexpr int64_t CATCH_UP_SECONDS = 3600;

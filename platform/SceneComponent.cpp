@@ -1,5 +1,6 @@
 #include "platform/SceneComponent.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "platform/GameEntry.h"
@@ -59,4 +60,11 @@ engine::Routine SceneComponent::LoadingScreen() {
         co_return;
     }
     if (engine::SceneObject* advise = AdvicePage()) advise->setActive(false);
+}
+
+void SceneComponent::Describe(engine::ClassBuilder<SceneComponent>& c) {
+    c.field("sceneName", &SceneComponent::sceneName)
+        .field("sceneID", &SceneComponent::sceneID)
+        .field("IsID", &SceneComponent::IsID)
+        .method("LoadSceneAsync", static_cast<void (SceneComponent::*)(int)>(&SceneComponent::LoadSceneAsync));
 }

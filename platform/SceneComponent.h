@@ -10,6 +10,7 @@
 
 class SceneComponent : public engine::Component {
 public:
+    static void Describe(engine::ClassBuilder<SceneComponent>& c);
     std::string sceneName;
     int sceneID = 1;
     bool IsID = true;

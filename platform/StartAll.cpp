@@ -1,8 +1,9 @@
 #include "platform/StartAll.h"
 
-#include "engine/ui/BindClick.h"
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/ui/BindClick.h"
 #include "platform/ReplaceAll.h"
 
 namespace {
@@ -111,4 +112,17 @@ void StartAll::OnYSOK() {
 void StartAll::OnYSKnow() {
     engine().prefs().SetInt(StorageKey, 1);
     SetActive(StartAllPanel, false);
+}
+
+void StartAll::Describe(engine::ClassBuilder<StartAll>& c) {
+    c.field("InAdvise", &StartAll::InAdvise)
+        .field("StartAllPanel", &StartAll::StartAllPanel)
+        .field("YSCompany", &StartAll::YSCompany)
+        .field("company", &StartAll::company)
+        .field("accession", &StartAll::accession)
+        .field("StorageKey", &StartAll::StorageKey)
+        .field("age", &StartAll::age)
+        .method("YSshow", &StartAll::YSshow)
+        .method("YSAgain", &StartAll::YSAgain)
+        .method("finish", &StartAll::finish);
 }

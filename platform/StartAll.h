@@ -18,6 +18,7 @@
 
 class StartAll : public engine::Component {
 public:
+    static void Describe(engine::ClassBuilder<StartAll>& c);
     static constexpr double ADVISE_SECONDS = 3;
 
     bool InAdvise = false;  // false: the screen hides itself and does nothing else

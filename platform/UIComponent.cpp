@@ -1,8 +1,9 @@
 #include "platform/UIComponent.h"
 
-#include "engine/ui/BindClick.h"
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/ui/BindClick.h"
 #include "platform/ChannelSDKComponent.h"
 #include "platform/GameEntry.h"
 #include "platform/HUAWEISDKComponent.h"
@@ -40,6 +41,12 @@ HUAWEISDKComponent* Huawei(engine::Engine& engine) {
     HUAWEISDKComponent* c = GameEntry::HUAWEISDK.get();
     if (!c) engine.log().error("UIComponent: GameEntry::HUAWEISDK is empty; the login is not sent");
     return c;
+}
+
+// Names of UIComponent's steps, in their order.
+const char* StepName(int step) {
+    constexpr const char* kNames[] = {"ad initialisation", "game-centre initialisation", "login"};
+    return kNames[step];
 }
 
 }  // namespace
@@ -167,16 +174,31 @@ void UIComponent::AcceptedLayout() {
 }
 
 void UIComponent::StartADInit() {
-    if (ChannelSDKComponent* c = GameEntry::CurrentChannel(engine()))
+    if (ChannelSDKComponent* c = GameEntry::CurrentChannel(engine())) {
+        awaited_ = Step::AdInit;
         c->ADInit(std::nullopt, ChannelCallback(this, &UIComponent::PlatformADinitCallBack));
+    }
 }
 
 void UIComponent::StartGameCenterInit() {
-    if (ChannelSDKComponent* c = GameEntry::CurrentChannel(engine()))
+    if (ChannelSDKComponent* c = GameEntry::CurrentChannel(engine())) {
+        awaited_ = Step::GameCenterInit;
         c->GameCenterInit(std::nullopt, ChannelCallback(this, &UIComponent::PlatformGameCenterinitCallBack));
+    }
+}
+
+bool UIComponent::TakeAnswer(Step step, int code) {
+    if (awaited_ == step) {
+        awaited_.reset();
+        return true;
+    }
+    engine().log().warningf("UIComponent: an answer {} to the {} that is not awaited; ignored", code,
+                            StepName(static_cast<int>(step)));
+    return false;
 }
 
 void UIComponent::PlatformADinitCallBack(int code) {
+    if (!TakeAnswer(Step::AdInit, code)) return;
     engine().log().infof("安卓传来信息 广告 : {}", code);
     if (code != 1) {
         if (RetryAfterFailure(Step::AdInit, adInitFailures_)) return;
@@ -192,6 +214,7 @@ void UIComponent::PlatformADinitCallBack(int code) {
 }
 
 void UIComponent::PlatformGameCenterinitCallBack(int code) {
+    if (!TakeAnswer(Step::GameCenterInit, code)) return;
     engine().log().infof("安卓传来信息 游戏中心 : {}", code);
     if (code != 1) {
         if (RetryAfterFailure(Step::GameCenterInit, gameCenterFailures_)) return;
@@ -208,6 +231,7 @@ void UIComponent::AfterGameCenter() {
 }
 
 void UIComponent::PlatformHWloginCallBack(int code) {
+    if (!TakeAnswer(Step::Login, code)) return;
     if (code == 1) {
         if (HUAWEISDKComponent* c = Huawei(engine())) c->HUAWEICommon(HUAWEISDKComponent::EVENT_ADKAIPING);
         gameIn();
@@ -221,8 +245,10 @@ void UIComponent::PlatformHWloginCallBack(int code) {
 
 void UIComponent::StartLogin() {
     if (pag_hwlogin) pag_hwlogin->setActive(false);
-    if (HUAWEISDKComponent* c = Huawei(engine()))
+    if (HUAWEISDKComponent* c = Huawei(engine())) {
+        awaited_ = Step::Login;
         c->HUAWEILogin(std::nullopt, ChannelCallback(this, &UIComponent::PlatformHWloginCallBack));
+    }
 }
 
 void UIComponent::gameIn() {
@@ -234,9 +260,8 @@ void UIComponent::gameIn() {
 
 bool UIComponent::RetryAfterFailure(Step step, int& failures) {
     if (++failures >= INIT_TRIES) return false;
-    engine().log().infof("{} failed; trying again in {} s ({} of {})",
-                         step == Step::AdInit ? "ad initialisation" : "game-centre initialisation", RETRY_SECONDS,
-                         failures + 1, INIT_TRIES);
+    engine().log().infof("{} failed; trying again in {} s ({} of {})", StepName(static_cast<int>(step)),
+                         RETRY_SECONDS, failures + 1, INIT_TRIES);
     startRoutine(RetryLater(step));
     return true;
 }
@@ -247,4 +272,32 @@ engine::Routine UIComponent::RetryLater(Step step) {
         StartADInit();
     else
         StartGameCenterInit();
+}
+
+void UIComponent::Describe(engine::ClassBuilder<UIComponent>& c) {
+    c.field("mysdk", &UIComponent::mysdk)
+        .field("pag_Advise", &UIComponent::pag_Advise)
+        .field("pag_Protocol", &UIComponent::pag_Protocol)
+        .field("pag_hwlogin", &UIComponent::pag_hwlogin)
+        .field("btn_close", &UIComponent::btn_close)
+        .field("btn_ok", &UIComponent::btn_ok)
+        .field("btn_no", &UIComponent::btn_no)
+        .field("pag_btn", &UIComponent::pag_btn)
+        .field("rt_mask", &UIComponent::rt_mask)
+        .field("rt_content", &UIComponent::rt_content)
+        .field("text_protocol", &UIComponent::text_protocol)
+        .field("comp", &UIComponent::comp)
+        .field("versionNum", &UIComponent::versionNum)
+        .field("adviseComp", &UIComponent::adviseComp)
+        .field("ageIndex", &UIComponent::ageIndex)
+        .field("age", &UIComponent::age)
+        .method("OnShow", &UIComponent::OnShow)
+        .method("initoffcial", &UIComponent::initoffcial)
+        .method("OnClickBtnClose", &UIComponent::OnClickBtnClose)
+        .method("OnClickBtnNO", &UIComponent::OnClickBtnNO)
+        .method("OnClickBtnOK", &UIComponent::OnClickBtnOK)
+        .method("PlatformADinitCallBack", &UIComponent::PlatformADinitCallBack)
+        .method("PlatformGameCenterinitCallBack", &UIComponent::PlatformGameCenterinitCallBack)
+        .method("PlatformHWloginCallBack", &UIComponent::PlatformHWloginCallBack)
+        .method("gameIn", &UIComponent::gameIn);
 }

@@ -9,16 +9,23 @@
 // player accepts, the page stays open with its OK and NO buttons and nothing is
 // requested. A failed ad or game-centre initialisation is tried again after 3 s, at
 // most twice; after the third failure the sequence goes on without that service.
+//
+// The channel keeps its callbacks stored, so an answer can come late or twice. A step
+// acts on an answer only while the sequence waits for that step (from its request
+// to its first answer); any other answer is logged and ignored, so that a late
+// answer never replays a finished step in the middle of a match.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Ui.h"
 
+#include <optional>
 #include <string>
 
 class UIComponent : public engine::Component {
 public:
+    static void Describe(engine::ClassBuilder<UIComponent>& c);
     static constexpr const char* AGREE_KEY = "IsAgree";
     // Tries of one initialisation before the sequence goes on without it.
     static constexpr int INIT_TRIES = 3;
@@ -58,7 +65,7 @@ public:
     void gameIn();
 
 private:
-    enum class Step { AdInit, GameCenterInit };
+    enum class Step { AdInit, GameCenterInit, Login };
     void AcceptedLayout();
     void StartADInit();
     void StartGameCenterInit();
@@ -68,6 +75,12 @@ private:
     // Counts a failure of `step`; true when it is tried again (after RETRY_SECONDS).
     bool RetryAfterFailure(Step step, int& failures);
     engine::Routine RetryLater(Step step);
+    // True when the sequence waits for `step`, which then stops waiting; else logs
+    // the answer `code` as ignored.
+    bool TakeAnswer(Step step, int code);
+
+    // The step whose answer the sequence waits for, if any.
+    std::optional<Step> awaited_;
 
     int adInitFailures_ = 0;
     int gameCenterFailures_ = 0;

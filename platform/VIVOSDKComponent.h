@@ -6,6 +6,7 @@
 
 class VIVOSDKComponent : public ChannelSDKComponent {
 public:
+    static void Describe(engine::ClassBuilder<VIVOSDKComponent>& c);
     static constexpr int EVENT_ADINSERTVIDEO = 8;
     static constexpr int EVENT_ADINSERTIMAGE = 9;
     static constexpr int EVENT_ADMODELVIEW = 10;

@@ -1,5 +1,6 @@
 #include "platform/VivoRpkSDK.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "platform/Admanager.h"
@@ -145,4 +146,30 @@ int64_t VivoRpkSDK::ToUnixEpochDate(const DateTime& t) {
 void VivoRpkSDK::goHome(const std::string& scene) {
     engine().setTimeScale(1);
     engine().unloadSceneAsync(scene);
+}
+
+void VivoRpkSDK::Describe(engine::ClassBuilder<VivoRpkSDK>& c) {
+    c.field("Player_Coins", &VivoRpkSDK::Player_Coins)
+        .field("limitTime", &VivoRpkSDK::limitTime)
+        .field("isMiniGame", &VivoRpkSDK::isMiniGame)
+        .field("isNative", &VivoRpkSDK::isNative)
+        .field("BannerIDS", &VivoRpkSDK::BannerIDS)
+        .field("NativeIDS", &VivoRpkSDK::NativeIDS)
+        .field("RewardVideoID", &VivoRpkSDK::RewardVideoID)
+        .field("lastBannerIndex", &VivoRpkSDK::lastBannerIndex)
+        .field("lastNativeIndex", &VivoRpkSDK::lastNativeIndex)
+        .field("lastRewardIndex", &VivoRpkSDK::lastRewardIndex)
+        .field("m_loadRewardVideoAdSuccess", &VivoRpkSDK::m_loadRewardVideoAdSuccess)
+        .field("delayTime", &VivoRpkSDK::delayTime)
+        .field("LoopBannerTime", &VivoRpkSDK::LoopBannerTime)
+        .method("showNativeAD", &VivoRpkSDK::showNativeAD)
+        .method("rewardAddCoin", &VivoRpkSDK::rewardAddCoin)
+        .method("loopBanner", &VivoRpkSDK::loopBanner)
+        .method("showBannerAd", &VivoRpkSDK::showBannerAd)
+        .method("createVideoAD", &VivoRpkSDK::createVideoAD)
+        .method("timeAD", &VivoRpkSDK::timeAD)
+        .method("goHome", &VivoRpkSDK::goHome)
+        .method("login", &VivoRpkSDK::login)
+        .method("PlatFormBannerAD", &VivoRpkSDK::PlatFormBannerAD)
+        .method("PlatFormNativeAD", &VivoRpkSDK::PlatFormNativeAD);
 }

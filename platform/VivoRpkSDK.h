@@ -23,6 +23,7 @@ class Admanager;
 
 class VivoRpkSDK : public engine::Component {
 public:
+    static void Describe(engine::ClassBuilder<VivoRpkSDK>& c);
     enum Platform : int {
         vivoApk = 0,
         vivoRpk = 1,

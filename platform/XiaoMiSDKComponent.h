@@ -6,6 +6,7 @@
 
 class XiaoMiSDKComponent : public ChannelSDKComponent {
 public:
+    static void Describe(engine::ClassBuilder<XiaoMiSDKComponent>& c);
     static constexpr int EVENT_OYLOGIN = 7;
     static constexpr int EVENT_NATIVE = 8;
     static constexpr int EVENT_ADNATIVEADVERSE = 9;

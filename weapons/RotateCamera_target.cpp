@@ -1,5 +1,6 @@
 #include "weapons/RotateCamera_target.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "weapons/TurnInWorld.h"
 
 #include "engine/core/Engine.h"
@@ -61,4 +62,15 @@ void RotateCamera_target::onFrame() {
     const engine::Vec3 at = target->position();
     cameraObject->setPosition(at + target->rotation() * offset);
     cameraObject->lookAt(at);
+}
+
+void RotateCamera_target::Describe(engine::ClassBuilder<RotateCamera_target>& c) {
+    c.field("target", &RotateCamera_target::target)
+        .field("cameraObject", &RotateCamera_target::cameraObject)
+        .field("speed", &RotateCamera_target::speed)
+        .field("touchArea", &RotateCamera_target::touchArea)
+        .field("touchPointer", &RotateCamera_target::touchPointer)
+        .field("pointer_object", &RotateCamera_target::pointer_object)
+        .field("offset", &RotateCamera_target::offset)
+        .field("previousPosition", &RotateCamera_target::previousPosition);
 }

@@ -19,6 +19,7 @@ class UiRect;
 
 class RotateCamera_target : public engine::Component {
 public:
+    static void Describe(engine::ClassBuilder<RotateCamera_target>& c);
     engine::Handle<engine::SceneObject> target;        // turned and looked at
     engine::Handle<engine::SceneObject> cameraObject;  // the camera's object, placed around the target
     float speed = 10;

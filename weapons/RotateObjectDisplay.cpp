@@ -1,5 +1,6 @@
 #include "weapons/RotateObjectDisplay.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "weapons/TurnInWorld.h"
 #include "weapons/Weapon.h"
 
@@ -77,4 +78,11 @@ void RotateObjectDisplay::ShowBujian(int id) {
     }
     if (engine::SceneObject* node = clear ? model->childNamed(clear) : nullptr)
         for (size_t i = 0; i < node->childCount(); ++i) node->child(i)->setActive(false);
+}
+
+void RotateObjectDisplay::Describe(engine::ClassBuilder<RotateObjectDisplay>& c) {
+    c.field("weaponObject", &RotateObjectDisplay::weaponObject)
+        .field("rotationSpeed", &RotateObjectDisplay::rotationSpeed)
+        .field("rotateEnd", &RotateObjectDisplay::rotateEnd)
+        .method("ShowBujian", &RotateObjectDisplay::ShowBujian);
 }

@@ -12,6 +12,7 @@
 
 class RotateObjectDisplay : public engine::Component {
 public:
+    static void Describe(engine::ClassBuilder<RotateObjectDisplay>& c);
     static constexpr float kIdleDegreesPerSecond = 6;
     static constexpr double kResetSeconds = 1;
 

@@ -1,7 +1,8 @@
 #include "weapons/WeaponUI.h"
 
-#include "engine/ui/BindClick.h"
 #include "app/UIManager.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/ui/BindClick.h"
 #include "weapons/RotateObjectDisplay.h"
 #include "weapons/Weapon_Card.h"
 
@@ -252,12 +253,28 @@ void WeaponUI::UpdateText() {
     if (!currentWeapon) return;
     if (name_text) name_text->text = currentWeapon->weapon_name;
     if (description_text) description_text->text = currentWeapon->description;
-    // A bullet type without a text leaves the previous weapon's text.
-    if (auto bullet = BulletText(currentWeapon->bulletType); bullet && bullet_text) bullet_text->text = *bullet;
+    // A bullet type without a text (a throwable) shows no calibre.
+    if (bullet_text) bullet_text->text = BulletText(currentWeapon->bulletType).value_or("");
 }
 
 void WeaponUI::LoadMain() {
     // A second press while the switch runs would start a second load of the menu.
     if (isRoutineRunning(switching_)) return;
     switching_ = startRoutine(LoadSceneAsync(1));
+}
+
+void WeaponUI::Describe(engine::ClassBuilder<WeaponUI>& c) {
+    c.field("weaponDataSO", &WeaponUI::weaponDataSO)
+        .field("weaponCategories", &WeaponUI::weaponCategories)
+        .field("weaponObjectCategories", &WeaponUI::weaponObjectCategories)
+        .field("weaponsContainer", &WeaponUI::weaponsContainer)
+        .field("equipCategories", &WeaponUI::equipCategories)
+        .field("equipObjectCategories", &WeaponUI::equipObjectCategories)
+        .field("toggles_weaponItem", &WeaponUI::toggles_weaponItem)
+        .method("weaponItemUpdate", &WeaponUI::weaponItemUpdate)
+        .method("HideAllWeapon", &WeaponUI::HideAllWeapon)
+        .method("ShowEquipItem", &WeaponUI::ShowEquipItem)
+        .method("ShowEquipItem_bujian", &WeaponUI::ShowEquipItem_bujian)
+        .method("UpdateText", &WeaponUI::UpdateText)
+        .method("LoadMain", &WeaponUI::LoadMain);
 }

@@ -23,6 +23,7 @@ class Weapon_Card;
 
 class WeaponUI : public UIBase {
 public:
+    static void Describe(engine::ClassBuilder<WeaponUI>& c);
     static constexpr int kCategoryCount = 7;
     static constexpr int kEquipTabCount = 3;
     static constexpr size_t kWeaponCardCapacity = 50;

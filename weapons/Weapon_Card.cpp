@@ -1,5 +1,6 @@
 #include "weapons/Weapon_Card.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Ui.h"
@@ -21,4 +22,11 @@ void Weapon_Card::ShowWeapon() {
         return;
     }
     weapon_object->setActive(true);
+}
+
+void Weapon_Card::Describe(engine::ClassBuilder<Weapon_Card>& c) {
+    c.field("weapon_image", &Weapon_Card::weapon_image)
+        .field("weapon_id", &Weapon_Card::weapon_id)
+        .field("weapon_object", &Weapon_Card::weapon_object)
+        .method("ShowWeapon", &Weapon_Card::ShowWeapon);
 }

@@ -7,6 +7,7 @@
 
 class Weapon_Card : public engine::Component {
 public:
+    static void Describe(engine::ClassBuilder<Weapon_Card>& c);
     engine::AssetRef weapon_image;  // the card's picture, put on its child "Image"
     int weapon_id = 0;
     engine::Handle<engine::SceneObject> weapon_object;

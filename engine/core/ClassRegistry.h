@@ -173,6 +173,17 @@ std::string ReadValue(const Json& j, E& out, LoadContext&) {
     return {};
 }
 
+// Values whose reader hands an object reference on to be resolved after the whole
+// file is read: they must be read into their final place.
+template <class V>
+struct ResolvedLater : std::false_type {};
+template <class T>
+struct ResolvedLater<Handle<T>> : std::true_type {};
+template <class... A>
+struct ResolvedLater<Event<A...>> : std::true_type {};
+template <class T>
+struct ResolvedLater<std::vector<T>> : ResolvedLater<T> {};
+
 // ---- Registration --------------------------------------------------------------
 
 class ClassRegistry;
@@ -201,6 +212,26 @@ public:
     ClassBuilder& field(std::string name, M C::*member) {
         info_.fields.push_back({std::move(name), [member](Component& c, const Json& j, LoadContext& ctx) {
                                     return ReadValue(j, static_cast<C&>(static_cast<T&>(c)).*member, ctx);
+                                }});
+        return *this;
+    }
+
+    // A settable field behind a getter and a setter, so that the value stays private
+    // and is checked where it is set: the value read starts as the getter's and goes
+    // to the setter only when it reads. Only for values read at once; a reference to
+    // an object or an event is resolved after the whole file is read, so it needs a
+    // member.
+    template <class C, class G, class S>
+    ClassBuilder& field(std::string name, G (C::*get)() const, void (C::*set)(S)) {
+        using V = std::remove_cvref_t<G>;
+        static_assert(std::is_same_v<V, std::remove_cvref_t<S>>, "getter and setter of one type");
+        static_assert(!ResolvedLater<V>::value, "a reference resolved later needs a member field");
+        info_.fields.push_back({std::move(name), [get, set](Component& c, const Json& j, LoadContext& ctx) {
+                                    C& target = self<C>(c);
+                                    V value = (target.*get)();
+                                    std::string error = ReadValue(j, value, ctx);
+                                    if (error.empty()) (target.*set)(std::move(value));
+                                    return error;
                                 }});
         return *this;
     }

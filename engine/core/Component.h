@@ -15,6 +15,9 @@
 //                 this object (or of the body on it) began, lasts, or ended
 //   onTrigger*    3D physics: a trigger volume and another collider began or ended
 //                 overlapping; once each per pair of colliders
+//   onContact*2D  2D contacts of a shape of its object or of its object's body:
+//   onTrigger*2D  begin, every later fixed step of the contact, end; after the
+//                 world step (see engine/physics2d/Contact2D.h)
 // A component of an inactive object gets no calls.
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Handle.h"
@@ -33,6 +36,7 @@ class SceneObject;
 struct PointerEvent;
 class Collider;
 struct Contact;
+struct Contact2D;
 
 class Component {
 public:
@@ -95,6 +99,11 @@ protected:
     virtual void onContactEnd(const Contact&) {}
     virtual void onTriggerEnter(Collider& other) { (void)other; }
     virtual void onTriggerExit(Collider& other) { (void)other; }
+    virtual void onContactBegin2D(const Contact2D&) {}
+    virtual void onContactStay2D(const Contact2D&) {}
+    virtual void onContactEnd2D(const Contact2D&) {}
+    virtual void onTriggerEnter2D(const Contact2D&) {}
+    virtual void onTriggerExit2D(const Contact2D&) {}
     // True if this component stops the pointer (a picture, a text, a widget): the
     // topmost such object under the pointer receives the event.
     virtual bool blocksPointer() const { return false; }
@@ -106,6 +115,7 @@ private:
     friend class PointerRouter;
     friend class ObjectBuilder;
     friend class PhysicsCalls;
+    friend struct ContactCalls2D;
 
     SceneObject* object_ = nullptr;
     const ClassInfo* info_ = nullptr;

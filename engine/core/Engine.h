@@ -66,7 +66,9 @@ public:
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool failed() const { return failed_; }
-    // While false, the load stops at progress 0.9 and never reports done.
+    // While false, the load stops at progress 0.9 and never reports done. A held
+    // load whose starter (the scene active when it began) is unloaded is cancelled:
+    // nobody is left to allow it, so its staged scene is freed and it fails.
     bool allowActivation = true;
 
 private:
@@ -78,6 +80,10 @@ private:
     std::unique_ptr<SceneFile> parsed_;
     std::unique_ptr<Scene> staging_;
     std::unique_ptr<ObjectBuilder> builder_;
+    // The scene active when the load began, until that scene is unloaded.
+    const Scene* starter_ = nullptr;
+    std::string starterName_;
+    bool starterGone_ = false;
     float progress_ = 0;
     bool done_ = false;
     bool failed_ = false;
@@ -218,6 +224,8 @@ private:
     void destroyNow(Component& c);
     void notifyDestroy(Component& c);
     void advance(SceneOperation& op);
+    // Frees what a held load staged and marks it failed, with a warning.
+    void cancelHeldLoad(SceneOperation& op);
 
     std::filesystem::path assetsDir_;
     ClassRegistry classes_;

@@ -104,6 +104,8 @@ void Slider::onCreate() {
     value_ = ClampToRange(value_, minValue, maxValue);
 }
 
+void Slider::setInitialValue(float v) { value_ = std::isnan(v) ? minValue : ClampToRange(v, minValue, maxValue); }
+
 void Slider::setValue(float v) {
     if (std::isnan(v)) {
         engine().log().errorf("{}: Slider value NaN ignored", object().path());
@@ -155,46 +157,76 @@ bool ScrollView::onDrag(PointerEvent& e) {
 
 // ---- Registration ----
 
-void RegisterUiClasses(ClassRegistry& classes) {
-    classes.add<UiRect>("UiRect")
-        .field("anchorMin", &UiRect::anchorMin)
+void UiRect::Describe(ClassBuilder<UiRect>& c) {
+    c.field("anchorMin", &UiRect::anchorMin)
         .field("anchorMax", &UiRect::anchorMax)
         .field("pivot", &UiRect::pivot)
         .field("anchoredPosition", &UiRect::anchoredPosition)
         .field("sizeDelta", &UiRect::sizeDelta);
-    classes.add<Canvas>("Canvas").field("sortOrder", &Canvas::sortOrder);
-    classes.add<Picture>("Picture")
-        .field("sprite", &Picture::sprite)
+}
+
+void Canvas::Describe(ClassBuilder<Canvas>& c) {
+    c.field("sortOrder", &Canvas::sortOrder);
+}
+
+void Picture::Describe(ClassBuilder<Picture>& c) {
+    c.field("sprite", &Picture::sprite)
         .field("color", &Picture::color)
         .field("raycastTarget", &Picture::raycastTarget)
         .field("uvRect", &Picture::uvRect)
         .field("material", &Picture::material);
-    classes.add<TextLabel>("TextLabel")
-        .field("text", &TextLabel::text)
+}
+
+void TextLabel::Describe(ClassBuilder<TextLabel>& c) {
+    c.field("text", &TextLabel::text)
         .field("color", &TextLabel::color)
         .field("fontSize", &TextLabel::fontSize)
         .field("raycastTarget", &TextLabel::raycastTarget);
-    classes.add<Button>("Button")
-        .field("interactable", &Button::interactable)
+}
+
+void Button::Describe(ClassBuilder<Button>& c) {
+    c.field("interactable", &Button::interactable)
         .field("onClick", &Button::onClick)
         .method("press", &Button::press);
-    classes.add<Toggle>("Toggle")
-        .field("isOn", &Toggle::isOn_)
+}
+
+void Toggle::Describe(ClassBuilder<Toggle>& c) {
+    c.field("isOn", &Toggle::isOn, &Toggle::setInitialIsOn)
         .field("interactable", &Toggle::interactable)
         .field("group", &Toggle::group)
         .field("onValueChanged", &Toggle::onValueChanged);
-    classes.add<ToggleGroup>("ToggleGroup").field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
-    classes.add<Slider>("Slider")
-        .field("value", &Slider::value_)
+}
+
+void ToggleGroup::Describe(ClassBuilder<ToggleGroup>& c) {
+    c.field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
+}
+
+void Slider::Describe(ClassBuilder<Slider>& c) {
+    c.field("value", &Slider::value, &Slider::setInitialValue)
         .field("minValue", &Slider::minValue)
         .field("maxValue", &Slider::maxValue)
         .field("interactable", &Slider::interactable)
         .field("onValueChanged", &Slider::onValueChanged)
         .method("setValue", &Slider::setValue);
-    classes.add<ScrollView>("ScrollView")
-        .field("content", &ScrollView::content)
+}
+
+void ScrollView::Describe(ClassBuilder<ScrollView>& c) {
+    c.field("content", &ScrollView::content)
         .field("horizontal", &ScrollView::horizontal)
         .field("vertical", &ScrollView::vertical);
+}
+
+
+void RegisterUiClasses(ClassRegistry& classes) {
+    classes.add<UiRect>("UiRect");
+    classes.add<Canvas>("Canvas");
+    classes.add<Picture>("Picture");
+    classes.add<TextLabel>("TextLabel");
+    classes.add<Button>("Button");
+    classes.add<Toggle>("Toggle");
+    classes.add<ToggleGroup>("ToggleGroup");
+    classes.add<Slider>("Slider");
+    classes.add<ScrollView>("ScrollView");
 }
 
 }  // namespace engine

@@ -46,6 +46,7 @@ UiPlacement PlaceInParent(const SceneObject& o, const UiPlacement& parent);
 
 class UiRect : public Component {
 public:
+    static void Describe(ClassBuilder<UiRect>& c);
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};
@@ -64,11 +65,13 @@ public:
 // The root of a UI tree: its rectangle is the screen.
 class Canvas : public Component {
 public:
+    static void Describe(ClassBuilder<Canvas>& c);
     int sortOrder = 0;  // canvases with a higher order are drawn (and hit) above
 };
 
 class Picture : public Component {
 public:
+    static void Describe(ClassBuilder<Picture>& c);
     AssetRef sprite;
     // A picture made at run time (from a texture); shown instead of `sprite` when set.
     std::shared_ptr<Sprite> runtimeSprite;
@@ -90,6 +93,7 @@ protected:
 
 class TextLabel : public Component {
 public:
+    static void Describe(ClassBuilder<TextLabel>& c);
     std::string text;
     Color color;
     int fontSize = 24;
@@ -101,6 +105,7 @@ protected:
 
 class Button : public Component {
 public:
+    static void Describe(ClassBuilder<Button>& c);
     bool interactable = true;
     Event<> onClick;
 
@@ -117,11 +122,13 @@ protected:
 
 class ToggleGroup : public Component {
 public:
+    static void Describe(ClassBuilder<ToggleGroup>& c);
     bool allowSwitchOff = false;
 };
 
 class Toggle : public Component {
 public:
+    static void Describe(ClassBuilder<Toggle>& c);
     bool interactable = true;
     Handle<ToggleGroup> group;
     Event<bool> onValueChanged;
@@ -131,8 +138,6 @@ public:
     // the other toggles of the group off.
     void setIsOn(bool on);
     void setIsOnWithoutNotify(bool on);
-
-    bool isOn_ = false;  // the scene's initial value ("isOn")
 
 protected:
     // Toggles while interactable; in a group that does not allow switching off, a
@@ -144,10 +149,15 @@ protected:
 
 private:
     void set(bool on, bool notify);
+    // The scene's initial value: stored as it is, before the group is known.
+    void setInitialIsOn(bool on) { isOn_ = on; }
+
+    bool isOn_ = false;
 };
 
 class Slider : public Component {
 public:
+    static void Describe(ClassBuilder<Slider>& c);
     float minValue = 0;
     float maxValue = 1;
     bool interactable = true;
@@ -155,8 +165,6 @@ public:
 
     float value() const { return value_; }
     void setValue(float v);  // clamped to [minValue, maxValue]
-
-    float value_ = 0;  // the scene's initial value ("value"), clamped on creation
 
 protected:
     void onCreate() override;
@@ -166,11 +174,19 @@ protected:
     bool onDrag(PointerEvent&) override;
     bool onBeginDrag(PointerEvent&) override { return interactable; }
     bool blocksPointer() const override { return true; }
+
+private:
+    // The scene's initial value, clamped to the range as it is then, without telling
+    // the listeners; creation clamps again, as the range may come later in the file.
+    void setInitialValue(float v);
+
+    float value_ = 0;
 };
 
 // A viewport whose content moves under a drag.
 class ScrollView : public Component {
 public:
+    static void Describe(ClassBuilder<ScrollView>& c);
     Handle<SceneObject> content;
     bool horizontal = true;
     bool vertical = true;

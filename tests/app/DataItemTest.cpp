@@ -3,6 +3,8 @@
 #include "AppTestSupport.h"
 #include "app/DataItem.h"
 
+#include <climits>
+
 namespace {
 
 class MatchStateTest : public AppTest {
@@ -50,6 +52,20 @@ TEST_F(MatchStateTest, TheEndScreenOpensOnceWhenTheCountLandsOnZero) {
             EXPECT_NE(UIManager::Instance->Find("EndUI"), nullptr);
         }
     }
+}
+
+TEST_F(MatchStateTest, TheCountStopsAtTheBoundsOfItsRangeWithAWarning) {
+    DataItem& match = LoadMatch();
+    match.AICountSet(INT_MAX);
+    match.AICountSet(1);
+    EXPECT_EQ(match.GetAICount(), INT_MAX);
+    match.AICountSet(INT_MIN);
+    EXPECT_EQ(match.GetAICount(), -1);
+    match.AICountSet(INT_MIN);
+    EXPECT_EQ(match.GetAICount(), INT_MIN);
+    EXPECT_FALSE(match.isGameOver) << "a saturated count is not zero";
+    EXPECT_EQ(engine.log().count(engine::LogLevel::Warning), 2u);
+    EXPECT_TRUE(engine.log().contains("DataItem: the enemy count 2147483647 + 1 is out of range; it stays at 2147483647"));
 }
 
 TEST_F(MatchStateTest, DetectionObjectsHideAtTheStartAndShowOnLanding) {

@@ -9,6 +9,8 @@
 #include "app/StartUI.h"
 #include "engine/scene/ResourceStore.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -59,6 +61,59 @@ TEST_F(ScreensTest, TheMenuGoesFromTitleToMainMenuToLoadingToTheMatch) {
     EXPECT_EQ(ScreenEvents("create"), (std::vector<std::string>{"StartUI", "MainUI", "LoadingUI"}));
     EXPECT_EQ(ScreenEvents("close"), (std::vector<std::string>{"StartUI", "MainUI", "LoadingUI"}));
     EXPECT_EQ(engine.log().count(engine::LogLevel::Error), 0u);
+}
+
+// A copy of the game's assets in which one screen template is broken.
+struct AssetsWithBrokenScreen {
+    explicit AssetsWithBrokenScreen(const std::string& screen)
+        : dir(std::filesystem::temp_directory_path() /
+              ("battlefall-broken-" + screen + "-" + std::to_string(getpid()))) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::copy(BATTLEFALL_ASSETS_DIR, dir, std::filesystem::copy_options::recursive);
+        std::ofstream(dir / "UI" / (screen + ".json")) << "{\"object\": ";
+    }
+    ~AssetsWithBrokenScreen() { std::filesystem::remove_all(dir); }
+    const std::filesystem::path dir;
+};
+
+template <const char* kScreen>
+class BrokenScreenTest : public AppTest {
+protected:
+    BrokenScreenTest() : AppTest(assets.dir) {}
+    static AssetsWithBrokenScreen assets;
+};
+template <const char* kScreen>
+AssetsWithBrokenScreen BrokenScreenTest<kScreen>::assets{kScreen};
+
+constexpr char kMainUI[] = "MainUI";
+constexpr char kLoadingUI[] = "LoadingUI";
+using MainUIBrokenTest = BrokenScreenTest<kMainUI>;
+using LoadingUIBrokenTest = BrokenScreenTest<kLoadingUI>;
+
+// A screen whose next screen cannot be shown stays open, so the player can press again.
+TEST_F(MainUIBrokenTest, TheTitleStaysWhenTheMainMenuCannotBeShown) {
+    UIManager& manager = MakeScreenScene();
+    auto* title = dynamic_cast<StartUI*>(manager.ShowUI<StartUI>("StartUI"));
+    ASSERT_NE(title, nullptr);
+    Frames(1);
+    title->start_btn->press();
+    Frames(1);
+    EXPECT_EQ(manager.Find("StartUI"), title);
+    EXPECT_TRUE(title->object().activeInTree());
+    EXPECT_EQ(manager.Find("MainUI"), nullptr);
+    EXPECT_TRUE(engine.log().contains("UIManager: cannot show \"MainUI\": the template \"UI/MainUI\" did not load"));
+}
+
+TEST_F(LoadingUIBrokenTest, TheMainMenuStaysWhenTheLoadingScreenCannotBeShown) {
+    UIManager& manager = MakeScreenScene();
+    auto* menu = dynamic_cast<MainUI*>(manager.ShowUI<MainUI>("MainUI"));
+    ASSERT_NE(menu, nullptr);
+    Frames(1);
+    menu->gameStart_btn->press();
+    Frames(1);
+    EXPECT_EQ(manager.Find("MainUI"), menu);
+    EXPECT_TRUE(menu->object().activeInTree());
+    EXPECT_EQ(ScreenEvents("close"), std::vector<std::string>{});
 }
 
 TEST_F(ScreensTest, TheLoadingScreenShowsTheProgressAndSwitchesHalfASecondAfterItIsLoaded) {

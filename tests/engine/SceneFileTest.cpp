@@ -44,6 +44,20 @@ public:
     void Pick(SceneObject* o) { calls.push_back("Pick " + (o ? o->name() : std::string("nothing"))); }
 };
 
+// A value kept private behind a getter and a setter that checks it.
+class Guarded : public engine::Component {
+public:
+    int level() const { return level_; }
+    void setLevel(int v) {
+        sets.push_back(v);
+        level_ = std::clamp(v, 0, 10);
+    }
+    std::vector<int> sets;
+
+private:
+    int level_ = 3;
+};
+
 class SceneFileTest : public CoreTest {
 public:
     SceneFileTest() {
@@ -73,6 +87,7 @@ public:
             .method("SetRatio", &Receiver::SetRatio)
             .method("Say", &Receiver::Say)
             .method("Pick", &Receiver::Pick);
+        engine().classes().add<Guarded>("Guarded").field("level", &Guarded::level, &Guarded::setLevel);
     }
 };
 
@@ -133,6 +148,24 @@ TEST_F(SceneFileTest, SceneBoundCallsPassTheirOneArgument) {
     EXPECT_EQ(engine().findActive("Target")->get<Receiver>()->calls,
               (std::vector<std::string>{"Ping", "SetLevel 3", "SetRatio 0.25", "SetRatio 2", "Say 确定",
                                         "Pick Button"}));
+}
+
+TEST_F(SceneFileTest, AFieldBehindASetterIsCheckedWhereItIsSet) {
+    addScene("scenes/guarded.json", R"({"objects": [
+      {"name": "High", "components": [{"class": "Guarded", "level": 42}]},
+      {"name": "Unset", "components": [{"class": "Guarded"}]}]})");
+    ASSERT_NE(engine().loadSceneNow(0), nullptr) << ::testing::PrintToString(errors());
+    Guarded* high = engine().findActive("High")->get<Guarded>();
+    EXPECT_EQ(high->level(), 10);
+    EXPECT_EQ(high->sets, std::vector<int>{42});
+    EXPECT_TRUE(engine().findActive("Unset")->get<Guarded>()->sets.empty());
+
+    // A value that does not read never reaches the setter, and the file fails.
+    addScene("scenes/guarded.json", R"({"objects": [{"name": "Bad", "components": [{"class": "Guarded", "level": "x"}]}]})");
+    EXPECT_EQ(engine().loadSceneNow(0), nullptr);
+    EXPECT_TRUE(engine().log().contains(
+        "scenes/guarded.json: objects[0] \"Bad\".components[0] Guarded: \"level\": expected an integer"))
+        << ::testing::PrintToString(errors());
 }
 
 TEST_F(SceneFileTest, ABadFileIsAnErrorThatSaysWhereAndWhatAndLoadsNothing) {

@@ -131,6 +131,45 @@ TEST_F(SceneLoadTest, AnAsynchronousLoadGoesOnWhenItsStarterIsGone) {
     EXPECT_EQ(errors(), std::vector<std::string>{});
 }
 
+// Counts the instances alive, to see that a staged scene is freed.
+class Counted : public engine::Component {
+public:
+    Counted() { ++alive; }
+    ~Counted() override { --alive; }
+    static inline int alive = 0;
+};
+
+TEST_F(SceneLoadTest, AHeldLoadWhoseStarterIsUnloadedIsCancelledAndFreed) {
+    engine().classes().add<Counted>("Counted");
+    addScene("scenes/staged.json", R"({"objects": [{"name": "S1", "components": [{"class": "Counted"}]},
+      {"name": "S2", "components": [{"class": "Counted"}]}]})");
+    ASSERT_NE(engine().loadSceneNow("start"), nullptr);
+    auto held = engine().loadSceneAsync("staged");
+    held->allowActivation = false;
+    frames(2);
+    EXPECT_EQ(held->progress(), 0.9f);
+    EXPECT_EQ(Counted::alive, 2);
+
+    // A second load may start while the first is held; it replaces the starter.
+    auto second = engine().loadSceneAsync("menu");
+    frames(3);
+    ASSERT_TRUE(second->isDone());
+    EXPECT_EQ(engine().activeScene()->name(), "menu");
+    EXPECT_TRUE(held->isDone());
+    EXPECT_TRUE(held->failed());
+    EXPECT_EQ(Counted::alive, 0);
+    EXPECT_TRUE(engine().log().contains("the load of scene \"staged\" is cancelled: the scene \"start\" that "
+                                        "started it was unloaded while its activation was held"));
+
+    // A load that is not held goes on when its starter goes.
+    auto free = engine().loadSceneAsync("staged");
+    engine().loadSceneNow("start");
+    frames(3);
+    EXPECT_TRUE(free->isDone());
+    EXPECT_FALSE(free->failed());
+    EXPECT_EQ(engine().activeScene()->name(), "staged");
+}
+
 TEST_F(SceneLoadTest, UnloadingASceneByNameKeepsTheSurvivors) {
     ASSERT_NE(engine().loadSceneNow(0), nullptr);
     engine().keepAcrossLoads(*engine().findActive("mysdk"));

@@ -569,7 +569,7 @@ TEST_F(UiTest, WidgetsLoadFromSceneFilesAndBindEvents) {
     ASSERT_NE(root, nullptr) << engine.log().lines().back().text;
 
     Slider* slider = root->findPath("Slider")->get<Slider>();
-    EXPECT_FLOAT_EQ(slider->value(), 1);  // clamped on creation
+    EXPECT_FLOAT_EQ(slider->value(), 1);  // clamped where it is set
     EXPECT_TRUE(root->findPath("Tab")->get<Toggle>()->isOn());
     EXPECT_EQ(root->findPath("Label")->get<TextLabel>()->text, "加载完成");
     clickAt({500, 250});

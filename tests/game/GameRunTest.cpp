@@ -316,4 +316,20 @@ TEST(GameRun, BadSetUpIsReportedAsBadInput) {
     fs::remove_all(assets);
 }
 
+TEST(GameRun, WaitsForAnAnimatorStateAndDumpsIt) {
+    const RunRecord run = RunRecord(Options(kScenarios / "motion.json"));
+    EXPECT_EQ(run.result.status, kExitDone) << run.result.message;
+    const auto states = run.of("animator");
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_EQ(states[0]["state"], "Opening");
+    EXPECT_EQ(states[1]["path"], "Jumper");
+    EXPECT_EQ(states[1]["state"], "Open");
+    const auto dumps = run.of("dump");
+    ASSERT_EQ(dumps.size(), 1u);
+    const Json& jumper = dumps[0]["objects"][0];
+    EXPECT_EQ(jumper["animator"]["state"], "Open");
+    EXPECT_EQ(jumper["animator"]["next"], "");
+    EXPECT_EQ(dumps[0]["objects"][1]["scale"], Json::parse("[1, 1, 1]")) << "the canopy is open";
+}
+
 }  // namespace

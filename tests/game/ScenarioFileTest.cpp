@@ -28,8 +28,10 @@ TEST(ScenarioFile, MalformedFilesNameThePlaceAndWhatWasExpected) {
         {R"({"steps": [{"wait": -1}]})", "s.json: steps[0].wait: expected a number of seconds, 0 or more"},
         {R"({"steps": [{"wait_frames": 1.5}]})", "s.json: steps[0].wait_frames: expected a number of frames, 0 or more"},
         {R"({"steps": [{"wait_for": {"screen": "A", "scene": 1}}]})",
-         "s.json: steps[0].wait_for: expected one condition: \"screen\", \"scene\", \"log\", \"native_out\", \"text\" "
-         "or \"active\""},
+         "s.json: steps[0].wait_for: expected one condition: \"screen\", \"scene\", \"log\", \"native_out\", \"text\", "
+         "\"active\""},
+        {R"({"steps": [{"wait_for": {"animator": {"path": "Player"}}}]})",
+         "s.json: steps[0].wait_for.animator.state: expected the name of an animator state"},
         {R"({"steps": [{"wait_for": {"colour": "red"}}]})", "s.json: steps[0].wait_for.colour: expected one condition"},
         {R"({"steps": [{"wait_for": {"scene": -1}}]})",
          "s.json: steps[0].wait_for.scene: expected a build index, 0 or more, or a scene name"},

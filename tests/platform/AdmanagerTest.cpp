@@ -59,6 +59,25 @@ TEST_F(AdmanagerTest, AVideoWatchedToTheEndPaysAlsoWhenTheAdsObjectHasGone) {
     EXPECT_EQ(Coins(), 150);
 }
 
+TEST_F(AdmanagerTest, ARewardedVideoPaysAtMostOncePerRequest) {
+    device->defaultCode = std::nullopt;
+    engine->prefs().SetInt("Coins", 120);
+    ads->watchvide(30);
+    device->Answer(205, 0);  // closed early, then watched after all: one payment
+    device->Answer(205, 1);
+    device->Answer(205, 1);
+    Frames(1);
+    device->Answer(205, 1);
+    Frames(1);
+    EXPECT_EQ(Coins(), 150);
+    EXPECT_EQ(Count("VIVO: another answer 1 to the rewarded video that already paid; ignored"), 2u);
+
+    ads->watchvide(30);  // a new request pays again
+    device->Answer(205, 1);
+    Frames(1);
+    EXPECT_EQ(Coins(), 180);
+}
+
 TEST_F(AdmanagerTest, VideoRewardAddsAtOnceAndARewardIsNeverNegative) {
     ASSERT_FALSE(engine->prefs().HasKey("Coins"));
     ads->videoReward(5);

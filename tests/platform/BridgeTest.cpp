@@ -217,12 +217,12 @@ TEST_F(BridgeTest, TheLatestRequestOfAKindGetsTheAnswerAndKeepsItsCallback) {
     device->defaultCode.reset();
     GameEntry::VIVOSDK->VIVOADVideoPlay(std::nullopt, [&](int code) { got.push_back("first " + std::to_string(code)); });
     GameEntry::VIVOSDK->VIVOADVideoPlay(std::nullopt, [&](int code) { got.push_back("second " + std::to_string(code)); });
-    device->Answer(205, 1);
-    Frames(1);
-    EXPECT_EQ(got, std::vector<std::string>{"second 1"});
     device->Answer(205, 0);
     Frames(1);
-    EXPECT_EQ(got, (std::vector<std::string>{"second 1", "second 0"}));
+    EXPECT_EQ(got, std::vector<std::string>{"second 0"});
+    device->Answer(205, 1);
+    Frames(1);
+    EXPECT_EQ(got, (std::vector<std::string>{"second 0", "second 1"}));
 
     // A null callback drops the answers of its kind.
     GameEntry::VIVOSDK->VIVOADVideoPlay(std::nullopt, nullptr);

@@ -228,6 +228,45 @@ TEST_F(StartupTest, AFailedInitialisationIsTriedTwiceMoreThenSkipped) {
     }
 }
 
+TEST_F(StartupTest, AnAnswerToAStepThatIsNotAwaitedIsIgnored) {
+    struct Case {
+        const char* what;
+        int channel;
+        std::vector<std::pair<int64_t, int>> late;  // answered once scene 1 is shown
+    };
+    const Case cases[] = {
+        {"game centre succeeds again", 1, {{102, 1}}},
+        {"game centre fails late", 2, {{202, 0}}},
+        {"ads fail late", 1, {{101, 0}}},
+        {"ads succeed again", 2, {{201, 1}, {201, 1}}},
+        {"login succeeds again", 3, {{307, 1}}},
+        {"login fails late", 3, {{307, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig t;
+        t.Boot(Info(c.channel));
+        ASSERT_TRUE(t.RunUntil([&] { return t.ActiveIndex() == 1; }));
+        t.device->sent.clear();
+        t.sceneLoads.clear();
+        for (auto [id, code] : c.late) t.device->Answer(id, code);
+        t.Seconds(8);
+        EXPECT_TRUE(t.device->sent.empty());
+        EXPECT_TRUE(t.sceneLoads.empty());
+        EXPECT_FALSE(t.Visible("pag_hwlogin"));
+        EXPECT_EQ(t.LinesStartingWith("UIComponent: an answer").size(), c.late.size());
+    }
+
+    // A failure repeated while its retry waits is tried again once.
+    Rig t;
+    t.device->answers[101] = {0, 1};
+    t.Boot(Info(1));
+    t.Frames(2);
+    t.device->Answer(101, 0);
+    ASSERT_TRUE(t.RunUntil([&] { return t.ActiveIndex() == 1; }));
+    EXPECT_EQ(t.device->ids(), (Ids{101, 101, 106, 102}));
+}
+
 TEST_F(StartupTest, DevServerSkipsTheSequenceAndLoadsAtOnce) {
     Boot(Info(2, "dev_server"), /*agreed=*/false);
     Frames(1);

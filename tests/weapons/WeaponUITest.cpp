@@ -308,12 +308,12 @@ TEST_F(Screen, SwitchingOffDoesNothingAndAnotherCardReplacesTheWeapon) {
     EXPECT_EQ(shownCards(1), (std::vector<std::string>{"Kind101", "Kind102", "Kind103", "Kind104", "Kind105"}));
 }
 
-TEST_F(Screen, BulletTypeWithoutTextKeepsThePreviousText) {
+TEST_F(Screen, BulletTypeWithoutTextShowsNoCalibre) {
     open();
     choose(kContent + "Weapon_item1/Card2");
     choose(kContent + "Weapon_item2/Card3");
     EXPECT_EQ(text("Name"), "Odd");
-    EXPECT_EQ(text("Bullet"), "9mm");
+    EXPECT_EQ(text("Bullet"), "");
     EXPECT_EQ(equipTabs(), "100");
     EXPECT_EQ(shownCards(1), (std::vector<std::string>{"Kind111"}));
 }

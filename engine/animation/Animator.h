@@ -1,0 +1,111 @@
+#pragma once
+// An animator: moves its object's pose through the states of a controller
+// (AnimatorController.h). Once per frame, after every onFrame, it advances by the
+// frame's game time times `speed`, takes the transitions whose conditions hold and
+// sets the local transforms of the child objects its current state keys.
+//
+// The base layer (the only layer) has a current state. During a cross-fade the
+// current state stays the one faded from, and the pose blends towards the state
+// faded to; when the fade's time is up that state becomes current, its time counted
+// from the start of the fade. A cross-fade asked for during another one first makes
+// the state being faded to current. Normalised time is the state's time over its
+// length (1 at the first end; a looping state counts on past it).
+//
+// Switched off (the component disabled or its object inactive) it keeps its state
+// and pose and stands still; switched on it goes on from there. Unknown state or
+// parameter names are logged once each and change nothing.
+#include "engine/animation/AnimatorController.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class SceneObject;
+
+// A scene file names a controller by its path under assets/; a file that does not
+// load is an error of the scene file.
+std::string ReadValue(const Json& j, std::shared_ptr<const AnimatorController>& out, LoadContext& ctx);
+
+class Animator : public Component {
+public:
+    static void Describe(ClassBuilder<Animator>& c);
+
+    std::shared_ptr<const AnimatorController> controller;
+    float speed = 1;
+
+    static int StringToHash(std::string_view name) { return NameHash(name); }
+    // Replaces the controller: parameters take their defaults, the default state starts.
+    void setController(std::shared_ptr<const AnimatorController> c);
+
+    // ---- Parameters ----
+    void setInteger(std::string_view name, int value);
+    void setFloat(std::string_view name, float value);
+    // Moves the float towards `target` as a critically damped spring that takes
+    // about `dampTime` seconds, by `deltaTime` seconds (call it once per frame with
+    // the frame time). A damping time of 0 sets the value at once.
+    void setFloat(std::string_view name, float target, float dampTime, float deltaTime);
+    void setBool(std::string_view name, bool value);
+    // A trigger stays set until a transition uses it up or it is reset.
+    void setTrigger(std::string_view name);
+    void resetTrigger(std::string_view name);
+    int getInteger(std::string_view name) const;
+    float getFloat(std::string_view name) const;
+    bool getBool(std::string_view name) const;
+
+    // ---- States ----
+    // Cross-fades to the state over `seconds` of game time (0: switches at once).
+    void crossFadeInFixedTime(std::string_view state, float seconds);
+    void crossFadeInFixedTime(int stateHash, float seconds);
+    void play(std::string_view state) { crossFadeInFixedTime(state, 0); }
+
+    // The base layer: "" and 0 without a controller.
+    const std::string& currentStateName() const;
+    int currentStateHash() const;
+    bool isInState(std::string_view name) const { return currentStateName() == name; }
+    float normalizedTime() const;
+    bool isInTransition() const { return next_ >= 0; }
+    // The state being faded to, or "".
+    const std::string& nextStateName() const;
+
+    // Advances by `dt` seconds (times speed) and sets the pose; called by the
+    // animation service once per frame.
+    void update(float dt);
+
+protected:
+    void onCreate() override;
+    void onEnabled() override;
+
+private:
+    const AnimatorState* state(int i) const { return i >= 0 ? &controller->states[static_cast<size_t>(i)] : nullptr; }
+    int parameter(std::string_view name, ParameterType type) const;
+    bool holds(const AnimatorTransition& t) const;
+    void checkTransitions();
+    void startFade(int target, float duration, float startTime);
+    void switchTo(int target, float time);
+    void applyPose();
+    SceneObject* target(const std::string& path);
+    void reportOnce(const std::string& what) const;
+
+    int current_ = -1;
+    float time_ = 0;
+    int next_ = -1;
+    float nextTime_ = 0;
+    float fade_ = 0;
+    float fadeElapsed_ = 0;
+    std::vector<float> values_;
+    std::vector<float> damping_;  // per float parameter: the spring's velocity
+    struct Target {
+        std::string path;
+        Handle<SceneObject> object;
+    };
+    std::vector<Target> targets_;
+    mutable std::vector<std::string> reported_;
+};
+
+}  // namespace engine
