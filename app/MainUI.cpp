@@ -8,6 +8,7 @@
 
 namespace {
 constexpr int kWeaponRepositoryScene = 3;
+constexpr const char* kBikeMenuScene = "Garage";
 }
 
 void MainUI::onCreate() {
@@ -16,6 +17,7 @@ void MainUI::onCreate() {
         return;
     BindClick(*this, gameStart_btn.get(), &MainUI::GameStart);
     BindClick(*this, weaponRepository_btn.get(), &MainUI::WeaponEnter);
+    if (FindInScene(motorbike_btn, "Background/Motorbike")) BindClick(*this, motorbike_btn.get(), &MainUI::BikeEnter);
 }
 
 void MainUI::GameStart() {
@@ -29,7 +31,17 @@ void MainUI::GameStart() {
 
 void MainUI::WeaponEnter() { startRoutine(LoadSceneAsync(kWeaponRepositoryScene)); }
 
+void MainUI::BikeEnter() {
+    const int index = engine().buildIndexOf(kBikeMenuScene);
+    if (index < 0) {
+        engine().log().errorf("MainUI: no scene \"{}\" in the build list; the motorbike mode is not there", kBikeMenuScene);
+        return;
+    }
+    startRoutine(LoadSceneAsync(index));
+}
+
 void MainUI::Describe(engine::ClassBuilder<MainUI>& c) {
     c.method("GameStart", &MainUI::GameStart)
-        .method("WeaponEnter", &MainUI::WeaponEnter);
+        .method("WeaponEnter", &MainUI::WeaponEnter)
+        .method("BikeEnter", &MainUI::BikeEnter);
 }

@@ -40,9 +40,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.command = CommandLine::Command::Help;
             return cl;
         }
+        if (a == "--window" || a == "--headless") {
+            o.view = a == "--window" ? RunOptions::View::Window : RunOptions::View::Headless;
+            continue;
+        }
         static const char* const kValued[] = {"--scenario", "--device", "--channel", "--server", "--data-dir",
                                               "--fps",      "--seconds", "--boot",   "--trace",  "--assets",
-                                              "--scene"};
+                                              "--scene",    "--snapshots", "--snapshot-every"};
         if (std::find(std::begin(kValued), std::end(kValued), a) == std::end(kValued)) {
             cl.error = "unknown argument \"" + a + "\"";
             return cl;
@@ -61,6 +65,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--scene") o.scene = v;
         else if (a == "--trace") o.trace = v;
         else if (a == "--assets") o.assetsDir = v;
+        else if (a == "--snapshots") o.snapshots = v;
+        else if (a == "--snapshot-every") {
+            o.snapshotEvery = engine::ParseNumberText<double>(v);
+            if (!o.snapshotEvery || !(*o.snapshotEvery > 0))
+                cl.error = "--snapshot-every: expected a number of seconds above 0";
+        }
         else if (a == "--fps") {
             o.fps = engine::ParseNumberText<int>(v);
             if (!o.fps || *o.fps < 1 || *o.fps > 1000) cl.error = "--fps: expected whole frames per second, 1 to 1000";
@@ -100,6 +110,13 @@ options:
                        index 0 is kept, without its start-up screens
   --trace FILE         write the trace as JSON Lines to FILE; - for stdout
   --assets DIR         the game's data folder (default the game's own assets/)
+  --window             play in a window (720 x 1280, resizable): mouse, touch and
+                       keys drive the game; F1 shows frame time, scene and log lines.
+                       Without --scenario the game runs until the window closes
+  --headless           no window (the default of the game itself)
+  --snapshots DIR      folder of the PNG pictures of "snapshot" steps (default
+                       snapshots/); headless pictures are drawn at 720 x 1280
+  --snapshot-every S   also write a picture every S seconds of the run
   --help               this text
 
 game prefs prints every key of the preferences store with its type and value as

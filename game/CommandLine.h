@@ -31,6 +31,10 @@ struct RunOptions {
     std::optional<std::string> scene;  // start in this scene (by name) instead of build index 0
     std::optional<std::string> trace;  // a file, or "-" for stdout
     std::filesystem::path assetsDir = BATTLEFALL_ASSETS_DIR;
+    // Where the game is seen: headless (pictures only when asked), or in a window.
+    enum class View { Headless, Window } view = View::Headless;
+    std::optional<std::string> snapshots;    // folder of the PNG pictures (default "snapshots")
+    std::optional<double> snapshotEvery;     // seconds between pictures, headless
 
     // For in-process runs: called once the engine is set up, before build index 0
     // loads (to register test classes); and every trace event, with its frame and

@@ -2,11 +2,13 @@
 // Registers every component class of the game's subsystems with an engine, and the
 // engine modules' classes that scene files may name.
 #include "app/AppClasses.h"
+#include "bike/BikeClasses.h"
 #include "engine/animation/Animators.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics2d/Physics2D.h"
 #include "framework/FrameworkClasses.h"
 #include "match/MatchClasses.h"
+#include "moto/MotoClasses.h"
 #include "platform/PlatformClasses.h"
 #include "sandbox/SandboxClasses.h"
 #include "weapons/WeaponClasses.h"
@@ -21,4 +23,6 @@ inline void RegisterGameClasses(engine::ClassRegistry& classes) {
     RegisterSandboxClasses(classes);
     RegisterFrameworkClasses(classes);
     RegisterMatchClasses(classes);
+    moto::RegisterMotoClasses(classes);
+    RegisterBikeClasses(classes);
 }

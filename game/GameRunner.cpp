@@ -12,6 +12,7 @@
 #include "game/JsonValues.h"
 #include "game/SceneDump.h"
 #include "game/GameClasses.h"
+#include "game/GameView.h"
 #include "game/SceneStart.h"
 #include "native/SimulatedDevice.h"
 
@@ -50,8 +51,9 @@ GameRunner::GameRunner(RunOptions options) : options_(std::move(options)) {}
 
 GameRunner::~GameRunner() {
     // What the teardown traces has no run to go to; then the store closes before its
-    // folder goes.
+    // folder goes. The view (and its drawing context) goes before the engine.
     if (engine_) engine_->traceSink = nullptr;
+    view_.reset();
     engine_.reset();
     if (!tempDir_.empty()) {
         std::error_code ec;
@@ -95,7 +97,11 @@ GameRunner::Result GameRunner::run() {
     // The scenario, or the built-in tour.
     std::optional<Scenario> scenario;
     std::string error;
-    if (options_.scenario) {
+    const bool window = options_.view == RunOptions::View::Window;
+    if (window && !options_.scenario) {
+        scenario = Scenario{};  // the player plays: no tour
+        scenario->file = "window";
+    } else if (options_.scenario) {
         const auto path = findInput(*options_.scenario, nullptr);
         if (!path) return {kExitBadInput, *options_.scenario + ": no such scenario file"};
         scenario = ParseScenarioFile(*path, *options_.scenario, error);
@@ -110,7 +116,7 @@ GameRunner::Result GameRunner::run() {
     if (startFirstScene(*scenario)) {
         for (const Step& step : scenario->steps)
             if (!play(step)) break;
-        while (result_.status == kExitDone && !stopped() && frameLimit_) frame();
+        while (result_.status == kExitDone && !stopped() && (frameLimit_ || window)) frame();
         if (result_.status == kExitDone && quitRequested_) result_.message = "the game asked to quit";
     }
     if (writer_) writer_->flush();
@@ -147,8 +153,9 @@ bool GameRunner::setUp(const Scenario& scenario) {
     };
 
     RegisterGameClasses(e.classes());
+    ConnectBikeShops(e);
     if (options_.onSetUp) options_.onSetUp(e);
-    if (!chooseBoot(scenario)) return false;
+    if (!chooseBoot(scenario) || !openView(scenario)) return false;
     if (e.buildList().empty())
         return badInput((options_.assetsDir / "build.json").string() + ": \"scenes\": expected a non-empty build list");
     return true;
@@ -297,11 +304,33 @@ void GameRunner::onTrace(const Json& event) {
 // ---- Frames and steps ----
 
 void GameRunner::frame() {
+    if (view_ && !view_->beforeFrame()) {
+        windowClosed_ = true;
+        return;
+    }
     native::RunFrame(*engine_, device_.get(), 1.0 / fps_);
+    if (view_) view_->afterFrame(1.0 / fps_);
 }
 
 bool GameRunner::stopped() const {
-    return quitRequested_ || quitStep_ || (frameLimit_ && engine_->frameCount() >= *frameLimit_);
+    return quitRequested_ || quitStep_ || windowClosed_ || (frameLimit_ && engine_->frameCount() >= *frameLimit_);
+}
+
+// A window, or a headless view when the run asks for pictures.
+bool GameRunner::openView(const Scenario& scenario) {
+    const bool pictures = options_.snapshots || options_.snapshotEvery ||
+                          std::any_of(scenario.steps.begin(), scenario.steps.end(),
+                                      [](const Step& s) { return s.kind == Step::Kind::Snapshot; });
+    if (options_.view != RunOptions::View::Window && !pictures) return true;
+    std::string error;
+    view_ = GameView::Open(*engine_, options_, error);
+    return view_ || badInput(error);
+}
+
+bool GameRunner::snapshot(const Step& s) {
+    std::string error;
+    if (view_->snapshot(s.name, error).empty()) return stepFailed(s, error);
+    return true;
 }
 
 bool GameRunner::waitFrames(int64_t frames) {
@@ -355,6 +384,7 @@ bool GameRunner::play(const Step& s) {
         case K::Quit:
             quitStep_ = true;
             return false;
+        case K::Snapshot: return snapshot(s);
     }
     return true;
 }

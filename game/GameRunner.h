@@ -38,6 +38,8 @@ namespace native {
 class SimulatedDevice;
 }
 
+class GameView;
+
 class GameRunner {
 public:
     struct Result {
@@ -78,6 +80,8 @@ private:
     engine::Json clickVerdict(engine::SceneObject& target, const engine::ClickCheck& check) const;
     bool drag(const Step& step);
     bool call(const Step& step);
+    bool snapshot(const Step& step);
+    bool openView(const Scenario& scenario);
 
     bool badInput(std::string message);
     bool stepFailed(const Step& step, const std::string& what);
@@ -85,6 +89,7 @@ private:
 
     RunOptions options_;
     std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<GameView> view_;  // a window or headless pictures; none: not drawn
     std::shared_ptr<native::SimulatedDevice> device_;
     std::ofstream traceFile_;
     std::unique_ptr<TraceWriter> writer_;
@@ -94,6 +99,7 @@ private:
     std::optional<uint64_t> frameLimit_;
     bool quitRequested_ = false;  // by the game
     bool quitStep_ = false;       // by the scenario
+    bool windowClosed_ = false;   // by the player
     bool ran_ = false;
     Result result_;
     std::string lastError_;              // the last error line of the log

@@ -2,6 +2,8 @@
 
 #include "engine/json/JsonReader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 
 namespace {
@@ -11,17 +13,29 @@ using engine::JsonReader;
 
 const char* const kActions[] = {"wait",  "wait_frames", "wait_for", "click", "toggle", "touch",
                                 "drag",  "mouse",       "key",      "tilt",  "button", "axis",
-                                "call",  "advance_clock", "dump",   "quit"};
+                                "call",  "advance_clock", "dump",   "quit", "snapshot"};
 constexpr Step::Kind kActionKinds[] = {
     Step::Kind::Wait,  Step::Kind::WaitFrames,   Step::Kind::WaitFor, Step::Kind::Click, Step::Kind::Toggle,
     Step::Kind::Touch, Step::Kind::Drag,         Step::Kind::Mouse,   Step::Kind::Key,   Step::Kind::Tilt,
     Step::Kind::Button, Step::Kind::Axis,        Step::Kind::Call,    Step::Kind::AdvanceClock,
-    Step::Kind::Dump,  Step::Kind::Quit};
+    Step::Kind::Dump,  Step::Kind::Quit,         Step::Kind::Snapshot};
 
 std::string ActionList() {
     std::string list;
     for (const char* a : kActions) list += (list.empty() ? "\"" : ", \"") + std::string(a) + "\"";
     return list;
+}
+
+// A picture's name: it becomes a file name, so only letters, digits, "-", "_" and ".".
+std::string SnapshotName(JsonReader& c, const Json& v, const std::string& at) {
+    static constexpr const char* kExpected = "a picture name of letters, digits, \"-\", \"_\" and \".\"";
+    const std::string name = c.text(v, at, kExpected).value_or("");
+    const bool fits = !name.empty() && name.size() <= 100 && name.front() != '.' &&
+                      std::all_of(name.begin(), name.end(), [](unsigned char ch) {
+                          return std::isalnum(ch) || ch == '-' || ch == '_' || ch == '.';
+                      });
+    if (!fits && !c.failed()) c.fail(at, kExpected);
+    return name;
 }
 
 // The member `name` of `j`, or null when absent.
@@ -115,6 +129,7 @@ void ReadAction(JsonReader& c, const Json& v, const std::string& at, Step& s) {
         case K::Key: s.name = NonEmptyText(c, v, at, "a key name"); break;
         case K::Button: s.name = NonEmptyText(c, v, at, "a virtual button name"); break;
         case K::Dump: s.name = c.text(v, at, "a label").value_or(""); break;
+        case K::Snapshot: s.name = SnapshotName(c, v, at); break;
         case K::AdvanceClock: s.seconds = c.number(v, at, "a number of seconds, 0 or more", 0).value_or(0); break;
         case K::Quit:
             if (v != Json(true)) c.fail(at, "true");

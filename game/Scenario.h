@@ -48,7 +48,7 @@ struct WaitCondition {
 struct Step {
     enum class Kind {
         Wait, WaitFrames, WaitFor, Click, Toggle, Touch, Drag, Mouse,
-        Key, Tilt, Button, Axis, Call, AdvanceClock, Dump, Quit
+        Key, Tilt, Button, Axis, Call, AdvanceClock, Dump, Quit, Snapshot
     };
     enum class MouseAction { Down, Up, Move };
 
@@ -60,7 +60,7 @@ struct Step {
     double seconds = 0;     // wait, wait_for's timeout (default 60), advance_clock
     int64_t frames = 0;     // wait_frames; drag: frames of movement
     WaitCondition condition;
-    std::string name;       // click/toggle path, key, virtual button, dump label, call's object
+    std::string name;       // click/toggle path, key, virtual button, dump label, call's object, snapshot name
     std::string component;  // call: class name, empty for the first one with the method
     std::string method;     // call
     engine::Json arg;       // call: the one argument, null for none

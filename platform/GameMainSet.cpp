@@ -105,7 +105,10 @@ void GameMainSet::BindButtons() {
     if (!Bind(*this, btn_start.get(), &GameMainSet::OnClickBtnStart))
         engine().log().errorf("{}: GameMainSet has no btn_start; the test page cannot be opened", object().path());
 
+    engine::Button* sandbox = btn_sandbox.get();
+    if (sandbox && !PlatformMessage::IsDevServer()) sandbox->object().setActive(false);
     if (PlatformMessage::IsDevServer()) {
+        Bind(*this, sandbox, &GameMainSet::OnClickBtnSandbox);
         if (engine::Button* more = btn_more.get()) more->object().setActive(false);
         if (engine::Button* privacy = btn_yszc.get()) privacy->object().setActive(false);
         for (size_t i = 0; i < btns.size(); ++i) SetInteractable(i, false);
@@ -239,6 +242,8 @@ void GameMainSet::OnClickBtnYSZC() {
     page->setActive(true);
 }
 
+void GameMainSet::OnClickBtnSandbox() { engine().loadScene(SANDBOX_SCENE); }
+
 void GameMainSet::Describe(engine::ClassBuilder<GameMainSet>& c) {
     c.field("cube", &GameMainSet::cube)
         .field("channel", &GameMainSet::channel)
@@ -249,13 +254,16 @@ void GameMainSet::Describe(engine::ClassBuilder<GameMainSet>& c) {
         .field("btn_more", &GameMainSet::btn_more)
         .field("btn_yszc", &GameMainSet::btn_yszc)
         .field("btn_start", &GameMainSet::btn_start)
+        .field("btn_sandbox", &GameMainSet::btn_sandbox)
         .field("btns", &GameMainSet::btns)
         .field("videoNum", &GameMainSet::videoNum)
         .method("OnClickBtns", &GameMainSet::OnClickBtns)
         .method("OnClickBtnStart", &GameMainSet::OnClickBtnStart)
         .method("OnClickBtnReturn", &GameMainSet::OnClickBtnReturn)
         .method("OnClickBtnClose", &GameMainSet::OnClickBtnClose)
-        .method("OnClickBtnYSZC", &GameMainSet::OnClickBtnYSZC).method("SDK1", &GameMainSet::SDK1)
+        .method("OnClickBtnYSZC", &GameMainSet::OnClickBtnYSZC)
+        .method("OnClickBtnSandbox", &GameMainSet::OnClickBtnSandbox)
+        .method("SDK1", &GameMainSet::SDK1)
         .method("SDK2", &GameMainSet::SDK2)
         .method("SDK3", &GameMainSet::SDK3)
         .method("SDK4", &GameMainSet::SDK4)

@@ -6,7 +6,8 @@
 // shown one at a time; the settings button opens the main page.
 //
 // With server type "dev_server" the privacy and more-games buttons are hidden and
-// no channel button works.
+// no channel button works; instead a "Sandbox" button opens the sandbox scenes,
+// which other builds do not offer.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/SceneObject.h"
@@ -30,6 +31,7 @@ public:
     engine::Handle<engine::Button> btn_more;       // more games
     engine::Handle<engine::Button> btn_yszc;       // privacy policy
     engine::Handle<engine::Button> btn_start;      // opens the test page
+    engine::Handle<engine::Button> btn_sandbox;    // dev_server only: opens the sandbox scenes
     // The channel test buttons: position i runs SDK(i + 1).
     std::vector<engine::Handle<engine::Button>> btns;
     // Rewarded videos completed since the panel was created.
@@ -56,6 +58,9 @@ public:
     void OnClickBtnClose();
     // Shows the start-up screen's privacy agreement page again.
     void OnClickBtnYSZC();
+    // Loads the sandbox scene SANDBOX_SCENE by name.
+    void OnClickBtnSandbox();
+    static constexpr const char* SANDBOX_SCENE = "SandboxTilt";
 
 protected:
     void onFirstFrame() override;

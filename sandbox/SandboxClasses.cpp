@@ -3,6 +3,7 @@
 #include "sandbox/CanvasScreenShot.h"
 #include "sandbox/CopyImage.h"
 #include "sandbox/GravityContral.h"
+#include "sandbox/SandboxPanel.h"
 
 #include "engine/core/ClassRegistry.h"
 
@@ -10,4 +11,5 @@ void RegisterSandboxClasses(engine::ClassRegistry& classes) {
     classes.add<GravityContral>("GravityContral");
     classes.add<CopyImage>("CopyImage");
     classes.add<CanvasScreenShot>("CanvasScreenShot");
+    classes.add<SandboxPanel>("SandboxPanel");
 }

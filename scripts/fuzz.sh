@@ -14,7 +14,8 @@ seconds="${1:?usage: scripts/fuzz.sh SECONDS [TARGET...]}"
 shift
 build="$root/build-fuzz"
 bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh" "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+bash "$root/scripts/build.sh" "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= \
+  "-DCMAKE_CXX_FLAGS=-O1 -gline-tables-only" \
   -DBUILD_FUZZERS=ON -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF > "$build.log" 2>&1 \
   || { tail -50 "$build.log"; exit 1; }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the game headless on the simulated device.
-# Arguments are passed to the game (see `scripts/run-game.sh --help`).
+# Sets up, builds and runs the game on the simulated device: in a window when a
+# display is there (DISPLAY or WAYLAND_DISPLAY set), else headless (the built-in
+# tour). --window or --headless forces either. Other arguments are passed to the
+# game (see `scripts/run-game.sh --help`).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
@@ -8,4 +10,8 @@ mkdir -p "$root/build"
 echo "Building the game in build/ (the first build takes a few minutes) ..." >&2
 bash "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -- game >&2
 cd "$root"
-exec "$root/build/game/game" "$@"
+view=()
+if [[ " $* " != *" --window "* && " $* " != *" --headless "* && ( -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ) ]]; then
+  view=(--window)
+fi
+exec "$root/build/game/game" "${view[@]}" "$@"

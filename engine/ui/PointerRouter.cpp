@@ -69,6 +69,12 @@ SceneObject* PointerRouter::hitTest(Vec2 screen) const {
     return search.best;
 }
 
+bool PointerRouter::isPressed(const SceneObject& o) const {
+    for (const auto& [id, p] : pointers_)
+        if (p.pressed.get() == &o) return true;
+    return false;
+}
+
 ClickCheck PointerRouter::wouldClick(const SceneObject& target) const {
     ClickCheck out;
     out.point = PlacementOf(target).rect.center();

@@ -58,6 +58,8 @@ public:
     // Whether a click at the centre of `target`'s rectangle would land on it, and
     // what it would land on instead. Calls no component.
     ClickCheck wouldClick(const SceneObject& target) const;
+    // True while a pointer that pressed `o` is held (a button's pressed look).
+    bool isPressed(const SceneObject& o) const;
 
     // How far (pixels) a pressed pointer moves before a drag begins.
     float dragThreshold = 10;

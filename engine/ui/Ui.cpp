@@ -12,8 +12,26 @@ namespace engine {
 
 // ---- Placement ----
 
+float Canvas::scaleFactor(Vec2 screen) const {
+    Vec2 ref = referenceResolution;
+    if (ref.x <= 0 || ref.y <= 0) {
+        const Json& settings = engine().settings();
+        auto it = settings.find("ui_reference_resolution");
+        if (it == settings.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
+            return 1;
+        ref = Vec2((*it)[0].get<float>(), (*it)[1].get<float>());
+    }
+    if (ref.x <= 0 || ref.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1;
+    // Blended in powers of two, so that halving one side and doubling the other cancel.
+    const float t = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+    return std::exp2(std::log2(screen.x / ref.x) * (1 - t) + std::log2(screen.y / ref.y) * t);
+}
+
 UiPlacement PlaceInParent(const SceneObject& o, const UiPlacement& parent) {
-    if (o.get<Canvas>()) return {{Vec2(0), o.engine().platform().screenSize()}, Vec2(1)};
+    if (const Canvas* c = o.get<Canvas>()) {
+        const Vec2 screen = o.engine().platform().screenSize();
+        return {{Vec2(0), screen}, Vec2(c->scaleFactor(screen))};
+    }
     const UiRect* r = o.get<UiRect>();
     if (!r) return parent;
     const Vec2 pmin = parent.rect.min, psize = parent.rect.size();
@@ -166,7 +184,9 @@ void UiRect::Describe(ClassBuilder<UiRect>& c) {
 }
 
 void Canvas::Describe(ClassBuilder<Canvas>& c) {
-    c.field("sortOrder", &Canvas::sortOrder);
+    c.field("sortOrder", &Canvas::sortOrder)
+        .field("referenceResolution", &Canvas::referenceResolution)
+        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
 }
 
 void Picture::Describe(ClassBuilder<Picture>& c) {

@@ -56,6 +56,8 @@ protected:
     UiTest() : scene(engine.createScene("t")) {
         engine.log().setStderr(false);
         engine.platform().size = {1000, 500};
+        // Pixels as they are: no reference resolution from the game's build settings.
+        engine.settings().erase("ui_reference_resolution");
     }
 
     SceneObject* canvas(const std::string& name, int order = 0) {
@@ -108,6 +110,27 @@ void ExpectRect(const ScreenRect& r, Vec2 min, Vec2 max) {
 }
 
 // ---- Placement ----
+
+TEST_F(UiTest, ACanvasWithAReferenceResolutionScalesItsLayoutToTheScreen) {
+    engine.platform().size = {720, 1280};  // a portrait screen for a layout made at 1280 x 720
+    SceneObject* root = canvas("Canvas");
+    auto* c = root->get<Canvas>();
+    c->referenceResolution = {1280, 720};
+    SceneObject* button = scene.createObject("Button", root);
+    auto* r = button->add<UiRect>();
+    r->anchoredPosition = {0, -160};
+    r->sizeDelta = {360, 100};
+    // By the width: 720 / 1280 = 0.5625.
+    ExpectRect(r->screenRect(), {360 - 101.25f, 640 - 90 - 28.125f}, {360 + 101.25f, 640 - 90 + 28.125f});
+    c->matchWidthOrHeight = 1;  // by the height: 1280 / 720
+    EXPECT_FLOAT_EQ(r->screenRect().size().x, 360 * 1280.0f / 720.0f);
+    c->matchWidthOrHeight = 0.5f;  // halfway in powers of two: sqrt(0.5625 * 1.777...) = 1
+    EXPECT_FLOAT_EQ(r->screenRect().size().x, 360);
+    engine.settings()["ui_reference_resolution"] = {1440, 2560};
+    c->referenceResolution = Vec2(0);  // the build setting's
+    c->matchWidthOrHeight = 0;
+    EXPECT_FLOAT_EQ(r->screenRect().size().x, 180);
+}
 
 TEST_F(UiTest, RectanglesArePlacedInTheScreenByAnchorsPivotPositionAndSize) {
     struct Case {

@@ -333,3 +333,34 @@ TEST(GameRun, WaitsForAnAnimatorStateAndDumpsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The width and height of a PNG file, from its header.
+std::pair<int, int> PngSize(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char h[24] = {0};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    auto be = [&](int at) { return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3]; };
+    return {be(16), be(20)};
+}
+
+TEST(GameRun, SnapshotStepsWritePicturesAndTraceWhere) {
+    const fs::path dir = fs::temp_directory_path() / ("battlefall-snapshots-" + std::to_string(getpid()));
+    const fs::path scenario = WriteScenario("pictures.json", R"({"device": "quick_device.json", "boot": "clicks",
+        "steps": [{"wait_for": {"active": "Canvas/Open"}, "timeout": 1}, {"snapshot": "first"},
+                  {"click": "Open"}, {"wait_for": {"screen": "TestUI"}, "timeout": 1}, {"snapshot": "opened"}]})");
+    RunOptions options = Options(scenario);
+    options.snapshots = dir.string();
+    const RunRecord run{options};
+    ASSERT_EQ(run.result.status, kExitDone) << run.result.message;
+    const auto pictures = run.of("snapshot");
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[1]["name"], "opened");
+    EXPECT_EQ(pictures[1]["file"], (dir / "opened.png").string());
+    EXPECT_EQ(PngSize(dir / "first.png"), (std::pair<int, int>{720, 1280}));
+    EXPECT_EQ(run.of("click")[0]["hit"], true) << "clicks find their buttons on the pictures' screen";
+    fs::remove_all(dir);
+}
+
+}  // namespace

@@ -55,6 +55,8 @@ TEST(ScenarioFile, MalformedFilesNameThePlaceAndWhatWasExpected) {
          "s.json: steps[0].call.arg: expected one argument: an integer, a number or a text"},
         {R"({"steps": [{"call": {"object": "A"}}]})", "s.json: steps[0].call.method: expected a registered method name"},
         {R"({"steps": [{"quit": false}]})", "s.json: steps[0].quit: expected true"},
+        {R"({"steps": [{"snapshot": "../menu"}]})",
+         "s.json: steps[0].snapshot: expected a picture name of letters, digits, \"-\", \"_\" and \".\""},
         {"{\"steps\": [\n  {\"wait\": 1},\n]}", "s.json: line 3, column 1: malformed JSON"},
         {R"({"steps": [{"wait": -1e400}]})", "s.json: line 1, column 21: malformed JSON (number overflow"},
     };
@@ -78,7 +80,7 @@ TEST(ScenarioFile, ReadsEveryStepAndTheSetUp) {
           {"mouse": {"button": "down", "x": 10, "y": 20}}, {"key": "E"}, {"tilt": [0.11, 0, 0]},
           {"button": "Cancel"}, {"axis": {"Horizontal": 1.0}},
           {"call": {"object": "VivoManager", "component": "VivoRpkSDK", "method": "rewardAddCoin", "arg": 30}},
-          {"advance_clock": 3600}, {"dump": "label"}, {"quit": true}]})",
+          {"advance_clock": 3600}, {"dump": "label"}, {"snapshot": "menu-1"}, {"quit": true}]})",
                                 "s.json", error);
     ASSERT_TRUE(sc) << error;
     EXPECT_EQ(sc->device, "assets/devices/oppo.json");
@@ -86,11 +88,11 @@ TEST(ScenarioFile, ReadsEveryStepAndTheSetUp) {
     EXPECT_EQ(sc->fps, 30);
     EXPECT_EQ(sc->boot, "consent");
     ASSERT_EQ(sc->prefs.size(), 3u);
-    ASSERT_EQ(sc->steps.size(), 17u);
+    ASSERT_EQ(sc->steps.size(), 18u);
     using K = Step::Kind;
     const K kinds[] = {K::Wait,  K::WaitFrames, K::WaitFor, K::WaitFor, K::Click, K::Toggle,
                        K::Touch, K::Drag,       K::Mouse,   K::Key,     K::Tilt,  K::Button,
-                       K::Axis,  K::Call,       K::AdvanceClock, K::Dump, K::Quit};
+                       K::Axis,  K::Call,       K::AdvanceClock, K::Dump, K::Snapshot, K::Quit};
     for (size_t i = 0; i < sc->steps.size(); ++i) EXPECT_EQ(sc->steps[i].kind, kinds[i]) << i;
     EXPECT_EQ(sc->steps[2].seconds, 30);
     EXPECT_EQ(sc->steps[3].seconds, kDefaultWaitTimeout);
@@ -99,6 +101,7 @@ TEST(ScenarioFile, ReadsEveryStepAndTheSetUp) {
     EXPECT_EQ(sc->steps[6].finger, 1);
     EXPECT_EQ(sc->steps[13].arg, 30);
     EXPECT_EQ(sc->steps[4].place, "steps[4]");
+    EXPECT_EQ(sc->steps[16].name, "menu-1");
 }
 
 TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
@@ -110,6 +113,7 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
         {{"--verbose"}, "unknown argument \"--verbose\""},
         {{"prefs", "set", "Coins"}, "prefs: unexpected argument \"set\""},
         {{"prefs", "get"}, "get needs a value"},
+        {{"--snapshot-every", "0"}, "--snapshot-every: expected a number of seconds above 0"},
     };
     for (const auto& [args, message] : cases) EXPECT_EQ(ParseCommandLine(args).error, message) << args[0];
 
@@ -119,6 +123,8 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
     EXPECT_EQ(run.command, CommandLine::Command::Run);
     EXPECT_EQ(run.run.fps, 30);
     EXPECT_EQ(run.run.seconds, 2.5);
+    EXPECT_EQ(run.run.view, RunOptions::View::Headless);
+    EXPECT_EQ(ParseCommandLine({"--window", "--snapshots", "pics"}).run.view, RunOptions::View::Window);
     const CommandLine prefs = ParseCommandLine({"prefs", "--data-dir", "d", "get", "Coins"});
     EXPECT_EQ(prefs.command, CommandLine::Command::Prefs);
     EXPECT_EQ(prefs.prefs.key, "Coins");

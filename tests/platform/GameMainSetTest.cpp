@@ -52,6 +52,7 @@ protected:
         p->btn_more = button("btn_more", start);
         p->btn_yszc = button("btn_yszc", start);
         p->btn_start = button("btn_start", start);
+        p->btn_sandbox = button("btn_sandbox", start);
         p->video = label("video", test, "视频奖励数:0");
         for (int i = 0; i < GameMainSet::TEST_FUNCTIONS; ++i) p->btns.push_back(button("SDK" + std::to_string(i + 1), test));
         Frames(1);
@@ -121,6 +122,15 @@ TEST_F(GameMainSetTest, OnADevServerNoChannelButtonWorksAndPrivacyAndMoreGamesAr
 
     panel.btn_start->press();
     EXPECT_TRUE(panel.test->activeSelf());
+}
+
+TEST_F(GameMainSetTest, OnlyADevServerOffersTheSandbox) {
+    for (const char* server : {PlatformMessage::SERVER_PUBLIC, PlatformMessage::SERVER_DEV}) {
+        PlatformMessage::mServertype = server;
+        GameMainSet& panel = MakePanel();
+        EXPECT_EQ(panel.btn_sandbox->object().activeSelf(), PlatformMessage::IsDevServer()) << server;
+        EXPECT_EQ(panel.btn_sandbox->onClick.size(), PlatformMessage::IsDevServer() ? 1u : 0u) << server;
+    }
 }
 
 TEST_F(GameMainSetTest, ThePanelNamesTheChannelAndHidesTheContactLineOnHuawei) {

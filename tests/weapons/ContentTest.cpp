@@ -41,7 +41,7 @@ TEST(WeaponContent, SceneLoadsCleanlyAndEveryCardAndModelFits) {
     engine::Engine e(kAssets);
     e.log().setStderr(false);
     RegisterGameClasses(e.classes());
-    ASSERT_EQ(e.buildList().size(), 4u);
+    ASSERT_GE(e.buildList().size(), 4u);  // the four of the main flow, then scenes loaded by name
     ASSERT_TRUE(e.loadSceneNow(3));
     e.frame(1.0 / 60);
     for (const engine::LogLine& l : e.log().lines()) EXPECT_EQ(l.level, engine::LogLevel::Info) << l.text;

@@ -1,0 +1,65 @@
+#include "engine/gl/GpuTextures.h"
+
+#include "engine/core/Log.h"
+#include "engine/gl/GlProgram.h"
+#include "engine/render/Texture.h"
+
+#include <stb/stb_image.h>
+
+namespace engine {
+
+GpuTextures::~GpuTextures() {
+    for (auto& [p, u] : runtime_) glDeleteTextures(1, &u.id);
+    for (auto& [p, id] : files_)
+        if (id) glDeleteTextures(1, &id);
+}
+
+GLuint GpuTextures::of(const std::shared_ptr<Texture>& texture) {
+    if (!texture || texture->width() == 0 || texture->height() == 0) return 0;
+    Uploaded& u = runtime_[texture.get()];
+    if (u.source.lock() != texture) {
+        // A new texture at the address of one that is gone.
+        if (u.id) glDeleteTextures(1, &u.id);
+        u = {texture, 0, 0};
+    }
+    if (u.version != texture->version()) {
+        if (u.id) glDeleteTextures(1, &u.id);
+        u.id = MakeTexture(texture->width(), texture->height(), texture->channels(), texture->bytes().data(), true);
+        u.version = texture->version();
+    }
+    return u.id;
+}
+
+GLuint GpuTextures::ofFile(const std::string& path) {
+    if (path.empty()) return 0;
+    auto [it, fresh] = files_.try_emplace(path, 0);
+    if (!fresh) return it->second;
+    const std::filesystem::path rel(path);
+    for (const auto& part : rel)
+        if (part == ".." || rel.is_absolute()) return 0;
+    const auto full = assetsDir_ / rel;
+    if (!std::filesystem::is_regular_file(full)) return 0;  // a picture without an image draws its colour
+    int w = 0, h = 0, n = 0;
+    stbi_set_flip_vertically_on_load(1);
+    unsigned char* bytes = stbi_load(full.string().c_str(), &w, &h, &n, 4);
+    if (!bytes) {
+        log_.errorf("render: {}: not a readable image ({})", path, stbi_failure_reason());
+        return 0;
+    }
+    it->second = MakeTexture(w, h, 4, bytes, true);
+    stbi_image_free(bytes);
+    return it->second;
+}
+
+void GpuTextures::prune() {
+    for (auto it = runtime_.begin(); it != runtime_.end();) {
+        if (it->second.source.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = runtime_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// GL textures of the run-time textures (uploaded again when their version changes)
+// and of image files under assets/ (PNG or JPEG, read once).
+#include <epoxy/gl.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class Log;
+class Texture;
+
+class GpuTextures {
+public:
+    GpuTextures(Log& log, std::filesystem::path assetsDir) : log_(log), assetsDir_(std::move(assetsDir)) {}
+    ~GpuTextures();
+    GpuTextures(const GpuTextures&) = delete;
+    GpuTextures& operator=(const GpuTextures&) = delete;
+
+    GLuint of(const std::shared_ptr<Texture>& texture);
+    // 0 for a missing or unreadable file (logged once per path).
+    GLuint ofFile(const std::string& path);
+    // Lets go the textures whose run-time texture is gone.
+    void prune();
+
+private:
+    struct Uploaded {
+        std::weak_ptr<Texture> source;
+        GLuint id = 0;
+        uint64_t version = 0;
+    };
+    Log& log_;
+    std::filesystem::path assetsDir_;
+    std::map<const Texture*, Uploaded> runtime_;
+    std::map<std::string, GLuint> files_;
+};
+
+}  // namespace engine

@@ -1,0 +1,109 @@
+#pragma once
+// The renderer's passes and the GL objects they keep (private to engine/gl).
+#include "engine/core/Math.h"
+#include "engine/gl/GlProgram.h"
+#include "engine/gl/GpuTextures.h"
+#include "engine/gl/Renderer.h"
+#include "engine/gl/TextCache.h"
+#include "engine/ui/Ui.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class Material;
+struct Mesh;
+class SceneObject;
+
+// Vertex arrays of meshes, made on first use and let go with their mesh.
+class GpuMeshes {
+public:
+    struct Buffers {
+        std::weak_ptr<const Mesh> source;
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei count = 0;
+    };
+    ~GpuMeshes();
+    const Buffers& of(const std::shared_ptr<const Mesh>& mesh);
+    void prune();
+
+private:
+    std::map<const Mesh*, Buffers> meshes_;
+};
+
+// The 3D world of every camera, into a frame with depth.
+class WorldPass {
+public:
+    bool init(std::string& error);
+    ~WorldPass();
+    void draw(Engine& engine, GpuTextures& textures, int width, int height);
+
+private:
+    void drawCamera(Engine& engine, Camera& camera, GpuTextures& textures);
+    void drawLines(Engine& engine, Camera& camera, const glm::mat4& viewProj);
+    // Sets the material's colour, emission, texture and lighting (none: plain white, lit).
+    void useMaterial(const GlProgram& p, const Material* m, GpuTextures& textures);
+
+    GlProgram mesh_, line_;
+    GpuMeshes meshes_;
+    GLuint lineVao_ = 0, lineVbo_ = 0;
+};
+
+// The UI canvases, in screen pixels.
+class UiPass {
+public:
+    bool init(std::string& error);
+    ~UiPass();
+    void draw(Engine& engine, GpuTextures& textures, TextCache& text, int width, int height,
+              const std::vector<std::string>& overlay);
+
+private:
+    struct Clip {
+        bool on = false;
+        ScreenRect rect;
+    };
+    void walk(SceneObject& o, const UiPlacement& parent, Clip clip);
+    void drawPicture(SceneObject& o, const Picture& p, const UiPlacement& at);
+    void drawText(const TextLabel& t, const UiPlacement& at);
+    void drawToggle(const Toggle& t, const UiPlacement& at);
+    void drawSlider(const Slider& s, const UiPlacement& at);
+    void drawOverlay(const std::vector<std::string>& lines, int height);
+    // One quad: rectangle in pixels, texture rectangle (fractions), colour.
+    void quad(const ScreenRect& r, Vec4 uv, Vec4 color, int mode, GLuint texture = 0);
+    void applyClip(const Clip& c);
+
+    GlProgram ui_;
+    GLuint vao_ = 0, vbo_ = 0;
+    Engine* engine_ = nullptr;
+    GpuTextures* textures_ = nullptr;
+    TextCache* text_ = nullptr;
+    Vec2 screen_{0};
+};
+
+// Grading from the world's frame into the final frame.
+class GradePass {
+public:
+    bool init(std::string& error);
+    ~GradePass();
+    void draw(Engine& engine, GLuint source);
+
+private:
+    GlProgram grade_;
+    GLuint vao_ = 0;
+};
+
+struct Renderer::Parts {
+    Parts(Engine& engine, const std::string& font);
+    GpuTextures textures;
+    TextCache text;
+    WorldPass world;
+    GradePass grade;
+    UiPass ui;
+    GlFrame worldFrame;
+    GlFrame finalFrame;
+};
+
+}  // namespace engine

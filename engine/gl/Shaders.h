@@ -1,0 +1,19 @@
+#pragma once
+// The renderer's GLSL sources (OpenGL 3.3 core).
+namespace engine::shaders {
+
+// Meshes: lit by the sun and the ambient light, or unlit; texture and emission.
+extern const char* const kMeshVertex;
+extern const char* const kMeshFragment;
+// Lines: a strip with a colour per vertex, times the material's colour.
+extern const char* const kLineVertex;
+extern const char* const kLineFragment;
+// A screen-filling triangle sampling a texture, through the colour grading.
+extern const char* const kGradeVertex;
+extern const char* const kGradeFragment;
+// UI quads in screen pixels: colour times texture (or a text's coverage), or the
+// big map's circle overlay.
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+
+}  // namespace engine::shaders

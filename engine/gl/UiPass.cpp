@@ -1,0 +1,232 @@
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/gl/RendererParts.h"
+#include "engine/gl/Shaders.h"
+#include "engine/render/Material.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/PointerRouter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+Vec4 ToVec(Color c) { return {c.r, c.g, c.b, c.a}; }
+
+// The look of a widget that cannot be used, and of one held down.
+constexpr Vec4 kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+constexpr Vec4 kPressedTint{0.78f, 0.78f, 0.78f, 1};
+constexpr Vec4 kOnHighlight{0.3f, 0.6f, 1, 1};
+
+// True when the object or one below it carries a picture: a toggle or slider built
+// of pictures is drawn by them, not by the plain look below.
+bool HasPictures(const SceneObject& o) {
+    if (o.get<Picture>()) return true;
+    for (size_t i = 0; i < o.childCount(); ++i)
+        if (HasPictures(*o.child(i))) return true;
+    return false;
+}
+
+// The roots of the UI: objects with a canvas and no canvas above, lowest order first.
+std::vector<SceneObject*> CanvasRoots(Engine& engine) {
+    std::vector<SceneObject*> roots;
+    for (Canvas* c : engine.findComponents<Canvas>()) {
+        const SceneObject* p = c->object().parent();
+        while (p && !p->get<Canvas>()) p = p->parent();
+        if (!p) roots.push_back(&c->object());
+    }
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](SceneObject* a, SceneObject* b) { return a->get<Canvas>()->sortOrder < b->get<Canvas>()->sortOrder; });
+    return roots;
+}
+
+}  // namespace
+
+bool UiPass::init(std::string& error) {
+    if (!ui_.build(shaders::kUiVertex, shaders::kUiFragment, error)) return false;
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+    glBindVertexArray(0);
+    return true;
+}
+
+UiPass::~UiPass() {
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+void UiPass::draw(Engine& engine, GpuTextures& textures, TextCache& text, int width, int height,
+                  const std::vector<std::string>& overlay) {
+    engine_ = &engine;
+    textures_ = &textures;
+    text_ = &text;
+    screen_ = Vec2(static_cast<float>(width), static_cast<float>(height));
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    ui_.use();
+    ui_.set("uScreen", screen_);
+    ui_.set("uTexture", 0);
+    glBindVertexArray(vao_);
+    for (SceneObject* root : CanvasRoots(engine)) {
+        const UiPlacement screenPlace{{Vec2(0), screen_}, Vec2(1)};
+        walk(*root, screenPlace, {});
+    }
+    glDisable(GL_SCISSOR_TEST);
+    if (!overlay.empty()) drawOverlay(overlay, height);
+    glBindVertexArray(0);
+}
+
+void UiPass::walk(SceneObject& o, const UiPlacement& parent, Clip clip) {
+    if (!o.activeInTree()) return;
+    const UiPlacement at = PlaceInParent(o, parent);
+    applyClip(clip);
+    for (size_t i = 0; i < o.componentCount(); ++i) {
+        Component* c = o.component(i);
+        if (!c->isActiveAndEnabled()) continue;
+        if (auto* p = dynamic_cast<Picture*>(c)) drawPicture(o, *p, at);
+        else if (auto* t = dynamic_cast<TextLabel*>(c)) drawText(*t, at);
+        else if (auto* g = dynamic_cast<Toggle*>(c)) drawToggle(*g, at);
+        else if (auto* s = dynamic_cast<Slider*>(c)) drawSlider(*s, at);
+    }
+    // What lies under a scroll view shows only inside its rectangle.
+    if (auto* sv = o.get<ScrollView>(); sv && sv->isActiveAndEnabled()) {
+        ScreenRect r = at.rect;
+        if (clip.on) {
+            r.min = glm::max(r.min, clip.rect.min);
+            r.max = glm::max(glm::min(r.max, clip.rect.max), r.min);
+        }
+        clip = {true, r};
+    }
+    for (size_t i = 0; i < o.childCount(); ++i) walk(*o.child(i), at, clip);
+}
+
+void UiPass::applyClip(const Clip& c) {
+    if (!c.on) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    glEnable(GL_SCISSOR_TEST);
+    const Vec2 lo = glm::floor(c.rect.min), hi = glm::ceil(c.rect.max);
+    glScissor(static_cast<GLint>(lo.x), static_cast<GLint>(lo.y), static_cast<GLsizei>(std::max(0.0f, hi.x - lo.x)),
+              static_cast<GLsizei>(std::max(0.0f, hi.y - lo.y)));
+}
+
+void UiPass::drawPicture(SceneObject& o, const Picture& p, const UiPlacement& at) {
+    Vec4 color = ToVec(p.color);
+    // A button or toggle tints its own picture: greyed while it cannot be used,
+    // darker while held.
+    const Button* b = o.get<Button>();
+    const Toggle* t = o.get<Toggle>();
+    const bool usable = (!b || (b->interactable && b->isActiveAndEnabled())) && (!t || t->interactable);
+    if ((b || t) && !usable) color *= kDisabledTint;
+    else if ((b || t) && engine_->pointers().isPressed(o)) color *= kPressedTint;
+    // A toggle that is its own picture (a tab) shows that it is on by a lighter look.
+    if (t && t->isOn()) color = glm::mix(color, kOnHighlight, 0.35f);
+    if (color.w <= 0) return;
+
+    if (p.material && p.material->shader == "circle_overlay") {
+        const Material& m = *p.material;
+        ui_.set("uCenter", m.getVector("_Center"));
+        ui_.set("uBigRSquare", m.getFloat("_BigRSquare"));
+        ui_.set("uCenterSmall", m.getVector("_CenterSmall"));
+        ui_.set("uSmallR", m.getFloat("_SmallR"));
+        ui_.set("uMapScale", m.has("_MapScale") ? m.getFloat("_MapScale") : 0.7f);
+        ui_.set("uHalfSize", at.rect.size() * 0.5f / glm::max(at.scale, Vec2(1e-6f)));
+        quad(at.rect, {0, 0, 1, 1}, color, 3);
+        return;
+    }
+    GLuint tex = 0;
+    Rect uv = p.uvRect;
+    if (p.runtimeSprite) {
+        tex = textures_->of(p.runtimeSprite->texture());
+        const Rect s = p.runtimeSprite->uvRect();
+        uv = {s.x + uv.x * s.width, s.y + uv.y * s.height, uv.width * s.width, uv.height * s.height};
+    } else if (!p.sprite.empty()) {
+        tex = textures_->ofFile(p.sprite.path);
+        if (!tex) tex = textures_->ofFile(p.sprite.path + ".png");
+    }
+    quad(at.rect, {uv.x, uv.y, uv.x + uv.width, uv.y + uv.height}, color, tex ? 1 : 0, tex);
+}
+
+void UiPass::drawText(const TextLabel& t, const UiPlacement& at) {
+    const int pixels = static_cast<int>(std::lround(t.fontSize * at.scale.y));
+    const int wrap = static_cast<int>(std::max(0.0f, at.rect.size().x));
+    const TextCache::Entry* e = text_->get(t.text, pixels, wrap);
+    if (!e) return;
+    // Centred in its rectangle, on whole pixels so the glyphs stay sharp.
+    const Vec2 size(static_cast<float>(e->width), static_cast<float>(e->height));
+    ScreenRect r;
+    r.min = glm::floor(at.rect.center() - size * 0.5f);
+    r.max = r.min + size;
+    quad(r, {0, 0, 1, 1}, ToVec(t.color), 2, e->texture);
+}
+
+void UiPass::drawToggle(const Toggle& t, const UiPlacement& at) {
+    if (HasPictures(t.object())) return;
+    const float side = std::min(at.rect.size().y, 40 * at.scale.y);
+    ScreenRect box;
+    box.min = Vec2(at.rect.min.x, at.rect.center().y - side * 0.5f);
+    box.max = box.min + Vec2(side);
+    const Vec4 tint = t.interactable ? Vec4(1) : kDisabledTint;
+    quad(box, {0, 0, 1, 1}, Vec4(0.9f, 0.9f, 0.9f, 1) * tint, 0);
+    if (!t.isOn()) return;
+    ScreenRect mark{box.min + Vec2(side * 0.2f), box.max - Vec2(side * 0.2f)};
+    quad(mark, {0, 0, 1, 1}, Vec4(0.15f, 0.55f, 0.95f, 1) * tint, 0);
+}
+
+void UiPass::drawSlider(const Slider& s, const UiPlacement& at) {
+    if (HasPictures(s.object())) return;
+    const float range = s.maxValue - s.minValue;
+    const float f = range != 0 ? std::clamp((s.value() - s.minValue) / range, 0.0f, 1.0f) : 0.0f;
+    const Vec4 tint = s.interactable ? Vec4(1) : kDisabledTint;
+    const float h = std::max(4.0f, at.rect.size().y * 0.3f);
+    ScreenRect track{Vec2(at.rect.min.x, at.rect.center().y - h * 0.5f), Vec2(at.rect.max.x, at.rect.center().y + h * 0.5f)};
+    quad(track, {0, 0, 1, 1}, Vec4(0.25f, 0.25f, 0.3f, 1) * tint, 0);
+    ScreenRect fill = track;
+    fill.max.x = track.min.x + (track.max.x - track.min.x) * f;
+    quad(fill, {0, 0, 1, 1}, Vec4(0.15f, 0.55f, 0.95f, 1) * tint, 0);
+    const float knob = at.rect.size().y;
+    ScreenRect handle{Vec2(fill.max.x - knob * 0.3f, at.rect.min.y), Vec2(fill.max.x + knob * 0.3f, at.rect.max.y)};
+    quad(handle, {0, 0, 1, 1}, Vec4(0.95f, 0.95f, 0.95f, 1) * tint, 0);
+}
+
+void UiPass::drawOverlay(const std::vector<std::string>& lines, int height) {
+    constexpr int kLine = 18;
+    const float top = static_cast<float>(height);
+    ScreenRect panel{Vec2(0, top - kLine * (lines.size() + 0.5f)), Vec2(std::min(screen_.x, 700.0f), top)};
+    quad(panel, {0, 0, 1, 1}, Vec4(0, 0, 0, 0.6f), 0);
+    float y = top - 4;
+    for (const std::string& line : lines) {
+        if (const TextCache::Entry* e = text_->get(line, 15, 0)) {
+            ScreenRect r;
+            r.min = Vec2(6, std::floor(y - e->height));
+            r.max = r.min + Vec2(static_cast<float>(e->width), static_cast<float>(e->height));
+            quad(r, {0, 0, 1, 1}, Vec4(0.9f, 1, 0.9f, 1), 2, e->texture);
+        }
+        y -= kLine;
+    }
+}
+
+void UiPass::quad(const ScreenRect& r, Vec4 uv, Vec4 color, int mode, GLuint texture) {
+    const float v[] = {r.min.x, r.min.y, uv.x, uv.y, r.max.x, r.min.y, uv.z, uv.y, r.max.x, r.max.y, uv.z, uv.w,
+                       r.min.x, r.min.y, uv.x, uv.y, r.max.x, r.max.y, uv.z, uv.w, r.min.x, r.max.y, uv.x, uv.w};
+    ui_.set("uColor", color);
+    ui_.set("uMode", mode);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+}
+
+}  // namespace engine

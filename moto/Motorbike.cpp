@@ -1,0 +1,72 @@
+#include "moto/Motorbike.h"
+
+#include "engine/core/Engine.h"
+#include "engine/prefs/Preferences.h"
+#include "moto/BikeInputSystem.h"
+#include "moto/VehicleBody.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace moto {
+
+namespace {
+constexpr float kKmhPerMs = 3.6f;
+}
+
+void Motorbike::Describe(engine::ClassBuilder<Motorbike>& c) {
+    c.field("maxSpeed", &Motorbike::maxSpeed)
+        .field("acceleration", &Motorbike::acceleration)
+        .field("brakeDeceleration", &Motorbike::brakeDeceleration)
+        .field("coastDeceleration", &Motorbike::coastDeceleration)
+        .field("steerSpeed", &Motorbike::steerSpeed)
+        .field("lateralPerSteer", &Motorbike::lateralPerSteer)
+        .field("roadHalfWidth", &Motorbike::roadHalfWidth)
+        .field("maxLean", &Motorbike::maxLean)
+        .field("wheelieMinSpeed", &Motorbike::wheelieMinSpeed)
+        .field("wheelieAngle", &Motorbike::wheelieAngle)
+        .field("throttleMode", &Motorbike::throttleMode)
+        .field("model", &Motorbike::model)
+        .field("speedText", &Motorbike::speedText)
+        .field("distanceText", &Motorbike::distanceText)
+        .field("currentSpeed", &Motorbike::currentSpeed);
+}
+
+void Motorbike::onFirstFrame() {
+    engine::Preferences& prefs = engine().prefs();
+    if (prefs.HasKey("SteerSpeed") && prefs.GetFloat("SteerSpeed") > 0) steerSpeed = prefs.GetFloat("SteerSpeed");
+    if (prefs.HasKey("ThrottleMode")) throttleMode = prefs.GetInt("ThrottleMode");
+    if (BikeInputSystem* in = BikeInputSystem::Find(engine())) input_ = in->handle<BikeInputSystem>();
+}
+
+void Motorbike::onPhysicsStep() {
+    const float dt = static_cast<float>(engine().time().fixedDeltaTime);
+    if (IsFrozen(object())) return;
+    const BikeCommands cmd = input_ ? input_->commands() : BikeCommands{};
+    if (auto v = BodyVelocity(object())) currentSpeed = std::max(0.0f, v->z * kKmhPerMs);
+
+    const float throttle = throttleMode == AutoThrottle ? (cmd.brake > 0 ? 0.0f : 1.0f) : cmd.throttle;
+    float change = throttle * acceleration - cmd.brake * brakeDeceleration;
+    if (throttle <= 0 && cmd.brake <= 0) change = -coastDeceleration;
+    currentSpeed = std::clamp(currentSpeed + change * dt, 0.0f, maxSpeed);
+    isWheelie = cmd.wheelie && currentSpeed >= wheelieMinSpeed;
+    steer_ = cmd.steer;
+
+    // Sideways motion stops at the road's edges.
+    const float x = object().position().x;
+    float lateral = cmd.steer * steerSpeed * lateralPerSteer;
+    if ((x >= roadHalfWidth && lateral > 0) || (x <= -roadHalfWidth && lateral < 0)) lateral = 0;
+    const float forward = currentSpeed / kKmhPerMs;
+    DriveVehicle(object(), engine::Vec3(lateral, 0, forward), dt);
+    distance += forward * dt;
+}
+
+void Motorbike::onFrame() {
+    if (engine::SceneObject* m = model.get())
+        m->setLocalEuler(engine::Vec3(isWheelie ? -wheelieAngle : 0, 0, -steer_ * maxLean));
+    if (auto* t = speedText.get()) t->text = engine::FormatF0(currentSpeed);
+    if (auto* t = distanceText.get()) t->text = fmt::format("{:.2f} km", distance / 1000);
+}
+
+}  // namespace moto

@@ -1,0 +1,179 @@
+// Drawing on Mesa's software renderer without a display: what the 3D world, the
+// colour grading and the UI put on the screen, and what a texture then reads back.
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/gl/HeadlessContext.h"
+#include "engine/gl/Renderer.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ColorGrading.h"
+#include "engine/render/DrawnFrame.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshShape.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Ui.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using engine::Color;
+using engine::Vec3;
+
+struct Rgb {
+    int r, g, b;
+    bool near(Rgb o, int tolerance = 3) const {
+        return std::abs(r - o.r) <= tolerance && std::abs(g - o.g) <= tolerance && std::abs(b - o.b) <= tolerance;
+    }
+};
+std::ostream& operator<<(std::ostream& os, Rgb c) { return os << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+
+constexpr int kW = 160, kH = 240;
+
+class RendererTest : public ::testing::Test {
+public:
+    RendererTest() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "rendertest-XXXXXX").string();
+        dir_ = mkdtemp(pattern.data());
+        engine_ = std::make_unique<engine::Engine>(dir_);
+        engine_->log().setStderr(false);
+    }
+    ~RendererTest() override {
+        renderer_.reset();
+        engine_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+    void SetUp() override {
+        std::string error;
+        if (!context_.open(error)) GTEST_SKIP() << "no headless OpenGL here: " << error;
+        renderer_ = std::make_unique<engine::Renderer>(*engine_);
+        ASSERT_TRUE(renderer_->init(error)) << error;
+    }
+
+    engine::Engine& engine() { return *engine_; }
+    engine::SceneObject& object(const char* name) { return *engine_->activeScene()->createObject(name); }
+    // A camera at z -10 looking along +Z over a blue background, seeing 10 units high.
+    engine::Camera& camera() {
+        auto& o = object("Main Camera");
+        o.setTag("MainCamera");
+        o.setPosition({0, 0, -10});
+        auto* c = o.add<engine::Camera>();
+        c->orthographic = true;
+        c->backgroundColor = {0, 0, 1, 1};
+        return *c;
+    }
+    std::shared_ptr<engine::Material> unlit(Color c) {
+        auto m = std::make_shared<engine::Material>();
+        m->shader = "unlit";
+        m->color = c;
+        return m;
+    }
+    // The pixel at (x, y), origin at the bottom left.
+    Rgb pixel(int x, int y) {
+        std::vector<uint8_t> rgba;
+        engine_->service<engine::DrawnFrame>().read(x, y, 1, 1, rgba);
+        return {rgba[0], rgba[1], rgba[2]};
+    }
+    void draw() { renderer_->draw(kW, kH); }
+
+private:
+    std::filesystem::path dir_;
+    std::unique_ptr<engine::Engine> engine_;
+    engine::HeadlessContext context_;
+
+protected:
+    std::unique_ptr<engine::Renderer> renderer_;
+};
+
+TEST_F(RendererTest, TheWorldIsDrawnFromTheCameraThenTheUiAboveIt) {
+    camera();
+    auto& box = object("Box");
+    box.setLocalScale({4, 4, 4});
+    box.add<engine::MeshShape>()->material = unlit({1, 0, 0, 1});
+    auto* line = object("Line").add<engine::LineRenderer>();
+    line->positions = {{-10, -4, 0}, {10, -4, 0}};
+    line->startWidth = line->endWidth = 1;
+    line->startColor = line->endColor = {0, 1, 0, 1};
+    auto& canvas = object("Canvas");
+    canvas.add<engine::Canvas>();
+    auto& panel = *engine().activeScene()->createObject("Panel", &canvas);
+    auto* rect = panel.add<engine::UiRect>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 1};
+    rect->sizeDelta = {40, 30};
+    panel.add<engine::Picture>()->color = {1, 1, 0, 1};
+    draw();
+
+    EXPECT_TRUE(pixel(kW / 2, kH / 2).near({255, 0, 0})) << pixel(kW / 2, kH / 2) << " the box";
+    EXPECT_TRUE(pixel(kW - 2, 2).near({0, 0, 255})) << pixel(kW - 2, 2) << " the background";
+    // 24 pixels per unit: the line at y -4 is 24 pixels above the bottom edge.
+    EXPECT_TRUE(pixel(kW / 2, kH / 2 - 4 * 24).near({0, 255, 0})) << pixel(kW / 2, kH / 2 - 96) << " the line";
+    EXPECT_TRUE(pixel(5, kH - 5).near({255, 255, 0})) << pixel(5, kH - 5) << " the picture over the world";
+}
+
+TEST_F(RendererTest, ColourGradingShadesTheWorldAsItsReferenceFunctionDoes) {
+    camera().backgroundColor = {0.8f, 0.3f, 0.1f, 1};
+    auto* grade = object("Grading").add<engine::ColorGrading>();
+    grade->exposure = 0.5f;
+    grade->saturation = 0.4f;
+    grade->contrast = 1.2f;
+    grade->red = 0.9f;
+    grade->vignette = 0.5f;
+    draw();
+    for (auto [x, y] : {std::pair{kW / 2, kH / 2}, std::pair{4, 4}, std::pair{kW - 10, kH / 3}}) {
+        const engine::Vec2 uv((x + 0.5f) / kW, (y + 0.5f) / kH);
+        const Vec3 want = engine::GradeColor(grade->settings(), {0.8f, 0.3f, 0.1f}, uv) * 255.0f;
+        const Rgb want8{static_cast<int>(std::lround(want.x)), static_cast<int>(std::lround(want.y)),
+                        static_cast<int>(std::lround(want.z))};
+        EXPECT_TRUE(pixel(x, y).near(want8, 4)) << pixel(x, y) << " against " << want8 << " at " << x << ", " << y;
+    }
+    grade->setEnabled(false);
+    draw();
+    EXPECT_TRUE(pixel(kW / 2, kH / 2).near({204, 77, 26})) << "off: the colours as drawn";
+}
+
+TEST_F(RendererTest, ATextureReadFromTheScreenHoldsWhatWasLastDrawn) {
+    camera();
+    auto& box = object("Box");
+    box.add<engine::MeshShape>()->material = unlit({1, 0, 0, 1});  // 24 pixels wide
+    draw();
+    box.setActive(false);  // the next frame would differ; the texture reads the last one drawn
+    engine::Texture t(40, 40, engine::TextureFormat::RGB24);
+    t.readPixels(engine().service<engine::DrawnFrame>(), {kW / 2 - 20.0f, kH / 2 - 20.0f, 40, 40}, 0, 0);
+    EXPECT_EQ(t.pixel(20, 20), (Color{1, 0, 0, 1})) << "the box in the middle";
+    EXPECT_EQ(t.pixel(0, 0), (Color{0, 0, 1, 1})) << "around it the background";
+}
+
+TEST_F(RendererTest, TextsAndTheCircleOverlayAreDrawn) {
+    auto& canvas = object("Canvas");
+    canvas.add<engine::Canvas>();
+    auto& label = *engine().activeScene()->createObject("Label", &canvas);
+    label.add<engine::UiRect>()->sizeDelta = {160, 60};
+    auto* text = label.add<engine::TextLabel>();
+    text->text = "开始游戏";
+    text->fontSize = 30;
+    auto& map = *engine().activeScene()->createObject("Map", &canvas);
+    auto* mapRect = map.add<engine::UiRect>();
+    mapRect->anchorMin = mapRect->anchorMax = mapRect->pivot = {0, 0};
+    mapRect->sizeDelta = {100, 100};  // 100 map units across
+    auto* overlay = map.add<engine::Picture>();
+    overlay->material = std::make_shared<engine::Material>();
+    overlay->material->shader = "circle_overlay";
+    overlay->material->setFloat("_MapScale", 1);
+    overlay->material->setVector("_Center", {0, 0, 0, 0});
+    overlay->material->setFloat("_BigRSquare", 30 * 30);
+    overlay->material->setFloat("_SmallR", 10);
+    draw();
+
+    int lit = 0;
+    for (int y = kH / 2 - 20; y < kH / 2 + 20; ++y)
+        for (int x = 20; x < kW - 20; ++x) lit += pixel(x, y).r > 200;
+    EXPECT_GT(lit, 100) << "the glyphs of the label";
+    EXPECT_TRUE(pixel(50, 50).near({0, 0, 0})) << pixel(50, 50) << " inside the zone: clear";
+    EXPECT_GT(pixel(95, 5).r, 30) << "outside the zone: tinted";
+    EXPECT_GT(pixel(50 + 30, 50).r, 200) << "the zone's edge";
+}
+
+}  // namespace
