@@ -1,10 +1,11 @@
 #pragma once
 // A click listener for any UI object: clicks on its object go to the listeners of
 // onClick with the clicked object and the pointer event. One trigger per object.
-#include "engine/core/Component.h"
 #include "engine/core/ClassRegistry.h"
-#include "engine/ui/PointerRouter.h"
+#include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Event.h"
+#include "engine/ui/PointerRouter.h"
 
 class UIEventTrigger : public engine::Component {
 public:

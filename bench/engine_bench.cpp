@@ -1,5 +1,6 @@
 // The runtime core's costs: per-frame steps of many components, many routines
 // waiting, loading a scene of 1,000 objects, and an empty frame.
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "tests/engine/TempAssets.h"

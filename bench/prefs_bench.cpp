@@ -36,16 +36,16 @@ private:
 void BM_PrefsSetIntDurable(benchmark::State& state) {
     ScratchStore store;
     int coins = 0;
-    for (auto _ : state) store.prefs().SetInt("Coins", ++coins);
+    for (auto _ : state) store.prefs().setInt("Coins", ++coins);
     if (store.log().count(engine::LogLevel::Error) != 0) state.SkipWithError("a set failed");
 }
 BENCHMARK(BM_PrefsSetIntDurable)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_PrefsGetInt(benchmark::State& state) {
     ScratchStore store;
-    for (int i = 0; i < 40; ++i) store.prefs().SetInt("Key" + std::to_string(i), i);
-    store.prefs().SetInt("Coins", 830);
-    for (auto _ : state) benchmark::DoNotOptimize(store.prefs().GetInt("Coins"));
+    for (int i = 0; i < 40; ++i) store.prefs().setInt("Key" + std::to_string(i), i);
+    store.prefs().setInt("Coins", 830);
+    for (auto _ : state) benchmark::DoNotOptimize(store.prefs().getInt("Coins"));
 }
 BENCHMARK(BM_PrefsGetInt)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

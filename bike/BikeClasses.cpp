@@ -31,6 +31,6 @@ void RegisterBikeClasses(engine::ClassRegistry& classes) {
 
 void ConnectBikeShops(engine::Engine& engine) {
     moto::Wallet& wallet = engine.service<moto::Wallet>();
-    wallet.read = [&engine] { return engine.prefs().GetInt(COINS_KEY); };
+    wallet.read = [&engine] { return engine.prefs().getInt(COINS_KEY); };
     wallet.add = [&engine](int amount) { return AddToBalance(engine, COINS_KEY, amount); };
 }

@@ -1,5 +1,6 @@
 #include "bike/CameraFollow.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 
 void CameraFollow::Describe(engine::ClassBuilder<CameraFollow>& c) { c.field("zOffset", &CameraFollow::zOffset); }

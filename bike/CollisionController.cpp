@@ -1,7 +1,9 @@
 #include "bike/CollisionController.h"
 
 #include "bike/GameManager.h"
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/Contact.h"
 #include "engine/scene/ResourceStore.h"
 #include "moto/BikeInputSystem.h"
 #include "moto/Motorbike.h"
@@ -38,6 +40,10 @@ void CollisionController::onEnabled() {
         e.log().errorf("{}: CollisionController needs a run manager, an input system and a traffic spawner in the "
                        "scene; what is missing stays untouched at a crash",
                        object().path());
+}
+
+void CollisionController::onContactBegin(const engine::Contact& contact) {
+    if (contact.object) OnContact(*contact.object, contact.relativeVelocity);
 }
 
 void CollisionController::playCollision() { ++collisionPlays_; }

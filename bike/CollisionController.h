@@ -50,6 +50,7 @@ public:
 
 protected:
     void onEnabled() override;
+    void onContactBegin(const engine::Contact& contact) override;
 
 private:
     void playCollision();

@@ -1,6 +1,7 @@
 #include "bike/GameManager.h"
 
 #include "bike/AdsService.h"
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Preferences.h"
 #include "moto/Motorbike.h"
@@ -47,7 +48,7 @@ void GameManager::setCountText(int seconds) {
 engine::Routine GameManager::Run() {
     engine::Preferences& prefs = engine().prefs();
     // Only 0 and 2 show the countdown; any value but 1 and 3 counts down (below).
-    const int driveType = prefs.GetInt("SelectedDriveType");
+    const int driveType = prefs.getInt("SelectedDriveType");
     const bool shown = driveType == 0 || driveType == 2;
     if (shown) setCountText(checkpointTime);
     if (auto* panel = timeTrialMenu.get()) panel->setActive(shown);
@@ -56,12 +57,12 @@ engine::Routine GameManager::Run() {
     else
         engine().log().error("GameManager: no ads service (VivoRpkSDK) in the scene; the run's end asks for no ad");
     // The two sound players are made here (audio: looping warning at 0.7, wind at pitch 1.7).
-    totalScore = prefs.GetInt(COINS_KEY);
+    totalScore = prefs.getInt(COINS_KEY);
     if (auto* t = totalScoreText.get()) t->text = std::to_string(totalScore);
 
     co_await engine::EndOfFrame{};
     if (auto* bike = engine().findComponent<moto::Motorbike>()) bikeController = bike->handle<moto::Motorbike>();
-    if (IsUntimed(prefs.GetInt("SelectedDriveType"))) co_return;
+    if (IsUntimed(prefs.getInt("SelectedDriveType"))) co_return;
 
     while (true) {
         co_await engine::WaitSeconds{1};
@@ -81,7 +82,7 @@ engine::Routine GameManager::Run() {
 
 void GameManager::AddScore(int Score) {
     engine::Preferences& prefs = engine().prefs();
-    engine().log().info(fmt::format("原原始金币==={}增加金币=={}", prefs.GetInt(COINS_KEY), Score));
+    engine().log().info(fmt::format("原原始金币==={}增加金币=={}", prefs.getInt(COINS_KEY), Score));
     const int balance = AddToBalance(engine(), COINS_KEY, Score / 10);
     engine().log().info(fmt::format("最终金币=={}", balance));
     if (auto* t = totalScoreText.get()) t->text = std::to_string(balance);

@@ -2,10 +2,12 @@
 
 #include "bike/AdsService.h"
 #include "bike/SceneColorGrading.h"
-#include "engine/render/ColorGrading.h"
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/json/Json.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/render/ColorGrading.h"
 #include "platform/Coins.h"
 
 #include <fmt/format.h>
@@ -43,43 +45,43 @@ void MainMenu::onEnabled() {
     AskNativeAd(ads);
     computeCoin();
     if (engine::SceneObject* music = e.findAny("LevelMusic(Clone)")) music->destroy();
-    if (prefs.GetFloat("NativeWidth") == 0 || prefs.GetFloat("NativeHeight") == 0) {
+    if (prefs.getFloat("NativeWidth") == 0 || prefs.getFloat("NativeHeight") == 0) {
         const engine::Vec2 size = e.platform().screenSize();
-        prefs.SetFloat("NativeWidth", size.x);
-        prefs.SetFloat("NativeHeight", size.y);
+        prefs.setFloat("NativeWidth", size.x);
+        prefs.setFloat("NativeHeight", size.y);
     }
     engine::ColorGrading* grading = FindSceneColorGrading(e);
     if (!grading) {
         e.log().error("MainMenu: no colour grading in the scene; the menu's set-up stops here");
         return;
     }
-    grading->setEnabled(prefs.GetInt("Effect") == kOn);
-    if (prefs.GetInt("FirstRun") != kOn) seedFirstRun();
+    grading->setEnabled(prefs.getInt("Effect") == kOn);
+    if (prefs.getInt("FirstRun") != kOn) seedFirstRun();
     showCoins();
 }
 
 void MainMenu::seedFirstRun() {
     engine::Preferences& prefs = engine().prefs();
-    prefs.SetInt("FirstRun", kOn);
-    prefs.SetInt("Aspect", 0);
-    prefs.SetInt("Music", kOn);
-    prefs.SetInt("Level0", kOn);
-    prefs.SetInt("DriveType0", kOn);
-    prefs.SetInt("ThrottleMode", 1);
-    prefs.SetInt("Vibrate", kOn);
-    prefs.SetFloat("MusicVolume", 0.7f);
-    prefs.SetFloat("FXVolume", 0.7f);
-    prefs.SetFloat("SteerSpeed", 3.7f);
-    prefs.SetInt("Bike0", kOn);
+    prefs.setInt("FirstRun", kOn);
+    prefs.setInt("Aspect", 0);
+    prefs.setInt("Music", kOn);
+    prefs.setInt("Level0", kOn);
+    prefs.setInt("DriveType0", kOn);
+    prefs.setInt("ThrottleMode", 1);
+    prefs.setInt("Vibrate", kOn);
+    prefs.setFloat("MusicVolume", 0.7f);
+    prefs.setFloat("FXVolume", 0.7f);
+    prefs.setFloat("SteerSpeed", 3.7f);
+    prefs.setInt("Bike0", kOn);
     AddToBalance(engine(), COINS_KEY, startingScore);
 }
 
 void MainMenu::showCoins() {
-    if (auto* t = totalCoins.get()) t->text = std::to_string(engine().prefs().GetInt(COINS_KEY));
+    if (auto* t = totalCoins.get()) t->text = std::to_string(engine().prefs().getInt(COINS_KEY));
 }
 
 void MainMenu::computeCoin() {
-    engine().log().info("更新金币" + std::to_string(engine().prefs().GetInt(COINS_KEY)));
+    engine().log().info("更新金币" + std::to_string(engine().prefs().getInt(COINS_KEY)));
     showCoins();
     callLater("computeCoin", 1);
 }
@@ -87,7 +89,7 @@ void MainMenu::computeCoin() {
 void MainMenu::onFrame() {
     engine::Engine& e = engine();
     if (e.input().keyPressed("H")) {
-        e.prefs().DeleteAll();
+        e.prefs().deleteAll();
         e.log().info("Preferences.DeleteAll: every stored key deleted");
     }
     if (e.input().keyPressed("E")) {

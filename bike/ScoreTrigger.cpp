@@ -2,7 +2,9 @@
 
 #include "bike/CollisionController.h"
 #include "bike/GameManager.h"
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
 #include "moto/Motorbike.h"
 
 void ScoreTrigger::Describe(engine::ClassBuilder<ScoreTrigger>& c) {
@@ -16,6 +18,8 @@ void ScoreTrigger::onEnabled() {
     found_ = true;
     if (GameManager* m = engine().findComponent<GameManager>()) manager = m->handle<GameManager>();
 }
+
+void ScoreTrigger::onTriggerEnter(engine::Collider& other) { OnEnter(other.object()); }
 
 void ScoreTrigger::OnEnter(engine::SceneObject& collider) {
     if (entered || collider.tag() != "Player") return;

@@ -20,6 +20,7 @@ public:
 
 protected:
     void onEnabled() override;
+    void onTriggerEnter(engine::Collider& other) override;
 
 private:
     bool found_ = false;

@@ -1,6 +1,7 @@
 #include "bike/SpawnPoint.h"
 
 #include "bike/SceneColorGrading.h"
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/ResourceStore.h"
@@ -20,7 +21,7 @@ void SpawnPoint::Describe(engine::ClassBuilder<SpawnPoint>& c) {
 }
 
 void SpawnPoint::onCreate() {
-    const int chosen = engine().prefs().GetInt("CurrentBike");
+    const int chosen = engine().prefs().getInt("CurrentBike");
     if (chosen < 0 || chosen >= static_cast<int>(cars.size())) {
         engine().log().errorf("{}: \"CurrentBike\" {} has no bike in SpawnPoint.cars ({} bikes); no bike is placed",
                               object().path(), chosen, cars.size());

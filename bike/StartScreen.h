@@ -1,6 +1,7 @@
 #pragma once
 // An entry object that, when first enabled, loads the scene named `levelName` in the
 // background; the new scene replaces the current one when it is ready.
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
 
 #include <string>

@@ -1,5 +1,6 @@
 #include "bike/WheelRotator.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/SceneObject.h"
 
 void WheelRotator::Describe(engine::ClassBuilder<WheelRotator>& c) {

@@ -1,5 +1,6 @@
 #include "engine/core/Engine.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/json/JsonParse.h"
 #include "engine/prefs/Preferences.h"
@@ -19,17 +20,19 @@ SceneOperation::~SceneOperation() = default;
 
 Engine::Engine(std::filesystem::path assetsDir)
     : assetsDir_(std::move(assetsDir)),
+      classes_(std::make_unique<ClassRegistry>()),
       input_(std::make_unique<Input>()),
       platform_(std::make_unique<Platform>()),
       resources_(std::make_unique<ResourceStore>(*this, assetsDir_)),
       pointers_(std::make_unique<PointerRouter>(*this)),
+      settings_(std::make_unique<Json>(Json::object())),
       scheduler_(Scheduler::Clock{&time_.time, &time_.unscaledTime, &time_.frameCount}) {
     scenes_.push_back(std::make_unique<Scene>(*this, "KeptAcrossLoads", -1));
     kept_ = scenes_.back().get();
     scenes_.push_back(std::make_unique<Scene>(*this, "Untitled", -1));
     active_ = scenes_.back().get();
-    RegisterUiClasses(classes_);
-    RegisterRenderClasses(classes_);
+    RegisterUiClasses(*classes_);
+    RegisterRenderClasses(*classes_);
 
     // Build settings: the build list and the game's own settings.
     const auto buildFile = assetsDir_ / "build.json";
@@ -39,7 +42,7 @@ Engine::Engine(std::filesystem::path assetsDir)
         if (!error.empty() || !j.is_object()) {
             log_.error(error.empty() ? buildFile.string() + ": expected a JSON object" : error);
         } else {
-            settings_ = j;
+            *settings_ = j;
             if (auto it = j.find("scenes"); it != j.end() && it->is_array())
                 for (auto& s : *it)
                     if (s.is_string()) buildList_.push_back(s.get<std::string>());
@@ -59,7 +62,7 @@ Engine::~Engine() {
 }
 
 Preferences& Engine::prefs() {
-    if (!prefs_) prefs_ = std::make_unique<Preferences>(Preferences::DefaultDir(), &log_);
+    if (!prefs_) prefs_ = std::make_unique<Preferences>(Preferences::defaultDir(), &log_);
     return *prefs_;
 }
 
@@ -127,7 +130,7 @@ void Engine::phaseNative() {
         for (size_t i = 0; i < target->componentCount() && !delivered; ++i) {
             Component* c = target->component(i);
             const MethodInfo* method = c->classInfo() ? c->classInfo()->method(m.method) : nullptr;
-            if (method && method->arg == ArgKind::Text && c->isActiveAndEnabled()) {
+            if (method && method->arg == ArgKindOf<std::string> && c->isActiveAndEnabled()) {
                 method->call(*c, Arg{m.text});
                 delivered = true;
             }

@@ -11,8 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static auto e = fuzzing::QuietEngine();
-    e->prefs().DeleteAll();
-    e->prefs().SetString(PowerUI::NEXT_KEY, fuzzing::Text(data, size));
+    e->prefs().deleteAll();
+    e->prefs().setString(PowerUI::NEXT_KEY, fuzzing::Text(data, size));
     e->clock().unixSeconds = 1767225600;
     engine::Scene& scene = e->createScene("stamina");
     engine::SceneObject* label = scene.createObject("power");

@@ -19,16 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     log.setStderr(false);
     {
         engine::Preferences prefs(dir, &log);
-        (void)prefs.GetInt("Coins");
-        (void)prefs.GetString("nextPowerUp");
-        (void)prefs.GetFloat("MusicVolume");
-        (void)prefs.HasKey("IsAgree");
-        prefs.SetInt("Coins", 30);
-        prefs.SetString("nextPowerUp", "1767000300");
+        (void)prefs.getInt("Coins");
+        (void)prefs.getString("nextPowerUp");
+        (void)prefs.getFloat("MusicVolume");
+        (void)prefs.hasKey("IsAgree");
+        prefs.setInt("Coins", 30);
+        prefs.setString("nextPowerUp", "1767000300");
     }
     engine::Preferences again(dir, &log);
     // A store that fell back to memory for the first run has nothing on disk.
-    if (std::filesystem::exists(dir / "prefs.sqlite") && again.GetInt("Coins") != 30 &&
+    if (std::filesystem::exists(dir / "prefs.sqlite") && again.getInt("Coins") != 30 &&
         log.count(engine::LogLevel::Error) == 0)
         std::abort();  // a write was acknowledged and lost without a word
     return 0;

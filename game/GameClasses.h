@@ -1,11 +1,11 @@
 #pragma once
 // Registers every component class of the game's subsystems with an engine, and the
-// engine modules' classes that scene files may name.
+// engine modules' classes that scene files name.
 #include "app/AppClasses.h"
 #include "bike/BikeClasses.h"
 #include "engine/animation/Animators.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics2d/Physics2D.h"
+#include "engine/physics/Physics.h"
 #include "framework/FrameworkClasses.h"
 #include "match/MatchClasses.h"
 #include "moto/MotoClasses.h"
@@ -16,7 +16,6 @@
 inline void RegisterGameClasses(engine::ClassRegistry& classes) {
     engine::RegisterPhysics2dClasses(classes);
     engine::RegisterAnimationClasses(classes);
-    engine::RegisterPhysicsClasses(classes);
     RegisterAppClasses(classes);
     RegisterPlatformClasses(classes);
     RegisterWeaponClasses(classes);
@@ -25,4 +24,5 @@ inline void RegisterGameClasses(engine::ClassRegistry& classes) {
     RegisterMatchClasses(classes);
     moto::RegisterMotoClasses(classes);
     RegisterBikeClasses(classes);
+    engine::RegisterPhysicsClasses(classes);
 }

@@ -38,6 +38,25 @@ bool TakeUpTo(std::deque<T>& seen, const T& value) {
     return true;
 }
 
+// True if the object path `path` ends with the names of `ending` ("Bike",
+// "Road/Segment"; "/Road" only a root), as object look-ups by path do.
+bool PathTextEndsWith(const std::string& path, const std::string& ending) {
+    if (!ending.empty() && ending[0] == '/') return path == ending.substr(1);
+    return path == ending || (path.size() > ending.size() && path.ends_with(ending) &&
+                              path[path.size() - ending.size() - 1] == '/');
+}
+
+// Takes the first begun contact between objects at `a` and `b` (any when empty).
+bool TakeContact(std::deque<std::pair<std::string, std::string>>& seen, const std::string& a, const std::string& b) {
+    auto match = [&](const std::string& x, const std::string& y) {
+        return PathTextEndsWith(x, a) && (b.empty() || PathTextEndsWith(y, b));
+    };
+    auto it = std::find_if(seen.begin(), seen.end(), [&](auto& p) { return match(p.first, p.second) || match(p.second, p.first); });
+    if (it == seen.end()) return false;
+    seen.erase(seen.begin(), it + 1);
+    return true;
+}
+
 fs::path MakeTempDir() {
     std::error_code ec;
     std::string pattern = (fs::temp_directory_path(ec) / "battlefall-run-XXXXXX").string();
@@ -238,7 +257,7 @@ bool GameRunner::openPrefs(const Scenario& scenario) {
     } else if (scenario.dataDir) {
         dataDir_ = *scenario.dataDir;
     } else if (!options_.scenario) {
-        dataDir_ = engine::Preferences::DefaultDir();  // the built-in tour plays for the user
+        dataDir_ = engine::Preferences::defaultDir();  // the built-in tour plays for the user
     } else {
         tempDir_ = dataDir_ = MakeTempDir();
         if (tempDir_.empty()) return badInput("cannot make a temporary preferences folder");
@@ -248,11 +267,11 @@ bool GameRunner::openPrefs(const Scenario& scenario) {
     engine::Preferences& prefs = e.prefs();
     for (const auto& [key, value] : scenario.prefs) {
         if (value.is_number_integer())
-            prefs.SetInt(key, value.get<int>());
+            prefs.setInt(key, value.get<int>());
         else if (value.is_number())
-            prefs.SetFloat(key, value.get<float>());
+            prefs.setFloat(key, value.get<float>());
         else
-            prefs.SetString(key, value.get<std::string>());
+            prefs.setString(key, value.get<std::string>());
     }
     // Traced from here on: what the game stores, not the scenario's seed.
     prefs.onSet = [&e](const engine::PrefEntry& p) {
@@ -297,6 +316,8 @@ void GameRunner::onTrace(const Json& event) {
     const std::string kind = event.value("kind", "");
     if (kind == "log") logLines_.push_back(event.value("text", ""));
     if (kind == "native-out") nativeOut_.push_back(event.value("id", int64_t{0}));
+    if (kind == "contact" && event.value("op", "") == "begin")
+        contacts_.emplace_back(event.value("a", ""), event.value("b", ""));
     if (writer_) writer_->write(full);
     if (options_.onEvent) options_.onEvent(full);
 }
@@ -309,7 +330,10 @@ void GameRunner::frame() {
         return;
     }
     native::RunFrame(*engine_, device_.get(), 1.0 / fps_);
-    if (view_) view_->afterFrame(1.0 / fps_);
+    if (!view_) return;
+    view_->afterFrame(1.0 / fps_);
+    // A window plays in real time: what happened is readable while it does.
+    if (view_->isWindow() && writer_) writer_->flush();
 }
 
 bool GameRunner::stopped() const {
@@ -427,6 +451,7 @@ bool GameRunner::check(const WaitCondition& c) {
             engine::Animator* a = o ? o->get<engine::Animator>() : nullptr;
             return a && a->currentStateName() == c.expected;
         }
+        case K::Contact: return TakeContact(contacts_, c.subject, c.expected);
     }
     return false;
 }
@@ -461,6 +486,9 @@ std::string GameRunner::describe(const WaitCondition& c) const {
                                : o ? "the object has no animator"
                                    : "no active object there");
         }
+        case K::Contact:
+            return c.expected.empty() ? fmt::format("a contact of \"{}\"", c.subject)
+                                      : fmt::format("a contact of \"{}\" with \"{}\"", c.subject, c.expected);
     }
     return "?";
 }
@@ -541,32 +569,15 @@ bool GameRunner::call(const Step& s) {
     }
 
     engine::Arg arg;
-    const Json& a = s.arg;
-    bool fits = false;
-    switch (method->arg) {
-        case engine::ArgKind::None: fits = a.is_null(); break;
-        case engine::ArgKind::Int:
-            fits = a.is_number_integer() && !(a.is_number_unsigned() && a.get<uint64_t>() > INT_MAX) &&
-                   a.get<int64_t>() >= INT_MIN && a.get<int64_t>() <= INT_MAX;
-            if (fits) arg = a.get<int>();
-            break;
-        case engine::ArgKind::Float:
-            fits = a.is_number();
-            if (fits) arg = a.get<float>();
-            break;
-        case engine::ArgKind::Text:
-            fits = a.is_string();
-            if (fits) arg = a.get<std::string>();
-            break;
-        case engine::ArgKind::Object:
-            if (a.is_string()) {
-                engine::SceneObject* x = engine_->findActive(a.get<std::string>());
-                if (!x) return stepFailed(s, "no active object \"" + a.get<std::string>() + "\" for the argument");
-                arg = x->handle();
-                fits = true;
-            }
-            break;
-    }
+    std::string missing;  // an object argument that is not there
+    const engine::ObjectArgReader findNow = [&](const std::string& path, engine::Handle<engine::SceneObject>& out) {
+        engine::SceneObject* x = engine_->findActive(path);
+        if (!x) missing = path;
+        if (x) out = x->handle();
+        return x != nullptr;
+    };
+    const bool fits = engine::ReadArg(method->arg, s.arg, arg, findNow);
+    if (!missing.empty()) return stepFailed(s, "no active object \"" + missing + "\" for the argument");
     if (!fits)
         return stepFailed(s, fmt::format("{}.{} takes {}", target->className(), s.method,
                                          engine::ArgKindName(method->arg)));

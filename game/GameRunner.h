@@ -105,4 +105,5 @@ private:
     std::string lastError_;              // the last error line of the log
     std::deque<std::string> logLines_;   // not yet matched by a "log" wait
     std::deque<int64_t> nativeOut_;      // not yet matched by a "native_out" wait
+    std::deque<std::pair<std::string, std::string>> contacts_;  // begun, not yet matched by a "contact" wait
 };

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/gl/Renderer.h"
+#include "engine/json/Json.h"
 #include "game/HeadlessView.h"
 #include "game/WindowView.h"
 

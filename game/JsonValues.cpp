@@ -1,6 +1,7 @@
 #include "game/JsonValues.h"
 
 #include "engine/core/Math.h"
+#include "engine/json/Json.h"
 
 #include <cmath>
 

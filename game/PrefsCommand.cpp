@@ -1,6 +1,7 @@
 #include "game/PrefsCommand.h"
 
 #include "engine/core/Log.h"
+#include "engine/json/Json.h"
 #include "engine/prefs/Preferences.h"
 #include "game/JsonValues.h"
 
@@ -9,7 +10,7 @@
 
 int RunPrefsCommand(const PrefsOptions& options, std::ostream& out, std::ostream& err) {
     const std::filesystem::path dir = options.dataDir ? std::filesystem::path(*options.dataDir)
-                                                      : engine::Preferences::DefaultDir();
+                                                      : engine::Preferences::defaultDir();
     std::vector<engine::PrefEntry> entries;
     // Reading never makes a store where there is none.
     if (std::filesystem::exists(dir / "prefs.sqlite")) {
@@ -19,7 +20,7 @@ int RunPrefsCommand(const PrefsOptions& options, std::ostream& out, std::ostream
             err << "game prefs: [" << engine::LogLevelName(level) << "] " << text << '\n';
         });
         engine::Preferences prefs(dir, &log);
-        entries = prefs.All();
+        entries = prefs.all();
     }
     if (options.key) {
         auto it = std::find_if(entries.begin(), entries.end(), [&](auto& p) { return p.key == *options.key; });

@@ -75,7 +75,7 @@ int Finger(JsonReader& c, const Json& j, const std::string& place) {
 
 void ReadCondition(JsonReader& c, const Json& j, const std::string& place, WaitCondition& w) {
     static const char* const kConditions = "one condition: \"screen\", \"scene\", \"log\", \"native_out\", "
-                                           "\"text\", \"active\" or \"animator\"";
+                                           "\"text\", \"active\", \"animator\" or \"contact\"";
     if (!j.is_object() || j.size() != 1) {
         c.fail(place, kConditions);
         return;
@@ -113,6 +113,11 @@ void ReadCondition(JsonReader& c, const Json& j, const std::string& place, WaitC
         if (!c.object(v, at, "an object {\"path\": object path, \"state\": state name}", {"path", "state"})) return;
         w.subject = NonEmptyText(c, Member(v, "path"), at + ".path", "the path of an object with an animator");
         w.expected = NonEmptyText(c, Member(v, "state"), at + ".state", "the name of an animator state");
+    } else if (key == "contact") {
+        w.kind = WaitCondition::Kind::Contact;
+        if (!c.object(v, at, "an object {\"a\": object path, \"b\": object path (optional)}", {"a", "b"})) return;
+        w.subject = NonEmptyText(c, Member(v, "a"), at + ".a", "the path of an object in the contact");
+        if (v.contains("b")) w.expected = NonEmptyText(c, v["b"], at + ".b", "the path of the other object");
     } else {
         c.fail(at, kConditions);
     }

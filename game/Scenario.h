@@ -27,8 +27,9 @@
 //   the game     {"call": {"object", "component", "method", "arg"}},
 //                {"advance_clock": s}, {"dump": label}, {"quit": true}
 #include "engine/core/ClassRegistry.h"
-#include "engine/input/Input.h"
 #include "engine/core/Math.h"
+#include "engine/input/Input.h"
+#include "engine/json/Json.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -38,10 +39,11 @@
 #include <vector>
 
 struct WaitCondition {
-    enum class Kind { Screen, Scene, Log, NativeOut, Text, Active, Animator };
+    enum class Kind { Screen, Scene, Log, NativeOut, Text, Active, Animator, Contact };
     Kind kind = Kind::Screen;
-    std::string subject;   // screen name, scene name, log text, or the object path of text/active/animator
-    std::string expected;  // text: what the label must show; animator: the state's name
+    // screen name, scene name, log text, the object path of text/active/animator, contact's "a"
+    std::string subject;
+    std::string expected;  // text: what the label must show; animator: the state's name; contact: "b" (empty: any)
     int64_t number = 0;    // scene: build index (-1 when given by name); native_out: message number
 };
 

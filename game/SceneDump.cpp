@@ -3,6 +3,8 @@
 #include "app/DataItem.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/json/Json.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Ui.h"
 #include "framework/CharacterMotor.h"
 #include "game/JsonValues.h"
@@ -15,6 +17,8 @@ engine::Json Vector(engine::Vec3 v) { return {FloatJson(v.x), FloatJson(v.y), Fl
 engine::Json DumpObject(const engine::SceneObject& o) {
     engine::Json j = {{"scene", o.scene().name()},
                       {"path", o.path()},
+                      {"tag", o.tag()},
+                      {"layer", o.layer()},
                       {"active", o.activeSelf()},
                       {"visible", o.activeInTree()},
                       {"position", Vector(o.position())},
@@ -35,6 +39,18 @@ engine::Json DumpObject(const engine::SceneObject& o) {
     }
     if (auto* b = o.get<engine::Button>()) j["interactable"] = b->interactable;
     if (auto* p = o.get<engine::Picture>()) j["sprite"] = p->sprite.path;
+    // Where a UI object lies on the screen: [left, bottom, right, top] pixels.
+    if (o.get<engine::UiRect>()) {
+        const engine::ScreenRect r = engine::PlacementOf(o).rect;
+        j["rect"] = {FloatJson(r.min.x), FloatJson(r.min.y), FloatJson(r.max.x), FloatJson(r.max.y)};
+    }
+    if (auto* b = o.get<engine::Rigidbody>())
+        j["body"] = {{"kinematic", b->isKinematic()}, {"velocity", Vector(b->velocity())}, {"inWorld", b->inWorld()}};
+    if (auto* a = o.get<engine::Animator>())
+        j["animator"] = {{"state", a->currentStateName()},
+                         {"normalizedTime", FloatJson(a->normalizedTime())},
+                         {"next", a->nextStateName()},
+                         {"on", a->isActiveAndEnabled()}};
     if (auto* d = o.get<DataItem>())
         j["match"] = {{"ai_count", d->ai_count},
                       {"isGameStart", d->isGameStart},
@@ -45,11 +61,6 @@ engine::Json DumpObject(const engine::SceneObject& o) {
         j["motor"] = {{"groundDistance", FloatJson(m->groundDistance)}, {"isGrounded", m->isGrounded},
                       {"isFreefall", m->isFreefall},   {"isParachute", m->isParachute},
                       {"health", FloatJson(m->currentHealth)}, {"isDead", m->isDead}};
-    if (auto* a = o.get<engine::Animator>())
-        j["animator"] = {{"state", a->currentStateName()},
-                         {"normalizedTime", FloatJson(a->normalizedTime())},
-                         {"next", a->nextStateName()},
-                         {"on", a->isActiveAndEnabled()}};
     return j;
 }
 

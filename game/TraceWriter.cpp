@@ -1,5 +1,6 @@
 #include "game/TraceWriter.h"
 
+#include "engine/json/Json.h"
 #include "game/JsonValues.h"
 
 #include <fmt/format.h>
@@ -42,6 +43,9 @@ std::string Describe(const engine::Json& e) {
         return fmt::format("pref {} = {} ({})", Plain(e, "key"), DumpJson(e.value("value", engine::Json())),
                            Plain(e, "type"));
     if (kind == "prefs-clear") return "prefs cleared";
+    if (kind == "contact")
+        return fmt::format("contact {} {} {}{}", Plain(e, "op"), Plain(e, "a"), Plain(e, "b"),
+                           e.value("trigger", false) ? " (trigger)" : "");
     if (kind == "url") return "url " + Plain(e, "url");
     if (kind == "quit") return "the game asked to quit";
     if (kind == "click") {
@@ -56,7 +60,7 @@ std::string Describe(const engine::Json& e) {
         for (const auto& o : e.value("objects", engine::Json::array())) {
             text += fmt::format("\n{:>20}{}{}", "", Plain(o, "path"),
                                 o.value("visible", false) ? "" : o.value("active", false) ? " (hidden)" : " (inactive)");
-            for (const char* w : {"text", "value", "isOn", "interactable", "sprite"})
+            for (const char* w : {"text", "value", "isOn", "interactable", "sprite", "body"})
                 if (o.contains(w)) text += fmt::format(" {}={}", w, DumpJson(o[w]));
             text += " [";
             bool first = true;

@@ -12,7 +12,7 @@ namespace moto {
 
 struct BikeBot {
     std::vector<float> lanes{-5.25f, -1.75f, 1.75f, 5.25f};  // lane centres, world X
-    float targetSpeed = 120;  // km/h
+    float targetSpeed = 80;  // km/h
     float lookAhead = 70;     // metres along the road
     float laneHalfWidth = 1.6f;
     float wheelieClearance = 120;  // metres of free lane that make a wheelie safe

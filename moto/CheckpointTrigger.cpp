@@ -1,6 +1,8 @@
 #include "moto/CheckpointTrigger.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/Collider.h"
 #include "moto/RoadIndexHolder.h"
 #include "moto/RoadSegment.h"
 
@@ -13,6 +15,8 @@ void CheckpointTrigger::Describe(engine::ClassBuilder<CheckpointTrigger>& c) {
         .field("timeReceiver", &CheckpointTrigger::timeReceiver)
         .field("placeBehind", &CheckpointTrigger::placeBehind);
 }
+
+void CheckpointTrigger::onTriggerEnter(engine::Collider& other) { PassedBy(other.object()); }
 
 void CheckpointTrigger::PassedBy(engine::SceneObject& rider) {
     if (passed || rider.tag() != "Player") return;
@@ -31,7 +35,7 @@ void CheckpointTrigger::sendTime() {
     for (size_t i = 0; i < receiver->componentCount(); ++i) {
         engine::Component* c = receiver->component(i);
         const engine::MethodInfo* m = c->classInfo() ? c->classInfo()->method("CheckpointTime") : nullptr;
-        if (m && m->arg == engine::ArgKind::Int) {
+        if (m && m->arg == engine::ArgKindOf<int>) {
             m->call(*c, engine::Arg(checkpointSeconds));
             return;
         }

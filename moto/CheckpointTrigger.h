@@ -27,6 +27,9 @@ public:
 
     static void Describe(engine::ClassBuilder<CheckpointTrigger>& c);
 
+protected:
+    void onTriggerEnter(engine::Collider& other) override;
+
 private:
     void sendTime();
     void advanceIndex();

@@ -1,5 +1,6 @@
 #include "moto/HoldButton.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 

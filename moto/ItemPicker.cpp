@@ -1,5 +1,6 @@
 #include "moto/ItemPicker.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Preferences.h"
 #include "moto/Wallet.h"
@@ -26,6 +27,7 @@ void ItemPicker::Describe(engine::ClassBuilder<ItemPicker>& c) {
         .field("shopWindow", &ItemPicker::shopWindow)
         .method("Next", &ItemPicker::Next)
         .method("Previous", &ItemPicker::Previous)
+        .method("Pick", &ItemPicker::Pick)
         .method("Select", &ItemPicker::Select)
         .method("Buy", &ItemPicker::Buy)
         .method("Play", &ItemPicker::Play);
@@ -36,7 +38,7 @@ int ItemPicker::count() const {
 }
 
 bool ItemPicker::IsOwned(int index) const {
-    return engine().prefs().GetInt(ownedKeyPrefix + std::to_string(index)) == kOwned;
+    return engine().prefs().getInt(ownedKeyPrefix + std::to_string(index)) == kOwned;
 }
 
 int ItemPicker::PriceOf(int index) const {
@@ -44,7 +46,7 @@ int ItemPicker::PriceOf(int index) const {
 }
 
 void ItemPicker::onFirstFrame() {
-    const int stored = choiceKeys.empty() ? 0 : engine().prefs().GetInt(choiceKeys.front());
+    const int stored = choiceKeys.empty() ? 0 : engine().prefs().getInt(choiceKeys.front());
     show(stored >= 0 && stored < count() ? stored : 0);
 }
 
@@ -66,9 +68,13 @@ void ItemPicker::Previous() {
     if (count() > 0) show((shown + count() - 1) % count());
 }
 
+void ItemPicker::Pick(int index) {
+    if (index >= 0 && index < count()) show(index);
+}
+
 void ItemPicker::Select() {
     if (!IsOwned(shown)) return;
-    for (const std::string& key : choiceKeys) engine().prefs().SetInt(key, shown);
+    for (const std::string& key : choiceKeys) engine().prefs().setInt(key, shown);
 }
 
 void ItemPicker::Buy() {
@@ -81,7 +87,7 @@ void ItemPicker::Buy() {
         if (auto* o = shopWindow.get()) o->setActive(true);
         return;
     }
-    engine().prefs().SetInt(ownedKeyPrefix + std::to_string(shown), kOwned);
+    engine().prefs().setInt(ownedKeyPrefix + std::to_string(shown), kOwned);
     if (auto* t = coinsText.get()) t->text = std::to_string(wallet.balance());
     show(shown);
     Select();

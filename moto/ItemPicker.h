@@ -39,6 +39,8 @@ public:
 
     void Next();
     void Previous();
+    // Shows item `index` (one past the list or more: nothing happens).
+    void Pick(int index);
     // Stores the picked item as the choice when it is owned.
     void Select();
     // Buys the picked item when locked and the coins cover its price (then selects it);

@@ -1,5 +1,6 @@
 #include "moto/Motorbike.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Preferences.h"
 #include "moto/BikeInputSystem.h"
@@ -35,9 +36,16 @@ void Motorbike::Describe(engine::ClassBuilder<Motorbike>& c) {
 
 void Motorbike::onFirstFrame() {
     engine::Preferences& prefs = engine().prefs();
-    if (prefs.HasKey("SteerSpeed") && prefs.GetFloat("SteerSpeed") > 0) steerSpeed = prefs.GetFloat("SteerSpeed");
-    if (prefs.HasKey("ThrottleMode")) throttleMode = prefs.GetInt("ThrottleMode");
+    if (prefs.hasKey("SteerSpeed") && prefs.getFloat("SteerSpeed") > 0) steerSpeed = prefs.getFloat("SteerSpeed");
+    if (prefs.hasKey("ThrottleMode")) throttleMode = prefs.getInt("ThrottleMode");
     if (BikeInputSystem* in = BikeInputSystem::Find(engine())) input_ = in->handle<BikeInputSystem>();
+    auto byName = [&](engine::Handle<engine::TextLabel>& field, const char* name) {
+        if (field) return;
+        if (engine::SceneObject* o = engine().findActive(name))
+            if (auto* label = o->get<engine::TextLabel>()) field = label->handle<engine::TextLabel>();
+    };
+    byName(speedText, "currentSpeedText");
+    byName(distanceText, "distanceText");
 }
 
 void Motorbike::onPhysicsStep() {

@@ -36,6 +36,9 @@ public:
     float wheelieAngle = 22;        // degrees
     int throttleMode = AutoThrottle;
     engine::Handle<engine::SceneObject> model;  // leans and lifts
+    // The HUD's speed and distance labels; unless set, the active objects named
+    // "currentSpeedText" and "distanceText" (a bike made from a template cannot name
+    // the scene's objects).
     engine::Handle<engine::TextLabel> speedText;
     engine::Handle<engine::TextLabel> distanceText;
 

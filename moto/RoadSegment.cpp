@@ -1,5 +1,6 @@
 #include "moto/RoadSegment.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/ResourceStore.h"
 #include "moto/CheckpointTrigger.h"

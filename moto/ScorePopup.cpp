@@ -1,5 +1,6 @@
 #include "moto/ScorePopup.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 
 namespace moto {

@@ -1,5 +1,6 @@
 #include "moto/TrafficCar.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "moto/VehicleBody.h"
 

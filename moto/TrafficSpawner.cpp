@@ -1,5 +1,6 @@
 #include "moto/TrafficSpawner.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/ResourceStore.h"
@@ -37,7 +38,7 @@ float TrafficSpawner::next(float lo, float hi) {
 
 void TrafficSpawner::onFirstFrame() {
     random_.seed(static_cast<uint32_t>(seed));
-    const int driveType = engine().prefs().GetInt("SelectedDriveType");
+    const int driveType = engine().prefs().getInt("SelectedDriveType");
     twoWay_ = driveType == 2 || driveType == 3;
     engine::SceneObject* player = engine().findWithTag("Player");
     const float start = player ? player->position().z : object().position().z;

@@ -1,5 +1,6 @@
 #include "moto/VehicleAudio.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/SceneObject.h"
 #include "moto/Motorbike.h"
 

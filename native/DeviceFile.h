@@ -22,6 +22,7 @@
 // "inject" delivers raw texts at given unscaled times (seconds since start), to test
 // what bad input does.
 #include "engine/core/ClassRegistry.h"
+#include "engine/json/Json.h"
 
 #include <cstdint>
 #include <filesystem>

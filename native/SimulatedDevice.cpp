@@ -1,6 +1,7 @@
 #include "native/SimulatedDevice.h"
 
 #include "engine/core/Engine.h"
+#include "engine/json/Json.h"
 
 #include <algorithm>
 

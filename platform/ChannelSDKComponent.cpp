@@ -1,6 +1,7 @@
 #include "platform/ChannelSDKComponent.h"
 
 #include "engine/core/Engine.h"
+#include "engine/json/Json.h"
 #include "platform/CommonSDKComponent.h"
 #include "platform/GameEntry.h"
 #include "platform/PlatformResult.h"

@@ -12,7 +12,7 @@ int AddToBalance(engine::Engine& engine, const std::string& key, int amount) {
         return 0;
     }
     engine::Preferences& prefs = engine.prefs();
-    const int before = prefs.GetInt(key);
+    const int before = prefs.getInt(key);
     const int64_t exact = static_cast<int64_t>(before) + amount;
     constexpr int64_t kMin = std::numeric_limits<int>::min();
     constexpr int64_t kMax = std::numeric_limits<int>::max();
@@ -20,6 +20,6 @@ int AddToBalance(engine::Engine& engine, const std::string& key, int amount) {
     if (sum != exact)
         engine.log().warningf("\"{}\": {} + {} leaves the 32-bit range; the balance stops at {}", key, before, amount,
                               sum);
-    prefs.SetInt(key, sum);
+    prefs.setInt(key, sum);
     return sum;
 }

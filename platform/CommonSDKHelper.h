@@ -10,6 +10,7 @@
 // 100..599 are dropped silently.
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/json/Json.h"
 
 #include <deque>
 #include <string>

@@ -1,5 +1,7 @@
 #include "platform/PlatformResult.h"
 
+#include "engine/json/Json.h"
+
 #include <limits>
 
 std::optional<int64_t> ReadResultInteger(const engine::Json& message, const char* key) {

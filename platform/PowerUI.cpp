@@ -20,9 +20,9 @@ void PowerUI::onFirstFrame() {
     }
     engine().setTimeScale(1);
     engine::Preferences& prefs = engine().prefs();
-    if (!prefs.HasKey(Player_Coins)) prefs.SetInt(Player_Coins, INITIAL_POWER);
+    if (!prefs.hasKey(Player_Coins)) prefs.setInt(Player_Coins, INITIAL_POWER);
 
-    std::optional<int64_t> stored = prefs.HasKey(NEXT_KEY) ? StoredNext() : std::nullopt;
+    std::optional<int64_t> stored = prefs.hasKey(NEXT_KEY) ? StoredNext() : std::nullopt;
     const int64_t now = Now();
     if (stored) {
         nextPowerUp = *stored;
@@ -35,7 +35,7 @@ void PowerUI::onFirstFrame() {
         StoreNext(now + REFILL_SECONDS);
         engine().log().infof("创建新的体力补充时间===={}", nextPowerUp);
     }
-    engine().log().infof("体力{}", prefs.GetInt(Player_Coins));
+    engine().log().infof("体力{}", prefs.getInt(Player_Coins));
     Show();
     callLater("ComputePower", CHECK_SECONDS);
 }
@@ -56,9 +56,9 @@ void PowerUI::ComputePower() {
     // now >= nextPowerUp here, so the overdue time is compared without a subtraction
     // that could overflow on a stored value far in the past.
     const bool longOverdue = nextPowerUp <= now - CATCH_UP_SECONDS;
-    const int stamina = engine().prefs().GetInt(Player_Coins);
+    const int stamina = engine().prefs().getInt(Player_Coins);
     if (longOverdue && stamina < CATCH_UP_VALUE)
-        engine().prefs().SetInt(Player_Coins, CATCH_UP_VALUE);
+        engine().prefs().setInt(Player_Coins, CATCH_UP_VALUE);
     else
         AddToBalance(engine(), Player_Coins, 1);
     StoreNext(now + REFILL_SECONDS);
@@ -66,7 +66,7 @@ void PowerUI::ComputePower() {
 }
 
 std::optional<int64_t> PowerUI::StoredNext() {
-    const std::string text = engine().prefs().GetString(NEXT_KEY);
+    const std::string text = engine().prefs().getString(NEXT_KEY);
     int64_t value = 0;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -80,11 +80,11 @@ std::optional<int64_t> PowerUI::StoredNext() {
 
 void PowerUI::StoreNext(int64_t next) {
     nextPowerUp = next;
-    engine().prefs().SetString(NEXT_KEY, std::to_string(next));
+    engine().prefs().setString(NEXT_KEY, std::to_string(next));
 }
 
 void PowerUI::Show() {
-    if (engine::TextLabel* label = power.get()) label->text = std::to_string(engine().prefs().GetInt(Player_Coins));
+    if (engine::TextLabel* label = power.get()) label->text = std::to_string(engine().prefs().getInt(Player_Coins));
 }
 
 void PowerUI::Describe(engine::ClassBuilder<PowerUI>& c) {

@@ -74,9 +74,9 @@ void StartAll::onFirstFrame() {
     }
     SetActive(advise, true);
     SetActive(YS, false);
-    if (engine().prefs().GetInt(StorageKey) <= 0) {
+    if (engine().prefs().getInt(StorageKey) <= 0) {
         // First run: nothing of an earlier install is kept.
-        engine().prefs().DeleteAll();
+        engine().prefs().deleteAll();
         callLater("YSshow", ADVISE_SECONDS);
     } else {
         callLater("finish", ADVISE_SECONDS);
@@ -104,13 +104,13 @@ void StartAll::finish() {
 }
 
 void StartAll::OnYSOK() {
-    engine().prefs().SetInt(StorageKey, 1);
+    engine().prefs().setInt(StorageKey, 1);
     SetActive(StartAllPanel, false);
     finish();
 }
 
 void StartAll::OnYSKnow() {
-    engine().prefs().SetInt(StorageKey, 1);
+    engine().prefs().setInt(StorageKey, 1);
     SetActive(StartAllPanel, false);
 }
 

@@ -120,7 +120,7 @@ void UIComponent::OnShow() {
 
     if (!BindClick(*this, btn_close.get(), &UIComponent::OnClickBtnClose)) missing("btn_close");
 
-    if (engine().prefs().HasKey(AGREE_KEY)) {
+    if (engine().prefs().hasKey(AGREE_KEY)) {
         AcceptedLayout();
         StartADInit();
     } else {
@@ -160,7 +160,7 @@ void UIComponent::OnClickBtnClose() {
 void UIComponent::OnClickBtnNO() { engine().platform().quit(); }
 
 void UIComponent::OnClickBtnOK() {
-    engine().prefs().SetInt(AGREE_KEY, 1);
+    engine().prefs().setInt(AGREE_KEY, 1);
     AcceptedLayout();
     if (rt_content) rt_content->anchoredPosition = engine::Vec2(0, 0);
     StartADInit();

@@ -3,6 +3,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/json/Json.h"
 #include "platform/Admanager.h"
 
 #include <cmath>

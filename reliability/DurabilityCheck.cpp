@@ -99,9 +99,9 @@ std::string IntegrityCheck(const std::filesystem::path& file) {
 }
 
 long long Stored(const engine::Preferences& prefs, const std::string& key) {
-    if (key == "nextPowerUp") return std::atoll(prefs.GetString(key).c_str());
-    if (key == "MusicVolume") return static_cast<long long>(prefs.GetFloat(key));
-    return prefs.GetInt(key);
+    if (key == "nextPowerUp") return std::atoll(prefs.getString(key).c_str());
+    if (key == "MusicVolume") return static_cast<long long>(prefs.getFloat(key));
+    return prefs.getInt(key);
 }
 
 }  // namespace

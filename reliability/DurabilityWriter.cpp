@@ -28,15 +28,15 @@ int main(int argc, char** argv) {
     }
     engine::Log log;
     engine::Preferences prefs(argv[1], &log);
-    for (long long i = prefs.GetInt("Coins") + 1;; ++i) {
-        prefs.SetInt("Coins", static_cast<int>(i));
+    for (long long i = prefs.getInt("Coins") + 1;; ++i) {
+        prefs.setInt("Coins", static_cast<int>(i));
         Acknowledge("Coins", i);
-        prefs.SetString("nextPowerUp", std::to_string(i));
+        prefs.setString("nextPowerUp", std::to_string(i));
         Acknowledge("nextPowerUp", i);
-        prefs.SetFloat("MusicVolume", static_cast<float>(i));
+        prefs.setFloat("MusicVolume", static_cast<float>(i));
         Acknowledge("MusicVolume", i);
         const std::string spread = "Level" + std::to_string(i % 40);
-        prefs.SetInt(spread, static_cast<int>(i));
+        prefs.setInt(spread, static_cast<int>(i));
         Acknowledge(spread, i);
     }
 }

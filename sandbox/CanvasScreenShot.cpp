@@ -1,5 +1,6 @@
 #include "sandbox/CanvasScreenShot.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"

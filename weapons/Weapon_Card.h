@@ -2,6 +2,7 @@
 // A card of the weapon repository screen. On a weapon card `weapon_id` is a catalog
 // id and `weapon_object` the weapon's model; on an attachment card `weapon_id` is an
 // attachment kind (101 to 111) and `weapon_object` is unused.
+#include "engine/core/AssetRef.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 

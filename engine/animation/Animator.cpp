@@ -1,6 +1,7 @@
 #include "engine/animation/Animator.h"
 
 #include "engine/animation/Animators.h"
+#include "engine/json/Json.h"
 #include "engine/core/Engine.h"
 #include "engine/core/LoadContext.h"
 #include "engine/core/SceneObject.h"

@@ -1,5 +1,6 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/ClassInfo.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 
@@ -64,7 +65,7 @@ static const MethodInfo* CallableMethod(Component& c, std::string_view name) {
                                 info ? info->name : "an unregistered class", name);
         return nullptr;
     }
-    if (m->arg != ArgKind::None) {
+    if (m->arg != ArgKindOf<void>) {
         c.engine().log().errorf("{}: {}.{} takes {}; a delayed call passes none", c.object().path(), info->name,
                                 name, ArgKindName(m->arg));
         return nullptr;
@@ -100,7 +101,7 @@ bool Component::callMethod(std::string_view method, const Arg& arg) {
         engine().log().errorf("{}: {} has no method \"{}\"", object_->path(), info_ ? info_->name : "?", method);
         return false;
     }
-    const ArgKind given = static_cast<ArgKind>(arg.index());
+    const ArgKind given = KindOf(arg);
     if (given != m->arg) {
         engine().log().errorf("{}: {}.{} takes {}, given {}", object_->path(), info_->name, method,
                               ArgKindName(m->arg), ArgKindName(given));

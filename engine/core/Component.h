@@ -19,7 +19,7 @@
 //   onTrigger*2D  begin, every later fixed step of the contact, end; after the
 //                 world step (see engine/physics2d/Contact2D.h)
 // A component of an inactive object gets no calls.
-#include "engine/core/ClassRegistry.h"
+#include "engine/core/Arg.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 
@@ -33,10 +33,14 @@ namespace engine {
 class Engine;
 class Scene;
 class SceneObject;
+struct ClassInfo;
 struct PointerEvent;
 class Collider;
 struct Contact;
 struct Contact2D;
+// A class describes its fields and methods with one (see ClassRegistry.h).
+template <class T>
+class ClassBuilder;
 
 class Component {
 public:

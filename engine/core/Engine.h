@@ -15,13 +15,13 @@
 //   6. rendering (when a window or a snapshot asks for it)
 //   7. routines waiting for the end of the frame
 //   8. destruction of objects destroyed during the frame; scene loads and switches due
-#include "engine/core/ClassRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/NativeMessages.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Service.h"
+#include "engine/json/JsonFwd.h"
 
 #include <cmath>
 #include <filesystem>
@@ -32,6 +32,7 @@
 
 namespace engine {
 
+class ClassRegistry;
 class Input;
 class Preferences;
 class ResourceStore;
@@ -96,7 +97,7 @@ public:
     Engine(const Engine&) = delete;
 
     // ---- Services ----
-    ClassRegistry& classes() { return classes_; }
+    ClassRegistry& classes() { return *classes_; }
     Log& log() { return log_; }
     Input& input() { return *input_; }
     NativeMessages& native() { return native_; }
@@ -116,7 +117,7 @@ public:
     void setPrefs(std::unique_ptr<Preferences> prefs);
     // Build settings (assets/build.json unless replaced): placement ids, hosts, the
     // start-up scene choice. Absent members read as null.
-    Json& settings() { return settings_; }
+    Json& settings() { return *settings_; }
 
     // ---- Time ----
     const Time& time() const { return time_; }
@@ -189,7 +190,7 @@ public:
     // Receives one JSON object per thing worth checking from outside (native traffic,
     // scenes, screens, log lines, preferences). The game's runner writes them out.
     std::function<void(const Json&)> traceSink;
-    void trace(Json event) const {
+    void trace(const Json& event) const {
         if (traceSink) traceSink(event);
     }
 
@@ -228,7 +229,7 @@ private:
     void cancelHeldLoad(SceneOperation& op);
 
     std::filesystem::path assetsDir_;
-    ClassRegistry classes_;
+    std::unique_ptr<ClassRegistry> classes_;
     Log log_;
     std::unique_ptr<Input> input_;
     NativeMessages native_;
@@ -236,7 +237,7 @@ private:
     std::unique_ptr<ResourceStore> resources_;
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<PointerRouter> pointers_;
-    Json settings_ = Json::object();
+    std::unique_ptr<Json> settings_;  // an object
     Time time_;
     DeviceClock clock_;
     // The device clock is the value last set plus the unscaled time since, so that a

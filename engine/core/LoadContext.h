@@ -2,6 +2,7 @@
 // The context of one object tree being built from a file: field readers defer their
 // object references to it, to be resolved once every object exists.
 #include <functional>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -38,5 +39,11 @@ private:
     std::string place_;
     std::vector<Deferred> deferred_;
 };
+
+// Values whose reader hands an object reference on to the context, to be resolved
+// after the whole file is read: they must be read into their final place, never into
+// a copy (specialised beside each such type).
+template <class V>
+struct ResolvedLater : std::false_type {};
 
 }  // namespace engine

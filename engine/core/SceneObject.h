@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 namespace engine {
@@ -179,24 +180,6 @@ T* SceneObject::getInParents() const {
     for (const SceneObject* o = this; o; o = o->parent_)
         if (T* t = o->get<T>()) return t;
     return nullptr;
-}
-
-template <class T>
-    requires std::is_base_of_v<Component, T>
-std::string ReadValue(const Json& j, Handle<T>& out, LoadContext& ctx) {
-    return ReadComponentRef(
-        j,
-        [&out](SceneObject* o) {
-            if (!o) {
-                out.reset();
-                return true;
-            }
-            T* c = o->get<T>();
-            if (!c) return false;
-            out = c->template handle<T>();
-            return true;
-        },
-        typeid(T), ctx);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/gl/RendererParts.h"
+#include "engine/render/ColorGrading.h"
 #include "engine/render/DrawnFrame.h"
 
 #include <stb/stb_image_write.h>
@@ -30,12 +31,18 @@ void Renderer::draw(int width, int height) {
     if (width <= 0 || height <= 0) return;
     engine_.platform().size = Vec2(static_cast<float>(width), static_cast<float>(height));
     Parts& p = *parts_;
-    p.worldFrame.resize(width, height, true);
-    p.finalFrame.resize(width, height, false);
-    p.worldFrame.bind();
-    p.world.draw(engine_, p.textures, width, height);
-    p.finalFrame.bind();
-    p.grade.draw(engine_, p.worldFrame.texture());
+    p.finalFrame.resize(width, height, true);
+    if (ColorGrading::Current(engine_)) {
+        // The world into a frame of its own, graded into the final one.
+        p.worldFrame.resize(width, height, true);
+        p.worldFrame.bind();
+        p.world.draw(engine_, p.textures, width, height);
+        p.finalFrame.bind();
+        p.grade.draw(engine_, p.worldFrame.texture());
+    } else {
+        p.finalFrame.bind();
+        p.world.draw(engine_, p.textures, width, height);
+    }
     p.ui.draw(engine_, p.textures, p.text, width, height, overlay);
     p.text.endFrame();
     p.textures.prune();

@@ -71,11 +71,16 @@ private:
     void drawToggle(const Toggle& t, const UiPlacement& at);
     void drawSlider(const Slider& s, const UiPlacement& at);
     void drawOverlay(const std::vector<std::string>& lines, int height);
+    enum Look { kColor, kTextured, kText, kOverlay, kLooks };
+    // The program of a look, made current.
+    const GlProgram& use(Look look);
     // One quad: rectangle in pixels, texture rectangle (fractions), colour.
-    void quad(const ScreenRect& r, Vec4 uv, Vec4 color, int mode, GLuint texture = 0);
+    void quad(const ScreenRect& r, Vec4 uv, Vec4 color, Look look, GLuint texture = 0);
     void applyClip(const Clip& c);
 
-    GlProgram ui_;
+    GlProgram looks_[kLooks];
+    int current_ = -1;
+    bool blending_ = true;
     GLuint vao_ = 0, vbo_ = 0;
     Engine* engine_ = nullptr;
     GpuTextures* textures_ = nullptr;

@@ -118,16 +118,38 @@ void main() {
 }
 )";
 
-// uMode: 0 colour, 1 colour times texture, 2 text (texture alpha is coverage),
-// 3 circle overlay: the zone (outside "_Center"/"_BigRSquare" darkened, its edge
-// white) and the target circle ("_CenterSmall"/"_SmallR", a blue ring). Centres
-// come in ground metres and radii in map units; uMapScale (map units per metre)
-// and uHalfSize (half the picture in map units) place them on the picture.
-const char* const kUiFragment = R"(#version 330 core
+// The UI's fragment shaders, one per look (a shader with branches costs every
+// pixel all of them on the software renderer).
+const char* const kUiColorFragment = R"(#version 330 core
+uniform vec4 uColor;
+out vec4 outColor;
+void main() { outColor = uColor; }
+)";
+
+const char* const kUiTextureFragment = R"(#version 330 core
 in vec2 vUv;
 uniform vec4 uColor;
-uniform int uMode;
 uniform sampler2D uTexture;
+out vec4 outColor;
+void main() { outColor = uColor * texture(uTexture, vUv); }
+)";
+
+// A text's texture holds the glyphs' coverage in its alpha.
+const char* const kUiTextFragment = R"(#version 330 core
+in vec2 vUv;
+uniform vec4 uColor;
+uniform sampler2D uTexture;
+out vec4 outColor;
+void main() { outColor = vec4(uColor.rgb, uColor.a * texture(uTexture, vUv).a); }
+)";
+
+// The big map's circle overlay: the zone (outside "_Center"/"_BigRSquare" darkened,
+// its edge white) and the target circle ("_CenterSmall"/"_SmallR", a blue ring).
+// Centres come in ground metres and radii in map units; uMapScale (map units per
+// metre) and uHalfSize (half the picture in map units) place them on the picture.
+const char* const kUiOverlayFragment = R"(#version 330 core
+in vec2 vUv;
+uniform vec4 uColor;
 uniform vec4 uCenter;
 uniform float uBigRSquare;
 uniform vec4 uCenterSmall;
@@ -136,24 +158,16 @@ uniform float uMapScale;
 uniform vec2 uHalfSize;
 out vec4 outColor;
 void main() {
-    if (uMode == 0) {
-        outColor = uColor;
-    } else if (uMode == 1) {
-        outColor = uColor * texture(uTexture, vUv);
-    } else if (uMode == 2) {
-        outColor = vec4(uColor.rgb, uColor.a * texture(uTexture, vUv).a);
-    } else {
-        vec2 p = (vUv * 2.0 - 1.0) * uHalfSize;
-        float dBig = length(p - uCenter.xy * uMapScale);
-        float rBig = sqrt(max(uBigRSquare, 0.0));
-        float dSmall = length(p - uCenterSmall.xy * uMapScale);
-        vec4 c = vec4(0.0);
-        if (dBig > rBig) c = vec4(0.35, 0.05, 0.25, 0.45);
-        float edge = 1.5;
-        if (abs(dBig - rBig) < edge) c = vec4(1.0, 1.0, 1.0, 0.9);
-        if (abs(dSmall - uSmallR) < edge) c = vec4(0.3, 0.6, 1.0, 0.9);
-        outColor = c * uColor;
-    }
+    vec2 p = (vUv * 2.0 - 1.0) * uHalfSize;
+    float dBig = length(p - uCenter.xy * uMapScale);
+    float rBig = sqrt(max(uBigRSquare, 0.0));
+    float dSmall = length(p - uCenterSmall.xy * uMapScale);
+    vec4 c = vec4(0.0);
+    if (dBig > rBig) c = vec4(0.35, 0.05, 0.25, 0.45);
+    float edge = 1.5;
+    if (abs(dBig - rBig) < edge) c = vec4(1.0, 1.0, 1.0, 0.9);
+    if (abs(dSmall - uSmallR) < edge) c = vec4(0.3, 0.6, 1.0, 0.9);
+    outColor = c * uColor;
 }
 )";
 

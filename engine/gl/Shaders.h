@@ -11,9 +11,12 @@ extern const char* const kLineFragment;
 // A screen-filling triangle sampling a texture, through the colour grading.
 extern const char* const kGradeVertex;
 extern const char* const kGradeFragment;
-// UI quads in screen pixels: colour times texture (or a text's coverage), or the
-// big map's circle overlay.
+// UI quads in screen pixels: plain colour, colour times texture, a text's coverage,
+// the big map's circle overlay.
 extern const char* const kUiVertex;
-extern const char* const kUiFragment;
+extern const char* const kUiColorFragment;
+extern const char* const kUiTextureFragment;
+extern const char* const kUiTextFragment;
+extern const char* const kUiOverlayFragment;
 
 }  // namespace engine::shaders

@@ -45,7 +45,10 @@ std::vector<SceneObject*> CanvasRoots(Engine& engine) {
 }  // namespace
 
 bool UiPass::init(std::string& error) {
-    if (!ui_.build(shaders::kUiVertex, shaders::kUiFragment, error)) return false;
+    const char* const fragments[kLooks] = {shaders::kUiColorFragment, shaders::kUiTextureFragment,
+                                           shaders::kUiTextFragment, shaders::kUiOverlayFragment};
+    for (int i = 0; i < kLooks; ++i)
+        if (!looks_[i].build(shaders::kUiVertex, fragments[i], error)) return false;
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
@@ -72,10 +75,14 @@ void UiPass::draw(Engine& engine, GpuTextures& textures, TextCache& text, int wi
     glViewport(0, 0, width, height);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
+    blending_ = true;
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    ui_.use();
-    ui_.set("uScreen", screen_);
-    ui_.set("uTexture", 0);
+    for (const GlProgram& p : looks_) {
+        p.use();
+        p.set("uScreen", screen_);
+        p.set("uTexture", 0);
+    }
+    current_ = kOverlay;
     glBindVertexArray(vao_);
     for (SceneObject* root : CanvasRoots(engine)) {
         const UiPlacement screenPlace{{Vec2(0), screen_}, Vec2(1)};
@@ -136,13 +143,14 @@ void UiPass::drawPicture(SceneObject& o, const Picture& p, const UiPlacement& at
 
     if (p.material && p.material->shader == "circle_overlay") {
         const Material& m = *p.material;
-        ui_.set("uCenter", m.getVector("_Center"));
-        ui_.set("uBigRSquare", m.getFloat("_BigRSquare"));
-        ui_.set("uCenterSmall", m.getVector("_CenterSmall"));
-        ui_.set("uSmallR", m.getFloat("_SmallR"));
-        ui_.set("uMapScale", m.has("_MapScale") ? m.getFloat("_MapScale") : 0.7f);
-        ui_.set("uHalfSize", at.rect.size() * 0.5f / glm::max(at.scale, Vec2(1e-6f)));
-        quad(at.rect, {0, 0, 1, 1}, color, 3);
+        const GlProgram& overlay = use(kOverlay);
+        overlay.set("uCenter", m.getVector("_Center"));
+        overlay.set("uBigRSquare", m.getFloat("_BigRSquare"));
+        overlay.set("uCenterSmall", m.getVector("_CenterSmall"));
+        overlay.set("uSmallR", m.getFloat("_SmallR"));
+        overlay.set("uMapScale", m.has("_MapScale") ? m.getFloat("_MapScale") : 0.7f);
+        overlay.set("uHalfSize", at.rect.size() * 0.5f / glm::max(at.scale, Vec2(1e-6f)));
+        quad(at.rect, {0, 0, 1, 1}, color, kOverlay);
         return;
     }
     GLuint tex = 0;
@@ -155,7 +163,7 @@ void UiPass::drawPicture(SceneObject& o, const Picture& p, const UiPlacement& at
         tex = textures_->ofFile(p.sprite.path);
         if (!tex) tex = textures_->ofFile(p.sprite.path + ".png");
     }
-    quad(at.rect, {uv.x, uv.y, uv.x + uv.width, uv.y + uv.height}, color, tex ? 1 : 0, tex);
+    quad(at.rect, {uv.x, uv.y, uv.x + uv.width, uv.y + uv.height}, color, tex ? kTextured : kColor, tex);
 }
 
 void UiPass::drawText(const TextLabel& t, const UiPlacement& at) {
@@ -168,7 +176,7 @@ void UiPass::drawText(const TextLabel& t, const UiPlacement& at) {
     ScreenRect r;
     r.min = glm::floor(at.rect.center() - size * 0.5f);
     r.max = r.min + size;
-    quad(r, {0, 0, 1, 1}, ToVec(t.color), 2, e->texture);
+    quad(r, {0, 0, 1, 1}, ToVec(t.color), kText, e->texture);
 }
 
 void UiPass::drawToggle(const Toggle& t, const UiPlacement& at) {
@@ -178,10 +186,10 @@ void UiPass::drawToggle(const Toggle& t, const UiPlacement& at) {
     box.min = Vec2(at.rect.min.x, at.rect.center().y - side * 0.5f);
     box.max = box.min + Vec2(side);
     const Vec4 tint = t.interactable ? Vec4(1) : kDisabledTint;
-    quad(box, {0, 0, 1, 1}, Vec4(0.9f, 0.9f, 0.9f, 1) * tint, 0);
+    quad(box, {0, 0, 1, 1}, Vec4(0.9f, 0.9f, 0.9f, 1) * tint, kColor);
     if (!t.isOn()) return;
     ScreenRect mark{box.min + Vec2(side * 0.2f), box.max - Vec2(side * 0.2f)};
-    quad(mark, {0, 0, 1, 1}, Vec4(0.15f, 0.55f, 0.95f, 1) * tint, 0);
+    quad(mark, {0, 0, 1, 1}, Vec4(0.15f, 0.55f, 0.95f, 1) * tint, kColor);
 }
 
 void UiPass::drawSlider(const Slider& s, const UiPlacement& at) {
@@ -191,37 +199,50 @@ void UiPass::drawSlider(const Slider& s, const UiPlacement& at) {
     const Vec4 tint = s.interactable ? Vec4(1) : kDisabledTint;
     const float h = std::max(4.0f, at.rect.size().y * 0.3f);
     ScreenRect track{Vec2(at.rect.min.x, at.rect.center().y - h * 0.5f), Vec2(at.rect.max.x, at.rect.center().y + h * 0.5f)};
-    quad(track, {0, 0, 1, 1}, Vec4(0.25f, 0.25f, 0.3f, 1) * tint, 0);
+    quad(track, {0, 0, 1, 1}, Vec4(0.25f, 0.25f, 0.3f, 1) * tint, kColor);
     ScreenRect fill = track;
     fill.max.x = track.min.x + (track.max.x - track.min.x) * f;
-    quad(fill, {0, 0, 1, 1}, Vec4(0.15f, 0.55f, 0.95f, 1) * tint, 0);
+    quad(fill, {0, 0, 1, 1}, Vec4(0.15f, 0.55f, 0.95f, 1) * tint, kColor);
     const float knob = at.rect.size().y;
     ScreenRect handle{Vec2(fill.max.x - knob * 0.3f, at.rect.min.y), Vec2(fill.max.x + knob * 0.3f, at.rect.max.y)};
-    quad(handle, {0, 0, 1, 1}, Vec4(0.95f, 0.95f, 0.95f, 1) * tint, 0);
+    quad(handle, {0, 0, 1, 1}, Vec4(0.95f, 0.95f, 0.95f, 1) * tint, kColor);
 }
 
 void UiPass::drawOverlay(const std::vector<std::string>& lines, int height) {
     constexpr int kLine = 18;
     const float top = static_cast<float>(height);
     ScreenRect panel{Vec2(0, top - kLine * (lines.size() + 0.5f)), Vec2(std::min(screen_.x, 700.0f), top)};
-    quad(panel, {0, 0, 1, 1}, Vec4(0, 0, 0, 0.6f), 0);
+    quad(panel, {0, 0, 1, 1}, Vec4(0, 0, 0, 0.6f), kColor);
     float y = top - 4;
     for (const std::string& line : lines) {
         if (const TextCache::Entry* e = text_->get(line, 15, 0)) {
             ScreenRect r;
             r.min = Vec2(6, std::floor(y - e->height));
             r.max = r.min + Vec2(static_cast<float>(e->width), static_cast<float>(e->height));
-            quad(r, {0, 0, 1, 1}, Vec4(0.9f, 1, 0.9f, 1), 2, e->texture);
+            quad(r, {0, 0, 1, 1}, Vec4(0.9f, 1, 0.9f, 1), kText, e->texture);
         }
         y -= kLine;
     }
 }
 
-void UiPass::quad(const ScreenRect& r, Vec4 uv, Vec4 color, int mode, GLuint texture) {
+const GlProgram& UiPass::use(Look look) {
+    if (current_ != look) {
+        looks_[look].use();
+        current_ = look;
+    }
+    return looks_[look];
+}
+
+void UiPass::quad(const ScreenRect& r, Vec4 uv, Vec4 color, Look look, GLuint texture) {
     const float v[] = {r.min.x, r.min.y, uv.x, uv.y, r.max.x, r.min.y, uv.z, uv.y, r.max.x, r.max.y, uv.z, uv.w,
                        r.min.x, r.min.y, uv.x, uv.y, r.max.x, r.max.y, uv.z, uv.w, r.min.x, r.max.y, uv.x, uv.w};
-    ui_.set("uColor", color);
-    ui_.set("uMode", mode);
+    use(look).set("uColor", color);
+    // Blending reads the frame back for every pixel: only where something shows through.
+    const bool blend = look != kColor || color.w < 1;
+    if (blend != blending_) {
+        blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+        blending_ = blend;
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);

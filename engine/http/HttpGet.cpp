@@ -12,7 +12,11 @@ namespace {
 
 const std::string kNothing;
 
-// libcurl's process-wide set-up is not thread-safe; the first request does it.
+// libcurl's process-wide set-up is not thread-safe; the first request does it, on the
+// thread that makes the request. Done there rather than on the worker, TLS is set up
+// before whoever made the request finishes its own construction, so its clean-up at
+// process exit comes after that owner is gone (a worker set up TLS while the process
+// was exiting, and crashed in it).
 bool curlReady() {
     static std::once_flag once;
     static bool ready = false;
@@ -31,6 +35,7 @@ size_t bodyLimit(long maxBodyBytes) { return static_cast<size_t>(std::max(0L, ma
 }  // namespace
 
 HttpGet::HttpGet(std::string url, HttpOptions options) : url_(std::move(url)), options_(std::move(options)) {
+    curlReady();
     try {
         worker_ = std::thread([this] {
             try {

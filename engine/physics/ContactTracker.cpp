@@ -1,6 +1,7 @@
 #include "engine/physics/ContactTracker.h"
 
 #include "engine/core/Engine.h"
+#include "engine/json/Json.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsCalls.h"
@@ -122,10 +123,11 @@ void ContactTracker::readTrigger(const btPersistentManifold& m) {
         Collider* c0 = r0->colliderAt(pt.m_index0);
         Collider* c1 = r1->colliderAt(pt.m_index1);
         if (!c0 || !c1) continue;
+        // Bullet keeps points a little apart; only overlapping ones count.
+        if (pt.getDistance() >= 0) continue;
         const Key key = c0 < c1 ? Key{c0, c1} : Key{c1, c0};
         Pair* p = find(key);
         if (!p) {
-            if (pt.getDistance() >= 0) continue;
             p = &insert(key, true, r0, r1);
             p->colA = c0;
             p->colB = c1;

@@ -6,7 +6,7 @@
 // Solid contacts are kept per pair of records (bodies or static colliders), trigger
 // overlaps per pair of colliders. A solid pair begins when some point is closer than
 // a small slop and lasts while Bullet keeps any point for it, so a resting contact
-// does not flicker; a trigger overlap begins at a point of negative distance.
+// does not flicker; a trigger overlap lasts while some point has a negative distance.
 #include "engine/physics/BodyRecord.h"
 #include "engine/physics/Contact.h"
 

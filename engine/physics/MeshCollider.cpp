@@ -1,7 +1,9 @@
 #include "engine/physics/MeshCollider.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/LoadContext.h"
+#include "engine/json/Json.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/render/RenderAssets.h"
 

@@ -3,6 +3,8 @@
 // `indices` (three per triangle; both faces collide), or from an OBJ mesh file under
 // assets/ named by `mesh` (read like the meshes that are drawn). Static only: on a
 // body it is reported in the log and left out.
+#include "engine/core/LoadContext.h"
+#include "engine/json/JsonFwd.h"
 #include "engine/physics/Collider.h"
 
 #include <string>

@@ -10,7 +10,9 @@
 // A body on an inactive object, or a disabled body, is out of the world (its
 // velocity is kept) until it is active again.
 #include "engine/core/Component.h"
+#include "engine/core/LoadContext.h"
 #include "engine/core/Math.h"
+#include "engine/json/JsonFwd.h"
 
 #include <memory>
 #include <optional>

@@ -1,5 +1,6 @@
 #include "engine/physics2d/Body2D.h"
 
+#include "engine/json/Json.h"
 #include "engine/core/Engine.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics2d/World2D.h"

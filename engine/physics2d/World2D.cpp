@@ -1,5 +1,6 @@
 #include "engine/physics2d/World2D.h"
 
+#include "engine/json/Json.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 
@@ -262,7 +263,8 @@ World2D::PairKey World2D::KeyOf(b2Contact* c, bool& trigger) {
 }
 
 World2D::Event World2D::eventOf(Op op, b2Contact* c, bool withPoints) const {
-    Event e{op, false, {}, {}, {}, {}};
+    Event e;
+    e.op = op;
     auto side = [](b2Fixture* f) {
         Side s;
         if (Shape2D* shape = ShapeOf(f)) {
@@ -275,6 +277,12 @@ World2D::Event World2D::eventOf(Op op, b2Contact* c, bool withPoints) const {
     e.trigger = c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
     e.a = side(c->GetFixtureA());
     e.b = side(c->GetFixtureB());
+    if (op != Op::Stay) {
+        auto path = [](b2Fixture* f) { return ShapeOf(f)->object().path(); };
+        e.pathA = path(c->GetFixtureA());
+        e.pathB = path(c->GetFixtureB());
+        if (e.pathB < e.pathA) std::swap(e.pathA, e.pathB);  // the same line in whichever order Box2D has them
+    }
     if (!withPoints || e.trigger) return e;
     b2WorldManifold wm;
     c->GetWorldManifold(&wm);
@@ -322,12 +330,12 @@ void World2D::dispatch() {
         std::vector<Event> batch;
         batch.swap(events_);
         for (const Event& e : batch) {
-            if (e.op != Op::Stay) {
-                const char* op = e.trigger ? (e.op == Op::Begin ? "enter" : "exit") : (e.op == Op::Begin ? "begin" : "end");
-                engine_.trace({{"kind", e.trigger ? "trigger2d" : "contact2d"},
-                               {"op", op},
-                               {"a", e.a.object ? e.a.object->path() : ""},
-                               {"b", e.b.object ? e.b.object->path() : ""}});
+            if (e.op != Op::Stay && engine_.traceSink) {
+                Json line = {{"kind", "contact"}, {"op", e.op == Op::Begin ? "begin" : "end"},
+                             {"a", e.pathA},      {"b", e.pathB},
+                             {"world", "2d"}};
+                if (e.trigger) line["trigger"] = true;
+                engine_.trace(std::move(line));
             }
             deliver(e, true);
             deliver(e, false);

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -57,11 +58,12 @@ private:
     };
     enum class Op { Begin, Stay, End };
     struct Event {
-        Op op;
-        bool trigger;
+        Op op = Op::Begin;
+        bool trigger = false;
         Side a, b;
         std::vector<ContactPoint2D> points;  // normals from b towards a
         Vec2 relativeVelocity{0};            // a's minus b's
+        std::string pathA, pathB;            // begin and end: the shapes' objects, for the trace
     };
     using PairKey = std::pair<uint64_t, uint64_t>;
 

@@ -341,7 +341,7 @@ void Preferences::openInMemory(const std::string& problem) {
     store_ = std::make_unique<Store>();  // no connection: reads give absent values, writes fail
 }
 
-fs::path Preferences::DefaultDir() {
+fs::path Preferences::defaultDir() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     if (dataHome && fs::path(dataHome).is_absolute()) return fs::path(dataHome) / "battlefall";
     const char* home = std::getenv("HOME");
@@ -349,34 +349,34 @@ fs::path Preferences::DefaultDir() {
     return "battlefall";
 }
 
-int Preferences::GetInt(const std::string& key) const {
+int Preferences::getInt(const std::string& key) const {
     Store::Row row(*store_, key, log_);
     return row.holds(PrefType::Int) ? static_cast<int>(row.integer()) : 0;
 }
 
-float Preferences::GetFloat(const std::string& key) const {
+float Preferences::getFloat(const std::string& key) const {
     Store::Row row(*store_, key, log_);
     return row.holds(PrefType::Float) ? row.real() : 0.0f;
 }
 
-std::string Preferences::GetString(const std::string& key) const {
+std::string Preferences::getString(const std::string& key) const {
     Store::Row row(*store_, key, log_);
     return row.holds(PrefType::Text) ? row.text() : std::string();
 }
 
-bool Preferences::HasKey(const std::string& key) const {
+bool Preferences::hasKey(const std::string& key) const {
     return Store::Row(*store_, key, log_).found();
 }
 
-void Preferences::SetInt(const std::string& key, int value) {
+void Preferences::setInt(const std::string& key, int value) {
     set({key, PrefType::Int, value, 0, {}});
 }
 
-void Preferences::SetFloat(const std::string& key, float value) {
+void Preferences::setFloat(const std::string& key, float value) {
     set({key, PrefType::Float, 0, value, {}});
 }
 
-void Preferences::SetString(const std::string& key, const std::string& value) {
+void Preferences::setString(const std::string& key, const std::string& value) {
     set({key, PrefType::Text, 0, 0, value});
 }
 
@@ -400,14 +400,14 @@ void Preferences::set(const PrefEntry& entry) {
     if (onSet) onSet(entry);
 }
 
-void Preferences::DeleteKey(const std::string& key) {
+void Preferences::deleteKey(const std::string& key) {
     sqlite3_stmt* remove = store_->remove.get();
     if (remove) sqlite3_bind_text(remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (!store_->write(remove))
         logError(log_, "preferences: cannot delete \"{}\" from {}: {}", key, file_.string(), store_->lastError);
 }
 
-void Preferences::DeleteAll() {
+void Preferences::deleteAll() {
     if (!store_->write(store_->removeAll.get())) {
         logError(log_, "preferences: cannot delete every key from {}: {}", file_.string(), store_->lastError);
         return;
@@ -415,7 +415,7 @@ void Preferences::DeleteAll() {
     if (onClear) onClear();
 }
 
-std::vector<PrefEntry> Preferences::All() const {
+std::vector<PrefEntry> Preferences::all() const {
     std::vector<PrefEntry> entries;
     sqlite3_stmt* all = store_->all.get();
     if (!all) return entries;

@@ -3,12 +3,12 @@
 // one SQLite file, "prefs.sqlite", in the game's data folder.
 //
 // Types. A key holds one value of one type, the type of its last set. Reading a key
-// under another type gives that type's absent value: GetInt of a key set with
-// SetFloat is 0, GetString of an integer key is "". HasKey is true whatever the type.
+// under another type gives that type's absent value: getInt of a key set with
+// setFloat is 0, getString of an integer key is "". hasKey is true whatever the type.
 // A float reads back exactly as it was set, infinities and -0 included; a NaN reads
 // back as a NaN (not necessarily the same one).
 //
-// Durability. Every SetInt, SetFloat, SetString, DeleteKey and DeleteAll is one
+// Durability. Every setInt, setFloat, setString, deleteKey and deleteAll is one
 // committed transaction when it returns. The file is in WAL mode with
 // synchronous=NORMAL, which means:
 //   - a crash or kill of the process (SIGKILL, the OS ending the app in the
@@ -68,22 +68,22 @@ public:
 
     // $XDG_DATA_HOME/battlefall when that is an absolute path, else
     // $HOME/.local/share/battlefall, else "battlefall" in the working folder.
-    static std::filesystem::path DefaultDir();
+    static std::filesystem::path defaultDir();
 
-    int GetInt(const std::string& key) const;             // absent or not an Int: 0
-    float GetFloat(const std::string& key) const;         // absent or not a Float: 0
-    std::string GetString(const std::string& key) const;  // absent or not a Text: ""
-    void SetInt(const std::string& key, int value);
-    void SetFloat(const std::string& key, float value);
-    void SetString(const std::string& key, const std::string& value);
-    bool HasKey(const std::string& key) const;
-    void DeleteKey(const std::string& key);
-    void DeleteAll();
+    int getInt(const std::string& key) const;             // absent or not an Int: 0
+    float getFloat(const std::string& key) const;         // absent or not a Float: 0
+    std::string getString(const std::string& key) const;  // absent or not a Text: ""
+    void setInt(const std::string& key, int value);
+    void setFloat(const std::string& key, float value);
+    void setString(const std::string& key, const std::string& value);
+    bool hasKey(const std::string& key) const;
+    void deleteKey(const std::string& key);
+    void deleteAll();
     // Every key with its type and value, in byte order of the keys (std::string's <).
-    std::vector<PrefEntry> All() const;
+    std::vector<PrefEntry> all() const;
 
     // Observers for the game's trace. onSet runs after every set that was stored,
-    // onClear after every DeleteAll that was; DeleteKey runs neither. They may call
+    // onClear after every deleteAll that was; deleteKey runs neither. They may call
     // the store.
     std::function<void(const PrefEntry&)> onSet;
     std::function<void()> onClear;

@@ -1,6 +1,8 @@
 #include "engine/render/ColorGrading.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/json/Json.h"
 
 #include <algorithm>
 #include <cmath>

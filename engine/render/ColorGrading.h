@@ -3,7 +3,9 @@
 // component's enabled flag switches it on and off; the scene's first enabled one
 // applies.
 #include "engine/core/Component.h"
+#include "engine/core/LoadContext.h"
 #include "engine/core/Math.h"
+#include "engine/json/JsonFwd.h"
 
 namespace engine {
 

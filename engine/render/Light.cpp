@@ -1,7 +1,9 @@
 #include "engine/render/Light.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/json/Json.h"
 
 namespace engine {
 

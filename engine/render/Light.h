@@ -4,7 +4,9 @@
 // first enabled light of each kind; without a sun, lit surfaces get ambient light
 // only, and without an ambient light a dim grey.
 #include "engine/core/Component.h"
+#include "engine/core/LoadContext.h"
 #include "engine/core/Math.h"
+#include "engine/json/JsonFwd.h"
 
 namespace engine {
 

@@ -1,8 +1,9 @@
 #include "engine/render/Material.h"
 
 #include "engine/core/Engine.h"
-#include "engine/render/RenderAssets.h"
 #include "engine/core/LoadContext.h"
+#include "engine/json/Json.h"
+#include "engine/render/RenderAssets.h"
 
 namespace engine {
 

@@ -13,6 +13,7 @@
 //    "floats": {"_SmallR": 1000}, "vectors": {"_Center": [0, 0, 0, 0]},
 //    "colors": {"_EmissionColor": [1, 0, 0, 1]}, "keywords": ["_EMISSION"]}
 // The same path gives the same shared material.
+#include "engine/core/AssetRef.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Math.h"
 

@@ -1,9 +1,11 @@
 #include "engine/render/MeshShape.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
-#include "engine/core/SceneObject.h"
-#include "engine/render/RenderAssets.h"
 #include "engine/core/LoadContext.h"
+#include "engine/core/SceneObject.h"
+#include "engine/json/Json.h"
+#include "engine/render/RenderAssets.h"
 
 namespace engine {
 

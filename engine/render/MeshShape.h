@@ -2,6 +2,8 @@
 // A mesh drawn on its object with a material: a built-in shape, a mesh file or a
 // list of vertices, placed by the object's transform (scale included).
 #include "engine/core/Component.h"
+#include "engine/core/LoadContext.h"
+#include "engine/json/JsonFwd.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 

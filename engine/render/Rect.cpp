@@ -1,5 +1,7 @@
 #include "engine/render/Rect.h"
 
+#include "engine/json/Json.h"
+
 namespace engine {
 
 std::string ReadValue(const Json& j, Rect& out, LoadContext&) {

@@ -13,6 +13,7 @@
 // and nothing of the file is left half-built.
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/LoadContext.h"
+#include "engine/json/Json.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,9 +1,11 @@
 #include "engine/ui/Ui.h"
 
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/json/Json.h"
 #include "engine/render/Material.h"
 #include "engine/ui/PointerRouter.h"
-#include "engine/core/SceneObject.h"
 
 #include <algorithm>
 #include <cmath>

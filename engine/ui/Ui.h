@@ -7,10 +7,11 @@
 // position (pivot offset from the anchor point) and a size delta (size beyond the
 // anchors' span). offsetMin/offsetMax are the same placement read as the lower-left
 // and upper-right corners' distances from the anchors.
-#include "engine/core/ClassRegistry.h"
+#include "engine/core/AssetRef.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/Rect.h"
+#include "engine/ui/Event.h"
 
 #include <memory>
 #include <string>

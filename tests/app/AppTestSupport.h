@@ -3,9 +3,10 @@
 // trace collected, and helpers to build a screen scene and to run frames.
 #include "app/UIManager.h"
 #include "engine/core/Engine.h"
-#include "engine/prefs/Preferences.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/json/Json.h"
+#include "engine/prefs/Preferences.h"
 #include "engine/ui/Ui.h"
 #include "game/GameClasses.h"
 

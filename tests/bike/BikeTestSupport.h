@@ -45,7 +45,7 @@ protected:
     }
 
     engine::Preferences& prefs() { return engine.prefs(); }
-    int Coins() { return prefs().GetInt("Coins"); }
+    int Coins() { return prefs().getInt("Coins"); }
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.frame(kFrame);

@@ -1,6 +1,7 @@
 // The bike menu: first-run seeding, the coins display, colour grading, debug keys,
 // button actions and store links.
 #include "BikeTestSupport.h"
+#include "engine/json/Json.h"
 
 #include "bike/MainMenu.h"
 #include "engine/input/Input.h"
@@ -41,36 +42,36 @@ TEST_F(BikeMenu, TheFirstRunSeedsTheSettingsOnceInOrder) {
                                          "DriveType0", "ThrottleMode", "Vibrate", "MusicVolume", "FXVolume",
                                          "SteerSpeed", "Bike0", "Coins"};
     EXPECT_EQ(written, order);
-    EXPECT_EQ(prefs().GetInt("FirstRun"), 3);
+    EXPECT_EQ(prefs().getInt("FirstRun"), 3);
     EXPECT_EQ(Coins(), 500);
-    EXPECT_FLOAT_EQ(prefs().GetFloat("SteerSpeed"), 3.7f);
-    EXPECT_EQ(prefs().GetInt("ThrottleMode"), 1);
-    EXPECT_FLOAT_EQ(prefs().GetFloat("NativeWidth"), 1280);
+    EXPECT_FLOAT_EQ(prefs().getFloat("SteerSpeed"), 3.7f);
+    EXPECT_EQ(prefs().getInt("ThrottleMode"), 1);
+    EXPECT_FLOAT_EQ(prefs().getFloat("NativeWidth"), 1280);
     EXPECT_EQ(coins->text, "500");
     EXPECT_EQ(LogCount("原生"), 1u);
     EXPECT_EQ(LogCount("更新金币0"), 1u);
 }
 
 TEST_F(BikeMenu, ASecondStartSeedsNothingAndShowsTheBalance) {
-    prefs().SetInt("FirstRun", 3);
-    prefs().SetInt("Coins", 820);
-    prefs().SetFloat("NativeWidth", 640);
-    prefs().SetFloat("NativeHeight", 360);
+    prefs().setInt("FirstRun", 3);
+    prefs().setInt("Coins", 820);
+    prefs().setFloat("NativeWidth", 640);
+    prefs().setFloat("NativeHeight", 360);
     size_t writes = 0;
     prefs().onSet = [&](const engine::PrefEntry&) { ++writes; };
     Open(500);
     EXPECT_EQ(writes, 0u);
     EXPECT_EQ(coins->text, "820");
-    EXPECT_FALSE(prefs().HasKey("SteerSpeed"));
+    EXPECT_FALSE(prefs().hasKey("SteerSpeed"));
 }
 
 TEST_F(BikeMenu, ColourGradingIsOnExactlyWhenEffectIsThree) {
     for (const auto& [effect, on] : {std::pair{3, true}, std::pair{0, false}, std::pair{1, false}}) {
-        prefs().SetInt("Effect", effect);
+        prefs().setInt("Effect", effect);
         Open();
         EXPECT_EQ(grading->enabled(), on) << effect;
     }
-    prefs().DeleteKey("Effect");
+    prefs().deleteKey("Effect");
     Open();
     EXPECT_FALSE(grading->enabled());
 }
@@ -78,7 +79,7 @@ TEST_F(BikeMenu, ColourGradingIsOnExactlyWhenEffectIsThree) {
 TEST_F(BikeMenu, CoinsPaidWhileTheMenuIsUpShowWithinASecond) {
     Open(0);
     Frames(1);
-    prefs().SetInt("Coins", 30);  // as a rewarded video pays
+    prefs().setInt("Coins", 30);  // as a rewarded video pays
     Seconds(1.02);
     EXPECT_EQ(coins->text, "30");
     EXPECT_EQ(LogCount("更新金币30"), 1u);
@@ -86,7 +87,7 @@ TEST_F(BikeMenu, CoinsPaidWhileTheMenuIsUpShowWithinASecond) {
 
 TEST_F(BikeMenu, DebugKeysAddCoinsAndDeleteEveryKey) {
     Open(0);
-    prefs().SetInt("Coins", 5);
+    prefs().setInt("Coins", 5);
     for (int i = 0; i < 2; ++i) {
         engine.input().feedKey("E");
         Frames(1);
@@ -94,14 +95,14 @@ TEST_F(BikeMenu, DebugKeysAddCoinsAndDeleteEveryKey) {
     EXPECT_EQ(Coins(), 20005);
     EXPECT_EQ(LogCount("10.000 coins added "), 2u);
 
-    prefs().SetString("nextPowerUp", "1767000300");
+    prefs().setString("nextPowerUp", "1767000300");
     engine.input().feedKey("H");
     Frames(1);
-    EXPECT_FALSE(prefs().HasKey("Coins"));
-    EXPECT_FALSE(prefs().HasKey("FirstRun"));
-    EXPECT_FALSE(prefs().HasKey("nextPowerUp"));
+    EXPECT_FALSE(prefs().hasKey("Coins"));
+    EXPECT_FALSE(prefs().hasKey("FirstRun"));
+    EXPECT_FALSE(prefs().hasKey("nextPowerUp"));
     Open(500);
-    EXPECT_EQ(prefs().GetInt("FirstRun"), 3);
+    EXPECT_EQ(prefs().getInt("FirstRun"), 3);
     EXPECT_EQ(Coins(), 500);
 
     // Both in one frame: everything goes, then 10000 coins are stored.
@@ -109,7 +110,7 @@ TEST_F(BikeMenu, DebugKeysAddCoinsAndDeleteEveryKey) {
     engine.input().feedKey("E");
     Frames(1);
     EXPECT_EQ(Coins(), 10000);
-    EXPECT_FALSE(prefs().HasKey("FirstRun"));
+    EXPECT_FALSE(prefs().hasKey("FirstRun"));
 }
 
 TEST_F(BikeMenu, ToggleObjectHidesAShownObjectAndShowsItAgain) {
@@ -155,7 +156,7 @@ TEST_F(BikeMenu, WithoutItsAdsServiceTheMenuStopsItsSetUp) {
     o->setActive(false);
     o->add<MainMenu>()->totalCoins = label->handle<engine::TextLabel>();
     o->setActive(true);
-    EXPECT_FALSE(prefs().HasKey("FirstRun"));
+    EXPECT_FALSE(prefs().hasKey("FirstRun"));
     EXPECT_EQ(engine.log().count(engine::LogLevel::Error), 1u);
 }
 

@@ -12,7 +12,7 @@ class RunManager : public BikeTest {
 protected:
     // A run with "Coins" at `coins`, started (one frame run), and a score gate.
     void Start(int coins, float speed = 0) {
-        prefs().SetInt("Coins", coins);
+        prefs().setInt("Coins", coins);
         MakeRun();
         MakeBike(speed);
         engine::SceneObject* at = engine.activeScene()->createObject("ScorePosition", &bike->object());
@@ -148,7 +148,7 @@ TEST_F(RunManager, UntimedDriveTypesHideTheCountdownAndNeverTimeOut) {
     };
     for (const Case c : {Case{1, false, false}, Case{3, false, false}, Case{2, true, true}, Case{5, false, true}}) {
         SCOPED_TRACE(c.driveType);
-        prefs().SetInt("SelectedDriveType", c.driveType);
+        prefs().setInt("SelectedDriveType", c.driveType);
         Start(0);
         EXPECT_EQ(gm->timeTrialMenu->activeSelf(), c.panel);
         Seconds(2);

@@ -1,8 +1,10 @@
 #pragma once
 // Helpers for the runtime core's tests: a component that records its hooks in order,
 // and an engine on a temporary assets folder that collects them.
+#include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/json/Json.h"
 #include "tests/engine/TempAssets.h"
 
 #include <gtest/gtest.h>

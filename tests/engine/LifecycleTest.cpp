@@ -1,4 +1,5 @@
 // The order of component hooks, activation rules and deferred destruction.
+#include "engine/core/ClassRegistry.h"
 #include "tests/engine/CoreTestSupport.h"
 
 #include <algorithm>

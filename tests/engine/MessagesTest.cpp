@@ -1,4 +1,5 @@
 // The log with its levels and sinks, and texts from the native side delivered by name.
+#include "engine/core/ClassRegistry.h"
 #include "tests/engine/CoreTestSupport.h"
 
 #include <thread>

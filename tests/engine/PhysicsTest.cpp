@@ -1,5 +1,6 @@
 // 3D physics: bodies and their kinds, forces, contacts and triggers, queries, and
 // objects and bodies kept in step.
+#include "engine/core/ClassRegistry.h"
 #include "tests/engine/TempAssets.h"
 
 #include "engine/core/Engine.h"
@@ -158,6 +159,52 @@ TEST_F(PhysicsTest, DragGravityAndFrozenAxesShapeTheMotion) {
     steps(1);
     EXPECT_FLOAT_EQ(o->position().y, 10.0f);
     EXPECT_NEAR(b->velocity().x, 1 / 1.02f, 1e-4f);
+}
+
+TEST_F(PhysicsTest, ACollidersOnChildrenMakeOneBodyThatRestsOnTheLowestOfThem) {
+    ground();
+    SceneObject* cart = object("Cart", Vec3(0, 5, 0));
+    auto* b = cart->add<Rigidbody>();
+    b->setConstraints(engine::FreezeRotation);
+    object("Top", Vec3(0, 5.5f, 0), cart)->add<BoxCollider>();
+    SceneObject* wheel = object("Wheel", Vec3(0, 4, 0), cart);  // added after the body: it joins it
+    wheel->add<SphereCollider>();
+    probe(cart);
+    steps(150);
+    EXPECT_NEAR(wheel->position().y, 1.0f, 0.02f);
+    EXPECT_NEAR(cart->position().y, 2.0f, 0.02f);
+    // The body's own object hears the contact of its child's collider.
+    EXPECT_EQ(journal, (std::vector<std::string>{"Cart.begin:Ground"}));
+}
+
+TEST_F(PhysicsTest, ATriggerMadeSolidAtRunTimeStopsFallingThrough) {
+    ground();
+    SceneObject* hero = object("Hero", Vec3(0, 3, 0));
+    auto* capsule = hero->add<CapsuleCollider>();
+    capsule->setTrigger(true);
+    auto* b = hero->add<Rigidbody>();
+    b->setConstraints(engine::FreezeRotation);
+    probe(hero);
+    steps(60);
+    EXPECT_LT(hero->position().y, 0.0f) << "a trigger is not solid";
+    EXPECT_EQ(journal.front(), "Hero.enter:Ground");
+    hero->setPosition(Vec3(0, 3, 0));
+    b->setVelocity(Vec3(0));
+    capsule->setTrigger(false);
+    steps(100);
+    EXPECT_NEAR(hero->position().y, 1.5f, 0.02f);
+}
+
+TEST_F(PhysicsTest, ARestingBodyFallsAsleepAndAForceWakesIt) {
+    ground();
+    SceneObject* crate = object("Crate", Vec3(0, 1, 0));
+    auto* b = body<BoxCollider>(crate);
+    steps(200);
+    EXPECT_TRUE(b->isSleeping());
+    b->addForce(Vec3(0, 500, 0));
+    EXPECT_FALSE(b->isSleeping());
+    steps(1);
+    EXPECT_GT(crate->position().y, 1.0f);
 }
 
 TEST_F(PhysicsTest, ABodyOnAnInactiveObjectLeavesTheWorldAndComesBackMoving) {

@@ -36,9 +36,9 @@ PrefEntry absentEntry(std::string key, PrefType type) { return {std::move(key), 
 
 void store(Preferences& prefs, const PrefEntry& e) {
     switch (e.type) {
-        case PrefType::Int: prefs.SetInt(e.key, static_cast<int>(e.intValue)); break;
-        case PrefType::Float: prefs.SetFloat(e.key, static_cast<float>(e.floatValue)); break;
-        case PrefType::Text: prefs.SetString(e.key, e.text); break;
+        case PrefType::Int: prefs.setInt(e.key, static_cast<int>(e.intValue)); break;
+        case PrefType::Float: prefs.setFloat(e.key, static_cast<float>(e.floatValue)); break;
+        case PrefType::Text: prefs.setString(e.key, e.text); break;
     }
 }
 
@@ -46,9 +46,9 @@ void store(Preferences& prefs, const PrefEntry& e) {
 PrefEntry readAs(const Preferences& prefs, const std::string& key, PrefType type) {
     PrefEntry e = absentEntry(key, type);
     switch (type) {
-        case PrefType::Int: e.intValue = prefs.GetInt(key); break;
-        case PrefType::Float: e.floatValue = prefs.GetFloat(key); break;
-        case PrefType::Text: e.text = prefs.GetString(key); break;
+        case PrefType::Int: e.intValue = prefs.getInt(key); break;
+        case PrefType::Float: e.floatValue = prefs.getFloat(key); break;
+        case PrefType::Text: e.text = prefs.getString(key); break;
     }
     return e;
 }
@@ -150,8 +150,8 @@ TEST_F(PreferencesTest, AnAbsentKeyReadsAsTheAbsentValueOfEachType) {
         PrefEntry read = readAs(*prefs, "Coins", type);
         EXPECT_EQ(describe(read), describe(absentEntry("Coins", type)));
     }
-    EXPECT_FALSE(prefs->HasKey("Coins"));
-    EXPECT_TRUE(prefs->All().empty());
+    EXPECT_FALSE(prefs->hasKey("Coins"));
+    EXPECT_TRUE(prefs->all().empty());
 }
 
 TEST_F(PreferencesTest, ReadingUnderAnotherTypeGivesTheAbsentValue) {
@@ -167,7 +167,7 @@ TEST_F(PreferencesTest, ReadingUnderAnotherTypeGivesTheAbsentValue) {
             PrefEntry expected = type == value.type ? value : absentEntry("k", type);
             EXPECT_EQ(describe(readAs(*prefs, "k", type)), describe(expected));
         }
-        EXPECT_TRUE(prefs->HasKey("k"));
+        EXPECT_TRUE(prefs->hasKey("k"));
     }
     EXPECT_TRUE(errors().empty());
 }
@@ -180,7 +180,7 @@ TEST_F(PreferencesTest, ASetReplacesTheValueAndItsType) {
             SCOPED_TRACE(describe(first) + " then " + describe(second));
             store(*prefs, first);
             store(*prefs, second);
-            EXPECT_EQ(describe(prefs->All()), std::vector{describe(second)});
+            EXPECT_EQ(describe(prefs->all()), std::vector{describe(second)});
             for (PrefType type : kTypes) {
                 PrefEntry expected = type == second.type ? second : absentEntry("k", type);
                 EXPECT_EQ(describe(readAs(*prefs, "k", type)), describe(expected));
@@ -232,37 +232,37 @@ TEST_F(PreferencesTest, KeysAreTakenLiterally) {
     const std::string keys[] = {"", "'; DROP TABLE prefs; --", "?1", "金币", std::string("a\0b", 3), "a"};
     auto prefs = open();
     int n = 0;
-    for (const auto& key : keys) prefs->SetInt(key, ++n);
+    for (const auto& key : keys) prefs->setInt(key, ++n);
     n = 0;
     for (const auto& key : keys) {
         SCOPED_TRACE(fmt::format("{:?}", key));
-        EXPECT_TRUE(prefs->HasKey(key));
-        EXPECT_EQ(prefs->GetInt(key), ++n);
+        EXPECT_TRUE(prefs->hasKey(key));
+        EXPECT_EQ(prefs->getInt(key), ++n);
     }
-    EXPECT_EQ(prefs->All().size(), std::size(keys));
+    EXPECT_EQ(prefs->all().size(), std::size(keys));
 }
 
 TEST_F(PreferencesTest, HasKeyDeleteKeyAndDeleteAll) {
     auto prefs = open();
-    prefs->SetInt("Coins", 500);
-    prefs->SetFloat("SteerSpeed", 3.7f);
-    prefs->SetString("nextPowerUp", "1767225600");
-    for (const char* key : {"Coins", "SteerSpeed", "nextPowerUp"}) EXPECT_TRUE(prefs->HasKey(key)) << key;
+    prefs->setInt("Coins", 500);
+    prefs->setFloat("SteerSpeed", 3.7f);
+    prefs->setString("nextPowerUp", "1767225600");
+    for (const char* key : {"Coins", "SteerSpeed", "nextPowerUp"}) EXPECT_TRUE(prefs->hasKey(key)) << key;
 
-    prefs->DeleteKey("SteerSpeed");
-    EXPECT_FALSE(prefs->HasKey("SteerSpeed"));
-    EXPECT_EQ(prefs->GetFloat("SteerSpeed"), 0.0f);
-    EXPECT_TRUE(prefs->HasKey("Coins"));
-    prefs->DeleteKey("never there");
+    prefs->deleteKey("SteerSpeed");
+    EXPECT_FALSE(prefs->hasKey("SteerSpeed"));
+    EXPECT_EQ(prefs->getFloat("SteerSpeed"), 0.0f);
+    EXPECT_TRUE(prefs->hasKey("Coins"));
+    prefs->deleteKey("never there");
 
-    prefs->DeleteAll();
-    for (const char* key : {"Coins", "SteerSpeed", "nextPowerUp"}) EXPECT_FALSE(prefs->HasKey(key)) << key;
-    EXPECT_TRUE(prefs->All().empty());
+    prefs->deleteAll();
+    for (const char* key : {"Coins", "SteerSpeed", "nextPowerUp"}) EXPECT_FALSE(prefs->hasKey(key)) << key;
+    EXPECT_TRUE(prefs->all().empty());
 
-    prefs->SetInt("Coins", 10000);
+    prefs->setInt("Coins", 10000);
     prefs.reset();
     prefs = open();
-    EXPECT_EQ(describe(prefs->All()), std::vector{describe(intEntry("Coins", 10000))});
+    EXPECT_EQ(describe(prefs->all()), std::vector{describe(intEntry("Coins", 10000))});
     EXPECT_TRUE(errors().empty());
 }
 
@@ -276,7 +276,7 @@ TEST_F(PreferencesTest, AllListsEveryKeyInKeyOrderWithItsType) {
 
     std::vector<PrefEntry> expected = entries;
     std::sort(expected.begin(), expected.end(), [](const auto& x, const auto& y) { return x.key < y.key; });
-    EXPECT_EQ(describe(prefs->All()), describe(expected));
+    EXPECT_EQ(describe(prefs->all()), describe(expected));
 }
 
 TEST_F(PreferencesTest, ValuesSurviveReopening) {
@@ -287,7 +287,7 @@ TEST_F(PreferencesTest, ValuesSurviveReopening) {
         for (const auto& e : entries) store(*prefs, e);
     }
     auto prefs = open();
-    EXPECT_EQ(describe(prefs->All()), describe(entries));
+    EXPECT_EQ(describe(prefs->all()), describe(entries));
     EXPECT_TRUE(log_.lines().empty());
 }
 
@@ -298,7 +298,7 @@ TEST_F(PreferencesTest, ASetSurvivesAKillRightAfterItReturns) {
         SCOPED_TRACE(describe(value));
         int status = inChild([&] {
             Preferences prefs(dir_, nullptr);
-            prefs.SetInt("before", 1);
+            prefs.setInt("before", 1);
             store(prefs, value);
             kill(getpid(), SIGKILL);
             return 0;
@@ -309,7 +309,7 @@ TEST_F(PreferencesTest, ASetSurvivesAKillRightAfterItReturns) {
 
         auto prefs = open();
         EXPECT_EQ(describe(readAs(*prefs, value.key, value.type)), describe(value));
-        EXPECT_EQ(prefs->GetInt("before"), 1);
+        EXPECT_EQ(prefs->getInt("before"), 1);
         EXPECT_TRUE(log_.lines().empty());
     }
 }
@@ -332,8 +332,8 @@ std::string makeOtherProgramsDatabase(const fs::path& file) {
 std::string makeStoreWithDamagedTable(const fs::path& file) {
     {
         Preferences prefs(file.parent_path(), nullptr);
-        prefs.SetInt("Coins", 830);
-        prefs.SetString("nextPowerUp", "1767229200");
+        prefs.setInt("Coins", 830);
+        prefs.setString("nextPowerUp", "1767229200");
     }
     std::string bytes = readBytes(file);
     EXPECT_GE(bytes.size(), 8192u);  // page 1 the schema, page 2 the table
@@ -379,11 +379,11 @@ TEST_F(PreferencesTest, AFileThatIsNotAStoreIsMovedAsideAndAFreshStoreStarts) {
         EXPECT_EQ(log_.lines().size(), 1u);
 
         EXPECT_FALSE(prefs->inMemory());
-        EXPECT_TRUE(prefs->All().empty());
-        prefs->SetInt("Coins", 5);
+        EXPECT_TRUE(prefs->all().empty());
+        prefs->setInt("Coins", 5);
         prefs.reset();
         prefs = open();
-        EXPECT_EQ(prefs->GetInt("Coins"), 5);
+        EXPECT_EQ(prefs->getInt("Coins"), 5);
         EXPECT_EQ(log_.lines().size(), 1u);
     }
 }
@@ -415,9 +415,9 @@ TEST_F(PreferencesTest, AnEmptyFileIsAFreshStore) {
     auto prefs = open();
     EXPECT_TRUE(asideFiles().empty());
     EXPECT_TRUE(log_.lines().empty());
-    prefs->SetInt("IsAgree", 1);
+    prefs->setInt("IsAgree", 1);
     prefs.reset();
-    EXPECT_EQ(open()->GetInt("IsAgree"), 1);
+    EXPECT_EQ(open()->getInt("IsAgree"), 1);
 }
 
 TEST_F(PreferencesTest, AStoreThatCannotBeOpenedKeepsItsValuesInMemory) {
@@ -436,13 +436,13 @@ TEST_F(PreferencesTest, AStoreThatCannotBeOpenedKeepsItsValuesInMemory) {
 
     int sets = 0;
     prefs.onSet = [&](const PrefEntry&) { ++sets; };
-    prefs.SetInt("Coins", 30);
-    prefs.SetString("nextPowerUp", "soon");
-    EXPECT_EQ(prefs.GetInt("Coins"), 30);
-    EXPECT_EQ(prefs.GetString("nextPowerUp"), "soon");
+    prefs.setInt("Coins", 30);
+    prefs.setString("nextPowerUp", "soon");
+    EXPECT_EQ(prefs.getInt("Coins"), 30);
+    EXPECT_EQ(prefs.getString("nextPowerUp"), "soon");
     EXPECT_EQ(sets, 2);
-    prefs.DeleteAll();
-    EXPECT_FALSE(prefs.HasKey("Coins"));
+    prefs.deleteAll();
+    EXPECT_FALSE(prefs.hasKey("Coins"));
     EXPECT_EQ(errors().size(), 1u);
 }
 
@@ -461,7 +461,7 @@ TEST_F(PreferencesTest, AFailingWriteLogsSQLitesMessageAndChangesNothing) {
         Log log;
         log.setStderr(false);
         Preferences prefs(dir_, &log);
-        prefs.SetInt("Coins", 1);
+        prefs.setInt("Coins", 1);
         int sets = 0;
         prefs.onSet = [&](const PrefEntry&) { ++sets; };
 
@@ -470,7 +470,7 @@ TEST_F(PreferencesTest, AFailingWriteLogsSQLitesMessageAndChangesNothing) {
         rlimit small = saved;
         small.rlim_cur = 64 * 1024;  // files may not grow past 64 KiB: the "disk" is full
         setrlimit(RLIMIT_FSIZE, &small);
-        prefs.SetString("Big", std::string(1 << 20, 'x'));
+        prefs.setString("Big", std::string(1 << 20, 'x'));
         setrlimit(RLIMIT_FSIZE, &saved);
 
         int findings = 0;
@@ -484,9 +484,9 @@ TEST_F(PreferencesTest, AFailingWriteLogsSQLitesMessageAndChangesNothing) {
             for (const auto& l : log.lines()) std::fprintf(stderr, "child log: %s\n", l.text.c_str());
         }
         if (sets != 0) findings |= kObserverFired;
-        if (prefs.HasKey("Big")) findings |= kFailedValueStored;
-        if (prefs.GetInt("Coins") != 1) findings |= kEarlierValueLost;
-        prefs.SetInt("After", 2);
+        if (prefs.hasKey("Big")) findings |= kFailedValueStored;
+        if (prefs.getInt("Coins") != 1) findings |= kEarlierValueLost;
+        prefs.setInt("After", 2);
         if (sets != 1 || log.count(LogLevel::Error) != 1) findings |= kLaterSetFailed;
         return findings;
     });
@@ -499,9 +499,9 @@ TEST_F(PreferencesTest, AFailingWriteLogsSQLitesMessageAndChangesNothing) {
     EXPECT_FALSE(findings & kLaterSetFailed) << "the set after the failure did not work";
 
     auto prefs = open();
-    EXPECT_EQ(prefs->GetInt("Coins"), 1);
-    EXPECT_EQ(prefs->GetInt("After"), 2);
-    EXPECT_FALSE(prefs->HasKey("Big"));
+    EXPECT_EQ(prefs->getInt("Coins"), 1);
+    EXPECT_EQ(prefs->getInt("After"), 2);
+    EXPECT_FALSE(prefs->hasKey("Big"));
     EXPECT_TRUE(log_.lines().empty());
 }
 
@@ -513,14 +513,14 @@ TEST_F(PreferencesTest, ObserversSeeEverySetAndDeleteAllAfterTheyAreStored) {
         // Called after the commit: the store already holds the value.
         seen.push_back("stored: " + describe(readAs(*prefs, e.key, e.type)));
     };
-    prefs->onClear = [&] { seen.push_back(fmt::format("clear, {} keys left", prefs->All().size())); };
+    prefs->onClear = [&] { seen.push_back(fmt::format("clear, {} keys left", prefs->all().size())); };
 
-    prefs->SetInt("Coins", 30);
-    prefs->SetFloat("MusicVolume", 0.5f);
-    prefs->SetString("nextPowerUp", "later");
-    prefs->DeleteKey("Coins");
-    prefs->DeleteAll();
-    prefs->SetInt("Coins", 10000);
+    prefs->setInt("Coins", 30);
+    prefs->setFloat("MusicVolume", 0.5f);
+    prefs->setString("nextPowerUp", "later");
+    prefs->deleteKey("Coins");
+    prefs->deleteAll();
+    prefs->setInt("Coins", 10000);
 
     const std::vector<std::string> expected = {
         describe(intEntry("Coins", 30)),
@@ -572,7 +572,7 @@ TEST(PreferencesDefaultDir, FollowsXdgDataHomeThenHome) {
                                  c.home ? c.home : "(unset)"));
         ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome);
         ScopedEnv home("HOME", c.home);
-        EXPECT_EQ(Preferences::DefaultDir(), c.expected);
+        EXPECT_EQ(Preferences::defaultDir(), c.expected);
     }
 }
 

@@ -1,4 +1,5 @@
 // Timed routines and delayed calls by method name.
+#include "engine/core/ClassRegistry.h"
 #include "tests/engine/CoreTestSupport.h"
 
 #include <functional>

@@ -1,5 +1,6 @@
 // Scene and template files: fields, references, scene-bound calls, and the errors of
 // bad files.
+#include "engine/ui/Event.h"
 #include "tests/engine/CoreTestSupport.h"
 
 #include "engine/scene/ResourceStore.h"

@@ -1,5 +1,6 @@
 // Scene loading: order, objects kept across loads, asynchronous loads with held
 // activation, unloading, failures.
+#include "engine/core/ClassRegistry.h"
 #include "tests/engine/CoreTestSupport.h"
 
 namespace {

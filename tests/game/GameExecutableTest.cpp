@@ -1,6 +1,7 @@
 // The game executable as a person or a script runs it: exit statuses, the trace
 // file, the timeline and `game prefs`.
 #include "engine/core/ClassRegistry.h"
+#include "engine/json/Json.h"
 
 #include <gtest/gtest.h>
 
@@ -153,13 +154,15 @@ TEST_F(GameExecutable, PrefsPrintsTheStoreAScenarioSeeded) {
 namespace {
 
 // The built-in tour on the real assets: a first run accepts the agreement, a second
-// run on the same data folder finds it given; both reach the match, where one
-// rewarded video pays 30 coins.
+// run on the same data folder finds it given; both ride a motorbike run (the Garage
+// seeds 500 coins on the first one; the bot's run pays the same each time) and reach
+// the match, where one rewarded video pays 30 coins.
 TEST_F(GameExecutable, TheTourPlaysTheWholeGameTwiceOnOneDataFolder) {
     const fs::path data = dir_ / "data";
     const std::string tour = "--data-dir '" + data.string() + "' --trace '" + (dir_ / "trace").string() + "'";
-    for (const char* coins : {"30", "60"}) {
-        SCOPED_TRACE(coins);
+    std::vector<int> balances;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
         const Output run = game(tour);
         ASSERT_EQ(run.status, 0) << run.err;
         std::vector<int> scenes;
@@ -168,9 +171,13 @@ TEST_F(GameExecutable, TheTourPlaysTheWholeGameTwiceOnOneDataFolder) {
             const Json e = Json::parse(line);
             if (e["kind"] == "scene" && e["op"] == "active") scenes.push_back(e["index"].get<int>());
         }
-        EXPECT_EQ(scenes, (std::vector<int>{0, 1, 3, 1, 2}));
-        EXPECT_EQ(game("prefs --data-dir '" + data.string() + "' get Coins").out, std::string(coins) + "\n");
+        EXPECT_EQ(scenes, (std::vector<int>{0, 1, 3, 1, 5, 6, 5, 1, 2}));
+        balances.push_back(std::stoi(game("prefs --data-dir '" + data.string() + "' get Coins").out));
     }
+    ASSERT_EQ(balances.size(), 2u);
+    const int earned = balances[0] - 500;
+    EXPECT_GT(earned, 30);
+    EXPECT_EQ(balances[1], balances[0] + earned);
 }
 
 }  // namespace

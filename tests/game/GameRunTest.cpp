@@ -33,8 +33,8 @@ public:
     void SetLabel(const std::string& text) { engine().findActive("Canvas/Label")->get<engine::TextLabel>()->text = text; }
     void Send(int id) { engine().platform().activity->call("SendOrvelMessageToPlatform", {int64_t{id}, nullptr}); }
     void Info() { engine().platform().activity->call("getInfo", {}); }
-    void Store(int coins) { engine().prefs().SetInt("Coins", coins); }
-    void Clear() { engine().prefs().DeleteAll(); }
+    void Store(int coins) { engine().prefs().setInt("Coins", coins); }
+    void Clear() { engine().prefs().deleteAll(); }
     void Visit(const std::string& url) { engine().platform().openUrl(url); }
     void Quit() { engine().platform().quit(); }
 };
@@ -253,9 +253,9 @@ TEST(GameRun, SeedsPrefsAndSetsTheClockAndChannel) {
     const RunRecord run(std::move(o));
     ASSERT_EQ(run.result.status, kExitDone) << run.result.message;
     engine::Engine& e = *run.runner->engine();
-    EXPECT_EQ(e.prefs().GetInt("Coins"), 120);
-    EXPECT_EQ(e.prefs().GetFloat("SteerSpeed"), 3.7f);
-    EXPECT_EQ(e.prefs().GetString("nextPowerUp"), "1767000300");
+    EXPECT_EQ(e.prefs().getInt("Coins"), 120);
+    EXPECT_EQ(e.prefs().getFloat("SteerSpeed"), 3.7f);
+    EXPECT_EQ(e.prefs().getString("nextPowerUp"), "1767000300");
     EXPECT_EQ(e.unixNow(), 1767003600);
     EXPECT_TRUE(run.of("pref").empty());  // the seed is not the game's doing
     const Json info = Json::parse(run.of("info")[0]["text"].get<std::string>());
@@ -276,7 +276,7 @@ TEST(GameRun, ScenariosRunInAFreshFolderThatGoesWithTheRun) {
         ASSERT_EQ(run.result.status, kExitDone) << run.result.message;
         used = run.runner->dataDir();
         EXPECT_TRUE(fs::exists(used / "prefs.sqlite"));
-        EXPECT_NE(used, engine::Preferences::DefaultDir());
+        EXPECT_NE(used, engine::Preferences::defaultDir());
     }
     EXPECT_FALSE(fs::exists(used));
 }
@@ -361,6 +361,37 @@ TEST(GameRun, SnapshotStepsWritePicturesAndTraceWhere) {
     EXPECT_EQ(PngSize(dir / "first.png"), (std::pair<int, int>{720, 1280}));
     EXPECT_EQ(run.of("click")[0]["hit"], true) << "clicks find their buttons on the pictures' screen";
     fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameRun, ContactsAreTracedAndWaitedForAndBodiesDumped) {
+    const RunRecord run = RunRecord(Options(kScenarios / "physics_drop.json"));
+    ASSERT_EQ(run.result.status, kExitDone) << run.result.message;
+    std::vector<std::string> lines;
+    for (const Json& c : run.of("contact"))
+        lines.push_back(c["op"].get<std::string>() + " " + c["a"].get<std::string>() + " " + c["b"].get<std::string>() +
+                        (c.value("trigger", false) ? " trigger" : ""));
+    EXPECT_EQ(lines, (std::vector<std::string>{"begin Ball Gate trigger", "end Ball Gate trigger", "begin Ball Ground"}));
+
+    const auto dumps = run.of("dump");
+    ASSERT_EQ(dumps.size(), 2u);
+    auto find = [](const Json& dump, const std::string& path) {
+        for (const Json& o : dump["objects"])
+            if (o["path"] == path) return o;
+        return Json();
+    };
+    const Json falling = find(dumps[0], "Ball");
+    EXPECT_EQ(falling["tag"], "Player");
+    EXPECT_EQ(falling["body"]["kinematic"], false);
+    EXPECT_LT(falling["body"]["velocity"][1].get<double>(), -1.0);
+    EXPECT_EQ(find(dumps[0], "Ground")["layer"], 8);
+    EXPECT_FALSE(find(dumps[0], "Ground").contains("body"));
+    const Json resting = find(dumps[1], "Ball");
+    EXPECT_NEAR(resting["position"][1].get<double>(), 1.0, 0.02);
+    EXPECT_NEAR(resting["body"]["velocity"][1].get<double>(), 0.0, 0.05);
 }
 
 }  // namespace

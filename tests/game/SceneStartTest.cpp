@@ -74,7 +74,7 @@ TEST(SceneStart, TheNamedSceneRunsWithTheBootObjectsServicesAndNoStartUpScreens)
     EXPECT_EQ(e.findActive("pag_Protocol"), nullptr);
     EXPECT_EQ(e.findActive("pag_Advise"), nullptr);
     EXPECT_EQ(run.requests(), std::vector<int64_t>{205});
-    EXPECT_EQ(e.prefs().GetInt("Coins"), 150);
+    EXPECT_EQ(e.prefs().getInt("Coins"), 150);
 }
 
 TEST(SceneStart, TheScenariosSceneAndTheCommandLineAgreeAndTheCommandLineWins) {

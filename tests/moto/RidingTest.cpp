@@ -55,7 +55,7 @@ TEST_F(Riding, WithAHeldThrottleTheBikeRollsToAStopWhenLetGo) {
 }
 
 TEST_F(Riding, SteeringFollowsTheStoredSteerSpeedAndStopsAtTheRoadsEdge) {
-    prefs().SetFloat("SteerSpeed", 2.5f);
+    prefs().setFloat("SteerSpeed", 2.5f);
     MakeBike();
     Frames(1);
     EXPECT_FLOAT_EQ(bike->steerSpeed, 2.5f);
@@ -79,7 +79,7 @@ TEST_F(Riding, TheBotChangesLaneForACarAheadAndBrakesWhenBoxedIn) {
     moto::BikeBot bot;
     bot.lanes = {-1.75f, 1.75f};
     // A car 30 m ahead in its lane: it moves to the free one.
-    moto::BikeCommands c = bot.drive(engine::Vec3(1.75f, 0, 0), 100, {engine::Vec3(1.75f, 0, 30)});
+    moto::BikeCommands c = bot.drive(engine::Vec3(1.75f, 0, 0), 60, {engine::Vec3(1.75f, 0, 30)});
     EXPECT_EQ(bot.lane, 0);
     EXPECT_LT(c.steer, 0);
     EXPECT_EQ(c.throttle, 1);

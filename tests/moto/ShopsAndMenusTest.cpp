@@ -37,9 +37,9 @@ protected:
 };
 
 TEST_F(Pickers, TheBikePickerShowsTheStoredBikeAndStoresAnOwnedChoice) {
-    prefs().SetInt("Bike0", 3);
-    prefs().SetInt("Bike2", 3);
-    prefs().SetInt("CurrentBike", 2);
+    prefs().setInt("Bike0", 3);
+    prefs().setInt("Bike2", 3);
+    prefs().setInt("CurrentBike", 2);
     MakePicker("Bike", {"CurrentBike"});
     EXPECT_EQ(picker->shown, 2);
     EXPECT_TRUE(Shown(2));
@@ -49,40 +49,40 @@ TEST_F(Pickers, TheBikePickerShowsTheStoredBikeAndStoresAnOwnedChoice) {
     EXPECT_TRUE(picker->lockedSign->activeSelf());
     EXPECT_EQ(picker->priceText->text, "1000");
     picker->Select();  // locked: not stored
-    EXPECT_EQ(prefs().GetInt("CurrentBike"), 2);
+    EXPECT_EQ(prefs().getInt("CurrentBike"), 2);
     picker->Next();
     picker->Next();  // round to the first
     EXPECT_EQ(picker->shown, 0);
     EXPECT_FALSE(picker->lockedSign->activeSelf());
     picker->Select();
-    EXPECT_EQ(prefs().GetInt("CurrentBike"), 0);
+    EXPECT_EQ(prefs().getInt("CurrentBike"), 0);
 }
 
 TEST_F(Pickers, BuyingSpendsCoinsWhenTheyCoverThePriceAndOpensTheShopWhenNot) {
-    prefs().SetInt("DriveType0", 3);
-    prefs().SetInt("Coins", 1200);
+    prefs().setInt("DriveType0", 3);
+    prefs().setInt("Coins", 1200);
     MakePicker("DriveType", {"CurrentDriveType", "SelectedDriveType"});
     picker->Next();
     picker->Buy();
-    EXPECT_EQ(prefs().GetInt("Coins"), 200);
-    EXPECT_EQ(prefs().GetInt("DriveType1"), 3);
+    EXPECT_EQ(prefs().getInt("Coins"), 200);
+    EXPECT_EQ(prefs().getInt("DriveType1"), 3);
     EXPECT_EQ(picker->coinsText->text, "200");
     // The untimed drive type reaches the run.
-    EXPECT_EQ(prefs().GetInt("SelectedDriveType"), 1);
-    EXPECT_EQ(prefs().GetInt("CurrentDriveType"), 1);
+    EXPECT_EQ(prefs().getInt("SelectedDriveType"), 1);
+    EXPECT_EQ(prefs().getInt("CurrentDriveType"), 1);
     EXPECT_FALSE(shop->activeSelf());
 
     picker->Next();
     picker->Buy();
-    EXPECT_EQ(prefs().GetInt("Coins"), 200);
-    EXPECT_FALSE(prefs().HasKey("DriveType2"));
+    EXPECT_EQ(prefs().getInt("Coins"), 200);
+    EXPECT_FALSE(prefs().hasKey("DriveType2"));
     EXPECT_TRUE(shop->activeSelf());
-    EXPECT_EQ(prefs().GetInt("SelectedDriveType"), 1);
+    EXPECT_EQ(prefs().getInt("SelectedDriveType"), 1);
 }
 
 TEST_F(Pickers, AnOwnedLevelLoadsItsSceneAndALockedOneDoesNot) {
     engine.setBuildList({"scenes/startup.json", "scenes/menu.json"});
-    prefs().SetInt("Level0", 3);
+    prefs().setInt("Level0", 3);
     MakePicker("Level", {"CurrentLevel"});
     picker->scenes = {"menu", "startup"};
     picker->Next();

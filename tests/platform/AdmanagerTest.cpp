@@ -34,7 +34,7 @@ TEST_F(AdmanagerTest, ARewardedVideoPaysItsCoinsOnlyWhenTheChannelAnswersOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "channel " << c.channel << ", code " << c.code);
         PlatformMessage::mChannel = c.channel;
-        engine->prefs().SetInt("Coins", 120);
+        engine->prefs().setInt("Coins", 120);
         device->answers[c.message] = {c.code};
 
         ads->watchvide(30);
@@ -48,7 +48,7 @@ TEST_F(AdmanagerTest, ARewardedVideoPaysItsCoinsOnlyWhenTheChannelAnswersOne) {
 
 TEST_F(AdmanagerTest, AVideoWatchedToTheEndPaysAlsoWhenTheAdsObjectHasGone) {
     device->defaultCode = std::nullopt;  // the answer comes when the test sends it
-    engine->prefs().SetInt("Coins", 120);
+    engine->prefs().setInt("Coins", 120);
     ads->watchvide(30);
     ads->object().destroy();
     Frames(1);
@@ -61,7 +61,7 @@ TEST_F(AdmanagerTest, AVideoWatchedToTheEndPaysAlsoWhenTheAdsObjectHasGone) {
 
 TEST_F(AdmanagerTest, ARewardedVideoPaysAtMostOncePerRequest) {
     device->defaultCode = std::nullopt;
-    engine->prefs().SetInt("Coins", 120);
+    engine->prefs().setInt("Coins", 120);
     ads->watchvide(30);
     device->Answer(205, 0);  // closed early, then watched after all: one payment
     device->Answer(205, 1);
@@ -79,7 +79,7 @@ TEST_F(AdmanagerTest, ARewardedVideoPaysAtMostOncePerRequest) {
 }
 
 TEST_F(AdmanagerTest, VideoRewardAddsAtOnceAndARewardIsNeverNegative) {
-    ASSERT_FALSE(engine->prefs().HasKey("Coins"));
+    ASSERT_FALSE(engine->prefs().hasKey("Coins"));
     ads->videoReward(5);
     EXPECT_EQ(Coins(), 5);
 
@@ -94,8 +94,8 @@ TEST_F(AdmanagerTest, TheRewardGoesToTheBalanceNamedByPlayerCoins) {
     ads->Player_Coins = "Gems";
     ads->watchvide(30);
     Frames(2);
-    EXPECT_EQ(engine->prefs().GetInt("Gems"), 30);
-    EXPECT_FALSE(engine->prefs().HasKey("Coins"));
+    EXPECT_EQ(engine->prefs().getInt("Gems"), 30);
+    EXPECT_FALSE(engine->prefs().hasKey("Coins"));
 }
 
 TEST_F(AdmanagerTest, ANativeAdIsTheChannelsOwnRequestAndOppoSkipsItUnderTop) {
@@ -149,11 +149,11 @@ TEST_F(CoinsTest, AnAdditionStopsAtTheBoundOfThe32BitRange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.before ? std::to_string(*c.before) : "absent") << " + " << c.amount);
-        engine->prefs().DeleteAll();
-        if (c.before) engine->prefs().SetInt("Coins", *c.before);
+        engine->prefs().deleteAll();
+        if (c.before) engine->prefs().setInt("Coins", *c.before);
         engine->log().clearLines();
         EXPECT_EQ(AddToBalance(*engine, "Coins", c.amount), c.after);
-        EXPECT_EQ(engine->prefs().GetInt("Coins"), c.after);
+        EXPECT_EQ(engine->prefs().getInt("Coins"), c.after);
         EXPECT_EQ(engine->log().count(engine::LogLevel::Warning), c.warned ? 1u : 0u);
     }
 }

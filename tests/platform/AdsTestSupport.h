@@ -47,7 +47,7 @@ protected:
         device->sent.clear();
         return ids;
     }
-    int Coins() const { return engine->prefs().GetInt("Coins"); }
+    int Coins() const { return engine->prefs().getInt("Coins"); }
     // Error lines that contain `text` (the start-up scene's own fetch of the switch
     // file may log an error of its own at any time).
     size_t ErrorsMentioning(const std::string& text) const {

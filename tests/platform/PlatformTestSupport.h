@@ -5,9 +5,10 @@
 // cheap and owned by these tests.
 #include "engine/core/Engine.h"
 #include "engine/core/NativeActivity.h"
-#include "engine/prefs/Preferences.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/json/Json.h"
+#include "engine/prefs/Preferences.h"
 #include "engine/ui/Ui.h"
 #include "game/GameClasses.h"
 #include "platform/CommonSDKComponent.h"
@@ -129,7 +130,7 @@ public:
             device->info = *info;
         else
             engine->platform().activity.reset();
-        if (agreed) engine->prefs().SetInt("IsAgree", 1);
+        if (agreed) engine->prefs().setInt("IsAgree", 1);
         ASSERT_NE(engine->loadSceneNow(0), nullptr);
         sceneLoads.clear();
     }

@@ -38,8 +38,8 @@ protected:
     // Time spent in the background: the device clock moves on, the game does not.
     void Away(int64_t seconds) { engine->clock().unixSeconds += static_cast<double>(seconds); }
 
-    int Power() const { return engine->prefs().GetInt("power"); }
-    std::string Next() const { return engine->prefs().GetString("nextPowerUp"); }
+    int Power() const { return engine->prefs().getInt("power"); }
+    std::string Next() const { return engine->prefs().getString("nextPowerUp"); }
     int64_t Now() const { return engine->unixNow(); }
 };
 
@@ -69,8 +69,8 @@ TEST_F(PowerUITest, WithTheScreenOpenAPointComesEveryThreeHundredSeconds) {
 }
 
 TEST_F(PowerUITest, ARestartAfterThreeHoursGivesExactlyOnePoint) {
-    engine->prefs().SetInt("power", 2);
-    engine->prefs().SetString("nextPowerUp", std::to_string(kStart - 3 * 3600 + 300));
+    engine->prefs().setInt("power", 2);
+    engine->prefs().setString("nextPowerUp", std::to_string(kStart - 3 * 3600 + 300));
     Open();
     EXPECT_EQ(Power(), 3);
     EXPECT_EQ(Next(), std::to_string(kStart + 300));
@@ -86,8 +86,8 @@ TEST_F(PowerUITest, BackFromTheBackgroundAnHourOverdueTheStaminaCatchesUpToTen) 
     const Case cases[] = {{4, 70 * 60, 10}, {10, 70 * 60, 11}, {4, 50 * 60, 5}, {9, 3600, 10}, {4, 3500, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "stamina " << c.before << ", " << c.overdue << " s overdue");
-        engine->prefs().SetInt("power", c.before);
-        engine->prefs().SetString("nextPowerUp", std::to_string(Now() + 300));
+        engine->prefs().setInt("power", c.before);
+        engine->prefs().setString("nextPowerUp", std::to_string(Now() + 300));
         PowerUI& p = Open();
         ASSERT_EQ(Power(), c.before);
         Away(300 + c.overdue);
@@ -100,14 +100,14 @@ TEST_F(PowerUITest, BackFromTheBackgroundAnHourOverdueTheStaminaCatchesUpToTen) 
 }
 
 TEST_F(PowerUITest, ARefillTimeThatIsNotANumberIsReplacedWithANewOne) {
-    engine->prefs().SetInt("power", 3);
-    engine->prefs().SetString("nextPowerUp", "soon");
+    engine->prefs().setInt("power", 3);
+    engine->prefs().setString("nextPowerUp", "soon");
     Open();
     EXPECT_EQ(Power(), 3);
     EXPECT_EQ(Next(), std::to_string(kStart + 300));
     EXPECT_EQ(engine->log().count(engine::LogLevel::Warning), 1u);
 
-    engine->prefs().SetString("nextPowerUp", "12x");
+    engine->prefs().setString("nextPowerUp", "12x");
     Run(1.5);
     EXPECT_EQ(Power(), 3);
     EXPECT_EQ(std::stoll(Next()), Now() + 300);
@@ -115,8 +115,8 @@ TEST_F(PowerUITest, ARefillTimeThatIsNotANumberIsReplacedWithANewOne) {
 }
 
 TEST_F(PowerUITest, TheStaminaStopsAtTheTopOfItsRange) {
-    engine->prefs().SetInt("power", INT_MAX);
-    engine->prefs().SetString("nextPowerUp", std::to_string(INT64_MIN));
+    engine->prefs().setInt("power", INT_MAX);
+    engine->prefs().setString("nextPowerUp", std::to_string(INT64_MIN));
     Open();
     EXPECT_EQ(Power(), INT_MAX);
     EXPECT_EQ(engine->log().count(engine::LogLevel::Warning), 1u);
@@ -126,8 +126,8 @@ TEST_F(PowerUITest, WithoutItsTextTheScreenDoesNothing) {
     engine->setTimeScale(0.5);
     Open(/*withText=*/false);
     Run(2);
-    EXPECT_FALSE(engine->prefs().HasKey("power"));
-    EXPECT_FALSE(engine->prefs().HasKey("nextPowerUp"));
+    EXPECT_FALSE(engine->prefs().hasKey("power"));
+    EXPECT_FALSE(engine->prefs().hasKey("nextPowerUp"));
     EXPECT_EQ(engine->time().timeScale, 0.5);
     EXPECT_EQ(ErrorsMentioning("no power text"), 1u);
 }

@@ -30,7 +30,7 @@ Road Play(const std::string& channel, bool refused) {
     options.onEvent = [&road](const engine::Json& e) { road.trace.push_back(e); };
     GameRunner runner(options);
     road.result = runner.run();
-    road.coins = runner.engine()->prefs().GetInt("Coins");
+    road.coins = runner.engine()->prefs().getInt("Coins");
     return road;
 }
 

@@ -16,7 +16,7 @@ public:
 
     // Loads the consent scene with `prefs` stored first; the first frame is not run.
     StartAll& Load(const std::map<std::string, int>& prefs = {}) {
-        for (auto& [key, value] : prefs) engine->prefs().SetInt(key, value);
+        for (auto& [key, value] : prefs) engine->prefs().setInt(key, value);
         EXPECT_NE(engine->loadSceneNow(0), nullptr);
         sceneLoads.clear();
         screen = engine->activeScene()->findExact("StartAll")->get<StartAll>();
@@ -52,7 +52,7 @@ TEST(StartAllTest, WithoutConsentEverythingIsDeletedAndThePolicyFollowsAfterThre
         prefs["IsAgree"] = 1;
         rig.Load(prefs);
         rig.Frames(1);
-        EXPECT_TRUE(rig.engine->prefs().All().empty());
+        EXPECT_TRUE(rig.engine->prefs().all().empty());
         EXPECT_TRUE(rig.Shown("advise"));
         EXPECT_FALSE(rig.Shown("YS"));
         rig.Seconds(2.9);
@@ -80,8 +80,8 @@ TEST(StartAllTest, AStoredConsentGoesStraightOnAfterTheNotice) {
     EXPECT_EQ(rig.sceneLoads[0].index, 1);
     EXPECT_GT(rig.sceneLoads[0].time, 3 - Rig::kFrame);
     EXPECT_LT(rig.sceneLoads[0].time, 3 + 2 * Rig::kFrame);
-    EXPECT_EQ(rig.engine->prefs().GetInt("Coins"), 120);
-    EXPECT_EQ(rig.engine->prefs().GetInt("pelto"), 1);
+    EXPECT_EQ(rig.engine->prefs().getInt("Coins"), 120);
+    EXPECT_EQ(rig.engine->prefs().getInt("pelto"), 1);
 }
 
 TEST(StartAllTest, AcceptingStoresConsentAndLoadsSceneOneRefusingDoesNothing) {
@@ -92,11 +92,11 @@ TEST(StartAllTest, AcceptingStoresConsentAndLoadsSceneOneRefusingDoesNothing) {
     rig.ButtonAt("YS/ysno").press();
     rig.Frames(2);
     EXPECT_TRUE(rig.Shown("YS"));
-    EXPECT_FALSE(rig.engine->prefs().HasKey("pelto"));
+    EXPECT_FALSE(rig.engine->prefs().hasKey("pelto"));
     EXPECT_TRUE(rig.sceneLoads.empty());
 
     rig.ButtonAt("YS/ysok").press();
-    EXPECT_EQ(rig.engine->prefs().GetInt("pelto"), 1);
+    EXPECT_EQ(rig.engine->prefs().getInt("pelto"), 1);
     EXPECT_FALSE(rig.screen->StartAllPanel->activeSelf());
     EXPECT_TRUE(rig.Logged("页面跳转"));
     ASSERT_TRUE(rig.RunUntil([&] { return rig.ActiveIndex() == 1; }));
@@ -114,7 +114,7 @@ TEST(StartAllTest, ReReadingOffersOnlyTheAcknowledgementWhichLoadsNothing) {
     EXPECT_TRUE(rig.Shown("YS/ysknow"));
     rig.ButtonAt("YS/ysknow").press();
     EXPECT_FALSE(rig.screen->StartAllPanel->activeSelf());
-    EXPECT_EQ(rig.engine->prefs().GetInt("pelto"), 1);
+    EXPECT_EQ(rig.engine->prefs().getInt("pelto"), 1);
     rig.Seconds(4);
     EXPECT_TRUE(rig.sceneLoads.empty());
 }
@@ -156,7 +156,7 @@ TEST(StartAllTest, WhenTheScreenDoesNotRunNothingHappens) {
     EXPECT_FALSE(screen.isCallPending("YSshow"));
     EXPECT_FALSE(screen.isCallPending("finish"));
     rig.Seconds(4);
-    EXPECT_EQ(rig.engine->prefs().GetInt("Coins"), 120);
+    EXPECT_EQ(rig.engine->prefs().getInt("Coins"), 120);
     EXPECT_TRUE(rig.sceneLoads.empty());
     EXPECT_FALSE(rig.Logged("页面跳转"));
 }

@@ -103,11 +103,11 @@ TEST_F(StartupTest, OnTheFirstRunNothingStartsUntilThePlayerAccepts) {
     EXPECT_TRUE(Visible("pag_Protocol/pag_btn"));
     EXPECT_FALSE(Visible("pag_Protocol/btn_close"));
     EXPECT_TRUE(device->sent.empty());
-    EXPECT_FALSE(engine->prefs().HasKey("IsAgree"));
+    EXPECT_FALSE(engine->prefs().hasKey("IsAgree"));
 
     Ui().rt_content->anchoredPosition = engine::Vec2(0, 240);  // scrolled down
     Ui().btn_ok->press();
-    EXPECT_EQ(engine->prefs().GetInt("IsAgree"), 1);
+    EXPECT_EQ(engine->prefs().getInt("IsAgree"), 1);
     EXPECT_FALSE(Visible("pag_Protocol"));
     EXPECT_FALSE(Canvas("pag_Protocol/pag_btn").activeSelf());
     EXPECT_TRUE(Canvas("pag_Protocol/btn_close").activeSelf());
@@ -126,7 +126,7 @@ TEST_F(StartupTest, RefusingTheAgreementQuits) {
     Frames(1);
     Ui().btn_no->press();
     EXPECT_TRUE(engine->platform().quitRequested);
-    EXPECT_FALSE(engine->prefs().HasKey("IsAgree"));
+    EXPECT_FALSE(engine->prefs().hasKey("IsAgree"));
     EXPECT_TRUE(device->sent.empty());
 }
 
@@ -278,7 +278,7 @@ TEST_F(StartupTest, DevServerSkipsTheSequenceAndLoadsAtOnce) {
     ASSERT_TRUE(RunUntil([&] { return ActiveIndex() == 1; }));
     Seconds(4);
     EXPECT_TRUE(device->sent.empty());
-    EXPECT_FALSE(engine->prefs().HasKey("IsAgree"));
+    EXPECT_FALSE(engine->prefs().hasKey("IsAgree"));
 }
 
 TEST_F(StartupTest, WithoutAChannelNothingIsRequestedOrLoaded) {

@@ -1,6 +1,7 @@
 // The remote switch file: fetched over HTTPS from a local server with a test
 // authority; the channel's member lands in PlatformMessage::mNetSwitch.
 #include "PlatformTestSupport.h"
+#include "engine/json/Json.h"
 
 #include "tests/support/HttpsTestServer.h"
 

@@ -1,6 +1,7 @@
 // The ads service: quick-game mode until its first frame, native mode after it; the
 // placement-id rotation, the banner loop, the time gate and the way home.
 #include "AdsTestSupport.h"
+#include "engine/json/Json.h"
 
 #include <string>
 #include <vector>

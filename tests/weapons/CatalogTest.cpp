@@ -1,3 +1,4 @@
+#include "engine/json/Json.h"
 #include "weapons/WeaponItemSO.h"
 
 #include <gtest/gtest.h>

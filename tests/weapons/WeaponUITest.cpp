@@ -1,3 +1,4 @@
+#include "engine/json/Json.h"
 #include "weapons/RotateObjectDisplay.h"
 #include "weapons/WeaponUI.h"
 #include "weapons/Weapon_Card.h"

@@ -1,0 +1,50 @@
+// The motorbike mode played through the game runner: the Garage seeds the store and
+// shows coins paid by a rewarded video, a run with the bot at the handlebars ends,
+// and the finish menu leads back to the Garage.
+#include "game/GameRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Json;
+
+TEST(BikeScenario, TheBotRidesARunThatEndsAndTheFinishMenuLeadsBack) {
+    std::vector<Json> events;
+    RunOptions options;
+    options.scenario = std::string(BATTLEFALL_SOURCE_DIR) + "/tests/scenarios/bike_run.json";
+    options.onEvent = [&](const Json& e) { events.push_back(e); };
+    GameRunner runner(options);
+    const GameRunner::Result result = runner.run();
+    ASSERT_EQ(result.status, kExitDone) << result.message;
+
+    std::vector<std::string> scenes;
+    std::vector<int> coins;
+    bool crashed = false, timedOut = false;
+    std::map<std::string, Json> atEnd;
+    for (const Json& e : events) {
+        const std::string kind = e["kind"];
+        if (kind == "scene" && e["op"] == "active") scenes.push_back(e["name"]);
+        if (kind == "pref" && e["key"] == "Coins") coins.push_back(e["value"]);
+        if (kind == "log" && e["text"].get<std::string>().rfind("死亡===", 0) == 0) crashed = true;
+        if (kind == "dump")
+            for (const Json& o : e["objects"]) atEnd[o["path"]] = o;
+    }
+    EXPECT_EQ(scenes, (std::vector<std::string>{"startup", "Garage", "Highway", "Garage"}));
+    // Seeded with 500, a rewarded video of 30, then the run's awards.
+    ASSERT_GE(coins.size(), 2u);
+    EXPECT_EQ(coins[0], 500);
+    EXPECT_EQ(coins[1], 530);
+    // The end panel shows the balance the run started with.
+    EXPECT_EQ(atEnd["Canvas/finishMenu/endMenuScore"]["text"], "530");
+    timedOut = atEnd["Canvas/timeTrialMenu/timeCountText"]["text"] == "0 s";
+    EXPECT_TRUE(crashed || timedOut);
+    const std::string distance = atEnd["Canvas/HUD/distanceText"]["text"];
+    EXPECT_NE(distance, "0.00 km");
+}
+
+}  // namespace
