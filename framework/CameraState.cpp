@@ -1,5 +1,7 @@
 #include "framework/CameraState.h"
 
+#include "engine/json/Json.h"
+
 std::string ReadValue(const engine::Json& j, CameraState& out, engine::LoadContext& ctx) {
     const char* expected = "an object with \"name\" and the numbers \"distance\", \"height\", \"right\", \"fov\"";
     if (!j.is_object()) return expected;

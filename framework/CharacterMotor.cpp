@@ -1,4 +1,5 @@
 #include "framework/CharacterMotor.h"
+#include "engine/core/ClassRegistry.h"
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"

@@ -1,5 +1,7 @@
 #include "framework/InputBinding.h"
 
+#include "engine/json/Json.h"
+
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 

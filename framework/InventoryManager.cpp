@@ -1,4 +1,5 @@
 #include "framework/InventoryManager.h"
+#include "engine/core/ClassRegistry.h"
 
 #include "engine/core/SceneObject.h"
 

@@ -1,4 +1,5 @@
 #include "framework/MobileInput.h"
+#include "engine/core/ClassRegistry.h"
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"

@@ -1,4 +1,5 @@
 #include "framework/ThirdPersonCamera.h"
+#include "engine/core/ClassRegistry.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"

@@ -1,4 +1,5 @@
 #include "match/MatchHUD.h"
+#include "engine/core/ClassRegistry.h"
 
 #include "app/DataItem.h"
 #include "app/EndUI.h"

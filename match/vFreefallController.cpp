@@ -1,4 +1,5 @@
 #include "match/vFreefallController.h"
+#include "engine/core/ClassRegistry.h"
 
 #include "app/DataItem.h"
 #include "engine/core/Engine.h"

@@ -5,6 +5,7 @@
 // checkCanFreefall) when the character is more than minHeightToFreeFall above the
 // ground, and ends on the close input (or the flag again).
 #include "engine/core/ClassRegistry.h"
+#include "engine/ui/Event.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"

@@ -1,4 +1,5 @@
 #include "match/vParachuteController.h"
+#include "engine/core/ClassRegistry.h"
 
 #include "app/DataItem.h"
 #include "engine/animation/Animator.h"

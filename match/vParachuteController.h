@@ -6,6 +6,7 @@
 // rolls with it, an upward force brakes the fall and the pivot's horizontal speed
 // eases towards a target set by the forward stick.
 #include "engine/core/ClassRegistry.h"
+#include "engine/ui/Event.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"

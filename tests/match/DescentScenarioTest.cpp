@@ -1,5 +1,6 @@
 // The descent played whole by the game runner: from the menu to the match, one
 // press of the jump button, then freefall, parachute and landing by themselves.
+#include "engine/json/Json.h"
 #include "game/GameRunner.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 // helpers to run frames and physics steps.
 #include "app/DataItem.h"
 #include "engine/core/Engine.h"
+#include "engine/json/Json.h"
 #include "engine/input/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
