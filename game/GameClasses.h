@@ -4,6 +4,7 @@
 #include "app/AppClasses.h"
 #include "bike/BikeClasses.h"
 #include "engine/animation/Animators.h"
+#include "engine/audio/Audio.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics/Physics.h"
 #include "framework/FrameworkClasses.h"
@@ -16,6 +17,7 @@
 inline void RegisterGameClasses(engine::ClassRegistry& classes) {
     engine::RegisterPhysics2dClasses(classes);
     engine::RegisterAnimationClasses(classes);
+    engine::RegisterAudioClasses(classes);
     RegisterAppClasses(classes);
     RegisterPlatformClasses(classes);
     RegisterWeaponClasses(classes);

@@ -315,6 +315,8 @@ void GameRunner::onTrace(const Json& event) {
     full["time"] = std::round(engine_->time().unscaledTime * 1e6) / 1e6;
     const std::string kind = event.value("kind", "");
     if (kind == "log") logLines_.push_back(event.value("text", ""));
+    if (kind == "sound" && (event.value("op", "") == "play" || event.value("op", "") == "once"))
+        soundStarts_.push_back(event.value("clip", ""));
     if (kind == "native-out") nativeOut_.push_back(event.value("id", int64_t{0}));
     if (kind == "contact" && event.value("op", "") == "begin")
         contacts_.emplace_back(event.value("a", ""), event.value("b", ""));
@@ -439,6 +441,7 @@ bool GameRunner::check(const WaitCondition& c) {
             return s && (c.number >= 0 ? s->buildIndex() == c.number : s->name() == c.subject);
         }
         case K::Log: return TakeUpTo(logLines_, c.subject);
+        case K::Sound: return TakeUpTo(soundStarts_, c.subject);
         case K::NativeOut: return TakeUpTo(nativeOut_, c.number);
         case K::Text: {
             engine::SceneObject* o = engine_->findActive(c.subject);
@@ -468,6 +471,7 @@ std::string GameRunner::describe(const WaitCondition& c) const {
                                s ? fmt::format("\"{}\", index {}", s->name(), s->buildIndex()) : "none");
         }
         case K::Log: return fmt::format("the log line \"{}\"", c.subject);
+        case K::Sound: return fmt::format("the sound \"{}\" to start", c.subject);
         case K::NativeOut: return fmt::format("a request {} to the native side", c.number);
         case K::Text: {
             engine::SceneObject* o = engine_->findActive(c.subject);

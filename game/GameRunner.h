@@ -104,6 +104,7 @@ private:
     Result result_;
     std::string lastError_;              // the last error line of the log
     std::deque<std::string> logLines_;   // not yet matched by a "log" wait
+    std::deque<std::string> soundStarts_;  // clips started, not yet matched by a "sound" wait
     std::deque<int64_t> nativeOut_;      // not yet matched by a "native_out" wait
     std::deque<std::pair<std::string, std::string>> contacts_;  // begun, not yet matched by a "contact" wait
 };

@@ -75,7 +75,7 @@ int Finger(JsonReader& c, const Json& j, const std::string& place) {
 
 void ReadCondition(JsonReader& c, const Json& j, const std::string& place, WaitCondition& w) {
     static const char* const kConditions = "one condition: \"screen\", \"scene\", \"log\", \"native_out\", "
-                                           "\"text\", \"active\", \"animator\" or \"contact\"";
+                                           "\"text\", \"active\", \"animator\", \"contact\" or \"sound\"";
     if (!j.is_object() || j.size() != 1) {
         c.fail(place, kConditions);
         return;
@@ -108,6 +108,9 @@ void ReadCondition(JsonReader& c, const Json& j, const std::string& place, WaitC
     } else if (key == "active") {
         w.kind = WaitCondition::Kind::Active;
         w.subject = NonEmptyText(c, v, at, "an object path");
+    } else if (key == "sound") {
+        w.kind = WaitCondition::Kind::Sound;
+        w.subject = NonEmptyText(c, v, at, "the path of a sound clip");
     } else if (key == "animator") {
         w.kind = WaitCondition::Kind::Animator;
         if (!c.object(v, at, "an object {\"path\": object path, \"state\": state name}", {"path", "state"})) return;

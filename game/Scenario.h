@@ -39,9 +39,10 @@
 #include <vector>
 
 struct WaitCondition {
-    enum class Kind { Screen, Scene, Log, NativeOut, Text, Active, Animator, Contact };
+    enum class Kind { Screen, Scene, Log, NativeOut, Text, Active, Animator, Contact, Sound };
     Kind kind = Kind::Screen;
-    // screen name, scene name, log text, the object path of text/active/animator, contact's "a"
+    // screen name, scene name, log text, the object path of text/active/animator, contact's "a",
+    // the clip of a sound
     std::string subject;
     std::string expected;  // text: what the label must show; animator: the state's name; contact: "b" (empty: any)
     int64_t number = 0;    // scene: build index (-1 when given by name); native_out: message number

@@ -316,9 +316,14 @@ TEST(GameRun, BadSetUpIsReportedAsBadInput) {
     fs::remove_all(assets);
 }
 
-TEST(GameRun, WaitsForAnAnimatorStateAndDumpsIt) {
+TEST(GameRun, WaitsForASoundAndAnAnimatorStateAndDumpsIt) {
     const RunRecord run = RunRecord(Options(kScenarios / "motion.json"));
     EXPECT_EQ(run.result.status, kExitDone) << run.result.message;
+    const auto sounds = run.of("sound");
+    ASSERT_EQ(sounds.size(), 2u) << "the clip of 0.1 s started and ended";
+    EXPECT_EQ(sounds[0]["op"], "play");
+    EXPECT_EQ(sounds[0]["clip"], "sounds/wind.wav");
+    EXPECT_EQ(sounds[1]["op"], "end");
     const auto states = run.of("animator");
     ASSERT_EQ(states.size(), 2u);
     EXPECT_EQ(states[0]["state"], "Opening");

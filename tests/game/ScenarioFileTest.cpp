@@ -29,7 +29,7 @@ TEST(ScenarioFile, MalformedFilesNameThePlaceAndWhatWasExpected) {
         {R"({"steps": [{"wait_frames": 1.5}]})", "s.json: steps[0].wait_frames: expected a number of frames, 0 or more"},
         {R"({"steps": [{"wait_for": {"screen": "A", "scene": 1}}]})",
          "s.json: steps[0].wait_for: expected one condition: \"screen\", \"scene\", \"log\", \"native_out\", \"text\", "
-         "\"active\", \"animator\" or \"contact\""},
+         "\"active\", \"animator\", \"contact\" or \"sound\""},
         {R"({"steps": [{"wait_for": {"contact": {"b": "Road"}}}]})",
          "s.json: steps[0].wait_for.contact.a: expected the path of an object in the contact"},
         {R"({"steps": [{"wait_for": {"animator": {"path": "Player"}}}]})",

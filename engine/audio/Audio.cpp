@@ -1,0 +1,34 @@
+#include "engine/audio/Audio.h"
+
+#include "engine/audio/SoundPlayer.h"
+#include "engine/core/ClassRegistry.h"
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+Audio::~Audio() = default;
+
+std::shared_ptr<const SoundClip> Audio::clip(const std::string& path, std::string& error) {
+    if (auto it = clips_.find(path); it != clips_.end()) {
+        error.clear();
+        return it->second;
+    }
+    auto c = LoadSoundClip(engine_.assetsDir() / path, path, error);
+    if (c) clips_.emplace(path, c);
+    return c;
+}
+
+void Audio::add(SoundPlayer& p) { players_.push_back(p.handle<SoundPlayer>()); }
+
+void Audio::frameUpdate(double) {
+    // Sound runs on the unscaled clock: a paused game does not hold it.
+    const double dt = engine_.time().unscaledDeltaTime;
+    const size_t n = players_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (SoundPlayer* p = players_[i].get(); p && p->isActiveAndEnabled()) p->advance(dt);
+    std::erase_if(players_, [](const Handle<SoundPlayer>& h) { return !h; });
+}
+
+void RegisterAudioClasses(ClassRegistry& classes) { classes.add<SoundPlayer>("SoundPlayer"); }
+
+}  // namespace engine

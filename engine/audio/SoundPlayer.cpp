@@ -1,0 +1,137 @@
+#include "engine/audio/SoundPlayer.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Engine.h"
+#include "engine/core/LoadContext.h"
+#include "engine/core/SceneObject.h"
+#include "engine/json/Json.h"
+
+#include <algorithm>
+
+namespace engine {
+
+std::string ReadValue(const Json& j, std::shared_ptr<const SoundClip>& out, LoadContext& ctx) {
+    if (j.is_null()) {
+        out.reset();
+        return {};
+    }
+    if (!j.is_string()) return "the path of a sound file under assets/";
+    std::string error;
+    out = ctx.engine().service<Audio>().clip(j.get<std::string>(), error);
+    return out ? std::string() : "a sound file that loads (" + error + ")";
+}
+
+void SoundPlayer::Describe(ClassBuilder<SoundPlayer>& c) {
+    c.field("clip", &SoundPlayer::clip)
+        .field("volume", &SoundPlayer::volume)
+        .field("pitch", &SoundPlayer::pitch)
+        .field("loop", &SoundPlayer::loop)
+        .field("playOnCreate", &SoundPlayer::playOnCreate)
+        .method("Play", &SoundPlayer::play)
+        .method("Stop", &SoundPlayer::stop);
+}
+
+void SoundPlayer::onCreate() { engine().service<Audio>().add(*this); }
+
+void SoundPlayer::onEnabled() {
+    if (playOnCreate && clip) play();
+}
+
+void SoundPlayer::onDisabled() { stop(); }
+
+void SoundPlayer::onDestroy() { stop(); }
+
+void SoundPlayer::trace(const SoundClip* c, const char* op) {
+    engine().trace({{"kind", "sound"}, {"clip", c ? c->name : ""}, {"op", op}, {"path", object().path()}});
+}
+
+void SoundPlayer::start(Playing& p, const char* op) {
+    Audio& audio = engine().service<Audio>();
+    p.id = audio.newVoiceId();
+    p.position = 0;
+    trace(p.clip.get(), op);
+    if (SoundOutput* out = audio.output())
+        out->start({p.id, p.clip, std::clamp(volume * p.volumeScale, 0.0f, 1.0f), pitch, &p == &main_ && loop});
+}
+
+void SoundPlayer::finish(Playing& p, const char* op) {
+    if (!p.id) return;
+    if (SoundOutput* out = engine().service<Audio>().output()) out->stop(p.id);
+    trace(p.clip.get(), op);
+    p.id = 0;
+}
+
+void SoundPlayer::play() {
+    if (!isActiveAndEnabled()) {
+        engine().log().errorf("{}: SoundPlayer: not played, the player is switched off", object().path());
+        return;
+    }
+    if (!clip) {
+        engine().log().errorf("{}: SoundPlayer: no clip to play", object().path());
+        return;
+    }
+    finish(main_, "stop");
+    main_.clip = clip;
+    main_.volumeScale = 1;
+    start(main_, "play");
+}
+
+void SoundPlayer::playOnce(std::shared_ptr<const SoundClip> c, float volumeScale) {
+    if (!isActiveAndEnabled()) {
+        engine().log().errorf("{}: SoundPlayer: not played, the player is switched off", object().path());
+        return;
+    }
+    if (!c) {
+        engine().log().errorf("{}: SoundPlayer: no clip to play once", object().path());
+        return;
+    }
+    once_.push_back({0, std::move(c), volumeScale, 0});
+    start(once_.back(), "once");
+}
+
+void SoundPlayer::stop() {
+    finish(main_, "stop");
+    for (Playing& p : once_) finish(p, "stop");
+    once_.clear();
+}
+
+void SoundPlayer::changed() {
+    SoundOutput* out = engine().service<Audio>().output();
+    if (!out) return;
+    if (main_.id) out->change({main_.id, main_.clip, std::clamp(volume, 0.0f, 1.0f), pitch, loop});
+    for (Playing& p : once_) out->change({p.id, p.clip, std::clamp(volume * p.volumeScale, 0.0f, 1.0f), pitch, false});
+}
+
+void SoundPlayer::setVolume(float v) {
+    volume = v;
+    changed();
+}
+
+void SoundPlayer::setPitch(float p) {
+    pitch = p;
+    changed();
+}
+
+void SoundPlayer::setLoop(bool on) {
+    loop = on;
+    changed();
+}
+
+void SoundPlayer::advance(double dt) {
+    const double step = dt * std::max(pitch, 0.0f);
+    if (main_.id) {
+        main_.position += step;
+        const double length = main_.clip->length();
+        if (loop && length > 0)
+            main_.position = std::fmod(main_.position, length);
+        else if (main_.position >= length)
+            finish(main_, "end");
+    }
+    for (Playing& p : once_) {
+        p.position += step;
+        if (p.position >= p.clip->length()) finish(p, "end");
+    }
+    std::erase_if(once_, [](const Playing& p) { return p.id == 0; });
+}
+
+}  // namespace engine

@@ -1,0 +1,139 @@
+// Sound: clips read from WAV and Ogg files and their errors, players made at run
+// time, their starts and stops in the trace, and the ends of clips in time.
+#include "tests/engine/CoreTestSupport.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/SoundPlayer.h"
+
+#include <cstring>
+
+namespace {
+
+using coretest::CoreTest;
+using engine::SoundPlayer;
+
+// A WAV file of `frames` frames of 16-bit mono PCM at `rate`.
+std::string Wav(int frames, int rate = 8000, int bits = 16, int format = 1, int channels = 1) {
+    auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    const uint32_t bytes = static_cast<uint32_t>(frames * channels * bits / 8);
+    std::string fmt = u16(uint16_t(format)) + u16(uint16_t(channels)) + u32(uint32_t(rate)) +
+                      u32(uint32_t(rate * channels * bits / 8)) + u16(uint16_t(channels * bits / 8)) + u16(uint16_t(bits));
+    return "RIFF" + u32(4 + 8 + 16 + 8 + bytes) + "WAVE" + "fmt " + u32(16) + fmt + "data" + u32(bytes) +
+           std::string(bytes, '\0');
+}
+
+class AudioTest : public CoreTest {
+public:
+    AudioTest() {
+        engine::RegisterAudioClasses(engine().classes());
+        assets.write("sounds/wind.wav", Wav(8000));       // 1 s
+        assets.write("sounds/beep.wav", Wav(800, 8000));  // 0.1 s
+        engine().traceSink = [this](const engine::Json& e) {
+            if (e.value("kind", "") == "sound") sounds.push_back(e["op"].get<std::string>() + " " + e["clip"].get<std::string>());
+        };
+    }
+    ~AudioTest() override { engine().traceSink = nullptr; }
+
+    std::shared_ptr<const engine::SoundClip> clip(const std::string& path) {
+        std::string error;
+        auto c = engine().service<engine::Audio>().clip(path, error);
+        EXPECT_EQ(error, "");
+        return c;
+    }
+    // A player made at run time, not playing on creation.
+    SoundPlayer* player(const std::string& path) {
+        auto* p = engine().activeScene()->createObject("GameManager")->add<SoundPlayer>();
+        p->playOnCreate = false;
+        p->clip = clip(path);
+        return p;
+    }
+    std::vector<std::string> sounds;
+};
+
+TEST_F(AudioTest, StartsAndStopsAreTracedAndAClipEndsAfterItsLengthOverItsPitch) {
+    SoundPlayer* p = player("sounds/wind.wav");
+    EXPECT_FALSE(p->isPlaying());
+    p->setPitch(2);
+    p->play();
+    EXPECT_TRUE(p->isPlaying());
+    frames(24);  // 0.48 s at twice the speed
+    EXPECT_TRUE(p->isPlaying());
+    frames(2);
+    EXPECT_FALSE(p->isPlaying());
+    EXPECT_EQ(sounds, (std::vector<std::string>{"play sounds/wind.wav", "end sounds/wind.wav"}));
+
+    sounds.clear();
+    p->setLoop(true);
+    p->setPitch(1);
+    p->play();
+    frames(100);
+    EXPECT_TRUE(p->isPlaying()) << "a looping clip goes on";
+    p->playOnce(clip("sounds/beep.wav"));
+    p->stop();
+    EXPECT_FALSE(p->isPlaying());
+    EXPECT_EQ(sounds, (std::vector<std::string>{"play sounds/wind.wav", "once sounds/beep.wav", "stop sounds/wind.wav",
+                                                "stop sounds/beep.wav"}));
+}
+
+TEST_F(AudioTest, APlayerSwitchedOffOrDestroyedStopsAndAPausedGameDoesNotHoldSound) {
+    SoundPlayer* p = player("sounds/wind.wav");
+    p->play();
+    p->setEnabled(false);
+    EXPECT_FALSE(p->isPlaying());
+    p->play();
+    EXPECT_FALSE(p->isPlaying());
+    EXPECT_EQ(errors(), std::vector<std::string>{"GameManager: SoundPlayer: not played, the player is switched off"});
+
+    p->setEnabled(true);
+    engine().setTimeScale(0);
+    p->play();
+    frames(51);
+    EXPECT_FALSE(p->isPlaying()) << "the clip ran on the unscaled clock";
+    p->play();
+    p->object().destroy();
+    frames(1);
+    EXPECT_EQ(sounds.back(), "stop sounds/wind.wav");
+}
+
+TEST_F(AudioTest, ASceneFilePlaysOnCreationAndNamesABadClip) {
+    assets.write("sounds/bad.wav", std::string("RIFF\x10\0\0\0WAVEdata\x04\0\0\0abcd", 24));
+    addScene("scenes/s.json", R"({"objects": [{"name": "Music", "components": [
+        {"class": "SoundPlayer", "clip": "sounds/wind.wav", "loop": true, "volume": 0.7}]}]})");
+    addScene("scenes/bad.json", R"({"objects": [{"name": "Music", "components": [
+        {"class": "SoundPlayer", "clip": "sounds/bad.wav"}]}]})");
+    ASSERT_NE(engine().loadSceneNow(0), nullptr) << ::testing::PrintToString(errors());
+    EXPECT_TRUE(engine().findActive("Music")->get<SoundPlayer>()->isPlaying());
+    EXPECT_EQ(sounds, std::vector<std::string>{"play sounds/wind.wav"});
+    EXPECT_EQ(engine().loadSceneNow(1), nullptr);
+    EXPECT_EQ(errors(), std::vector<std::string>{
+                            "scenes/bad.json: objects[0] \"Music\".components[0] SoundPlayer: \"clip\": expected a sound "
+                            "file that loads (sounds/bad.wav: chunk \"fmt \": expected one)"});
+}
+
+TEST_F(AudioTest, BadSoundFilesSayWhatWasExpected) {
+    const struct {
+        std::string bytes;
+        const char* error;
+    } cases[] = {
+        {"not a sound", "x: expected a WAV (RIFF WAVE) or Ogg Vorbis file"},
+        {Wav(10, 8000, 12), "x: chunk \"fmt \": expected PCM of 8, 16, 24 or 32 bits or 32-bit float samples"},
+        {Wav(10, 8000, 16, 1, 3), "x: chunk \"fmt \": expected 1 or 2 channels"},
+        {Wav(10, 10), "x: chunk \"fmt \": expected a sample rate from 1000 to 384000"},
+        {Wav(10).substr(0, 50), "x: chunk \"data\": expected no more bytes than the file has"},
+        {"OggS and then nothing", "x: expected an Ogg Vorbis stream that decodes"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        std::string error;
+        EXPECT_EQ(engine::DecodeSoundClip(c.bytes, "x", error), nullptr);
+        EXPECT_EQ(error, c.error);
+    }
+    std::string error;
+    auto stereo = engine::DecodeSoundClip(Wav(441, 44100, 8, 1, 2), "x", error);
+    ASSERT_NE(stereo, nullptr) << error;
+    EXPECT_EQ(stereo->frames(), 441u);
+    EXPECT_DOUBLE_EQ(stereo->length(), 0.01);
+}
+
+}  // namespace
