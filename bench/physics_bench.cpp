@@ -77,6 +77,9 @@ void BM_CapsulesResting(benchmark::State& state) {
         totals.add(field.world->lastStep());
     }
     totals.report(state);
+    long asleep = 0;
+    for (engine::Rigidbody* b : field.bodies) asleep += b->isSleeping();
+    state.counters["asleep"] = static_cast<double>(asleep);
 }
 BENCHMARK(BM_CapsulesResting)->Arg(21)->Arg(200)->Unit(benchmark::kMicrosecond);
 

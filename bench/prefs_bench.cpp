@@ -1,5 +1,6 @@
 // The preferences store: a durable set (one committed transaction, as the game does
-// when coins change) and a read. Target: a set takes at most 1 ms (median).
+// when coins change) and a read. Targets: a set takes at most 1 ms (median); a get,
+// served from the store's copy in memory, at most 100 ns.
 #include "engine/core/Log.h"
 #include "engine/prefs/Preferences.h"
 

@@ -120,7 +120,9 @@ options:
   --help               this text
 
 game prefs prints every key of the preferences store with its type and value as
-one JSON object; `get KEY` prints one value (exit status 1 if there is none).
+one JSON object; `get KEY` prints one value (exit status 1 if there is none). It
+only reads: on a file that is not a sound store it says so (exit status 2) and
+leaves the file as it is.
 
 exit status: 0 the scenario ran to its end; 1 a wait timed out or a step could not
 be done (the message names the step); 2 bad arguments, or a malformed scenario,

@@ -1,6 +1,5 @@
 #include "game/PrefsCommand.h"
 
-#include "engine/core/Log.h"
 #include "engine/json/Json.h"
 #include "engine/prefs/Preferences.h"
 #include "game/JsonValues.h"
@@ -11,16 +10,14 @@
 int RunPrefsCommand(const PrefsOptions& options, std::ostream& out, std::ostream& err) {
     const std::filesystem::path dir = options.dataDir ? std::filesystem::path(*options.dataDir)
                                                       : engine::Preferences::defaultDir();
+    // Reading changes nothing: no store is made where there is none, and a file that
+    // is not a sound store is reported, never moved aside.
     std::vector<engine::PrefEntry> entries;
-    // Reading never makes a store where there is none.
-    if (std::filesystem::exists(dir / "prefs.sqlite")) {
-        engine::Log log;
-        log.setStderr(false);
-        log.addSink([&err](engine::LogLevel level, const std::string& text) {
-            err << "game prefs: [" << engine::LogLevelName(level) << "] " << text << '\n';
-        });
-        engine::Preferences prefs(dir, &log);
-        entries = prefs.all();
+    std::string problem;
+    if (!engine::Preferences::readStore(dir, entries, problem)) {
+        err << "game prefs: " << (dir / "prefs.sqlite").string() << " is not a sound preferences store (" << problem
+            << "); nothing was changed\n";
+        return 2;
     }
     if (options.key) {
         auto it = std::find_if(entries.begin(), entries.end(), [&](auto& p) { return p.key == *options.key; });

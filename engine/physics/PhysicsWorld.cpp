@@ -344,7 +344,10 @@ void PhysicsWorld::colliderRebuild(Collider& c) {
     r.co->setCollisionFlags(flags);
     r.co->setFriction(c.friction());
     r.co->setRestitution(c.bounciness());
-    if (owner) r.co->setActivationState(DISABLE_DEACTIVATION);
+    // A trigger carried by a body is checked every step; a static object only against
+    // bodies that are awake (as Bullet treats static bodies), so sleeping bodies on
+    // the ground cost nothing.
+    r.co->forceActivationState(owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     impl_->placeAtObject(r);
     impl_->attach(r, *this);
 }

@@ -2,12 +2,17 @@
 
 #include "engine/core/Log.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace engine {
@@ -44,6 +49,10 @@ bool isDamage(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
+
+// While a file is being checked, a plain error is a damaged file as well: a header
+// with a schema format SQLite does not support gives SQLITE_ERROR.
+bool isDamageWhenChecked(int rc) { return isDamage(rc) || (rc & 0xff) == SQLITE_ERROR; }
 
 struct CloseDb {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
@@ -93,17 +102,31 @@ std::string moveAside(const fs::path& file, fs::path& aside) {
 
 enum class OpenOutcome { Open, NotAStore, Failed };
 
+// A path as the path part of an SQLite URI: '%', '?' and '#' escaped.
+std::string EscapeUriPath(const std::string& path) {
+    std::string out;
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#')
+            out += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+        else
+            out += c;
+    }
+    return out;
+}
+
 }  // namespace
 
-// The connection and its statements, prepared once. With no connection (not even an
-// in-memory one could be made) every read gives the absent value and every write fails.
+// The connection to the file and its statements, prepared once.
 struct Preferences::Store {
     std::unique_ptr<sqlite3, CloseDb> db;  // first: closed after the statements
-    Statement begin, commit, rollback, find, put, remove, removeAll, all;
+    Statement begin, commit, rollback, put, remove, removeAll, all;
     std::string lastError;  // SQLite's message for the last failed run()
 
-    // Opens `path` (a file or ":memory:") and readies it; `problem` says why not.
-    OpenOutcome open(const std::string& path, Log* log, std::string& problem);
+    // Opens the file at `path` and readies it; `problem` says why not. A store opened
+    // `readOnly` is checked the same way but never written, not even to set it up.
+    OpenOutcome open(const std::string& path, bool readOnly, Log* log, std::string& problem);
+    // Reads every row into `values`; false (with `problem`) when the file cannot be read.
+    bool readAll(std::map<std::string, PrefEntry, std::less<>>& values, std::string& problem);
     // Steps a statement to its end and resets it.
     bool run(sqlite3_stmt* statement);
     // Runs one bound write statement as its own transaction. BEGIN IMMEDIATE takes the
@@ -118,22 +141,6 @@ struct Preferences::Store {
         return fmt::format("{} (SQLite code {})", sqlite3_errmsg(db.get()), code);
     }
 
-    // The find statement positioned on a key's row while this lives.
-    class Row {
-    public:
-        Row(Store& store, const std::string& key, Log* log);
-        ~Row();
-        bool found() const { return found_; }
-        bool holds(PrefType type) const { return found_ && sqlite3_column_int(s_, 0) == static_cast<int>(type); }
-        int64_t integer() const { return sqlite3_column_int64(s_, 1); }
-        float real() const { return readFloat(s_, 1); }
-        std::string text() const { return readText(s_, 1); }
-
-    private:
-        sqlite3_stmt* s_;
-        bool found_ = false;
-    };
-
     // SQLite stores a NaN as NULL.
     static float readFloat(sqlite3_stmt* s, int column) {
         if (sqlite3_column_type(s, column) == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
@@ -145,16 +152,17 @@ struct Preferences::Store {
     }
 
 private:
-    OpenOutcome check(bool& fresh, std::string& problem);
+    OpenOutcome check(bool readOnly, bool& fresh, std::string& problem);
     OpenOutcome prepareAll(std::string& problem);
     // Runs `sql` and hands its first row, if any, to `row`; returns SQLite's code.
     template <class F>
     int firstRow(const char* sql, F&& row);
 };
 
-OpenOutcome Preferences::Store::open(const std::string& path, Log* log, std::string& problem) {
+OpenOutcome Preferences::Store::open(const std::string& path, bool readOnly, Log* log, std::string& problem) {
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int flags = readOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
     db.reset(raw);
     if (rc != SQLITE_OK) {
         problem = raw ? message() : sqlite3_errstr(rc);
@@ -167,15 +175,16 @@ OpenOutcome Preferences::Store::open(const std::string& path, Log* log, std::str
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     bool fresh = false;
-    OpenOutcome outcome = check(fresh, problem);
+    OpenOutcome outcome = check(readOnly, fresh, problem);
     if (outcome != OpenOutcome::Open) return outcome;
+    if (readOnly) return fresh ? OpenOutcome::Open : prepareAll(problem);
 
     std::string mode;
     firstRow("PRAGMA journal_mode=WAL", [&](sqlite3_stmt* s) { mode = readText(s, 0); });
     // Without WAL only FULL keeps the file whole through a power loss.
     sqlite3_exec(raw, mode == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL", nullptr,
                  nullptr, nullptr);
-    if (mode != "wal" && path != ":memory:" && log) {
+    if (mode != "wal" && log) {
         log->warningf("preferences: {} cannot use WAL ({}); every write waits for the device",
                       path, mode.empty() ? message() : mode + " journal mode");
     }
@@ -194,14 +203,17 @@ OpenOutcome Preferences::Store::open(const std::string& path, Log* log, std::str
     return outcome;
 }
 
-// A store passes SQLite's quick check and carries the store's application id; an
-// empty database (a new or zero-length file) becomes a fresh store.
-OpenOutcome Preferences::Store::check(bool& fresh, std::string& problem) {
+// A store passes SQLite's full integrity check (the quick check misses rows out of
+// key order, which make a look-up miss a key that is there), carries the store's
+// application id and, unless opened for reading only, can be written; an empty
+// database (a new or zero-length file) becomes a fresh store. The whole check reads
+// a file of a few pages, once per run.
+OpenOutcome Preferences::Store::check(bool readOnly, bool& fresh, std::string& problem) {
     std::string verdict;
-    int rc = firstRow("PRAGMA quick_check", [&](sqlite3_stmt* s) { verdict = readText(s, 0); });
+    int rc = firstRow("PRAGMA integrity_check", [&](sqlite3_stmt* s) { verdict = readText(s, 0); });
     if (rc != SQLITE_OK) {
         problem = message();
-        return isDamage(rc) ? OpenOutcome::NotAStore : OpenOutcome::Failed;
+        return isDamageWhenChecked(rc) ? OpenOutcome::NotAStore : OpenOutcome::Failed;
     }
     if (verdict != "ok") {
         std::replace(verdict.begin(), verdict.end(), '\n', ' ');
@@ -214,12 +226,20 @@ OpenOutcome Preferences::Store::check(bool& fresh, std::string& problem) {
         rc = firstRow("SELECT count(*) FROM sqlite_master", [&](sqlite3_stmt* s) { objects = sqlite3_column_int64(s, 0); });
     if (rc != SQLITE_OK) {
         problem = message();
-        return isDamage(rc) ? OpenOutcome::NotAStore : OpenOutcome::Failed;
+        return isDamageWhenChecked(rc) ? OpenOutcome::NotAStore : OpenOutcome::Failed;
     }
     fresh = id == 0 && objects == 0;
-    if (id == kApplicationId || fresh) return OpenOutcome::Open;
-    problem = "another program's database";
-    return OpenOutcome::NotAStore;
+    if (id != kApplicationId && !fresh) {
+        problem = "another program's database";
+        return OpenOutcome::NotAStore;
+    }
+    // SQLite opens a file only for reading when it cannot write it, or when the file's
+    // header asks for a newer writer (header bytes 18 and 19): every set would fail.
+    if (!readOnly && sqlite3_db_readonly(db.get(), "main") == 1) {
+        problem = "SQLite can only read it";
+        return OpenOutcome::NotAStore;
+    }
+    return OpenOutcome::Open;
 }
 
 OpenOutcome Preferences::Store::prepareAll(std::string& problem) {
@@ -230,7 +250,6 @@ OpenOutcome Preferences::Store::prepareAll(std::string& problem) {
         {&begin, "BEGIN IMMEDIATE"},
         {&commit, "COMMIT"},
         {&rollback, "ROLLBACK"},
-        {&find, "SELECT type, value FROM prefs WHERE key = ?1"},
         {&put, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)"},
         {&remove, "DELETE FROM prefs WHERE key = ?1"},
         {&removeAll, "DELETE FROM prefs"},
@@ -283,18 +302,29 @@ bool Preferences::Store::write(sqlite3_stmt* statement) {
     return false;
 }
 
-Preferences::Store::Row::Row(Store& store, const std::string& key, Log* log) : s_(store.find.get()) {
-    if (!s_) return;
-    sqlite3_bind_text(s_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    int rc = sqlite3_step(s_);
-    found_ = rc == SQLITE_ROW;
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) logError(log, "preferences: cannot read \"{}\": {}", key, store.message());
-}
-
-Preferences::Store::Row::~Row() {
-    if (!s_) return;
-    sqlite3_reset(s_);
-    sqlite3_clear_bindings(s_);
+bool Preferences::Store::readAll(std::map<std::string, PrefEntry, std::less<>>& values, std::string& problem) {
+    values.clear();
+    sqlite3_stmt* rows = all.get();
+    if (!rows) return true;  // a fresh file read for reading only: no table yet
+    int rc;
+    while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+        PrefEntry entry;
+        entry.key = readText(rows, 0);
+        entry.type = static_cast<PrefType>(sqlite3_column_int(rows, 1));
+        switch (entry.type) {
+            case PrefType::Int: entry.intValue = sqlite3_column_int64(rows, 2); break;
+            case PrefType::Float: entry.floatValue = readFloat(rows, 2); break;
+            case PrefType::Text: entry.text = readText(rows, 2); break;
+            default: continue;  // a type this build does not know
+        }
+        std::string key = entry.key;
+        values.emplace(std::move(key), std::move(entry));
+    }
+    if (rc != SQLITE_DONE) problem = message();
+    sqlite3_reset(rows);
+    if (rc == SQLITE_DONE) return true;
+    values.clear();
+    return false;
 }
 
 // ---- Preferences ----
@@ -304,16 +334,34 @@ Preferences::Preferences(fs::path dir, Log* log) : file_(std::move(dir) / kFileN
     if (!problem.empty()) openInMemory(problem);
 }
 
-Preferences::~Preferences() = default;
+Preferences::~Preferences() {
+    store_.reset();  // closed (and checkpointed) before the lock goes
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+std::string Preferences::lock() {
+    const std::string name = file_.string() + ".lock";
+    lockFd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (lockFd_ < 0) return fmt::format("cannot open its lock file {}: {}", name, std::strerror(errno));
+    if (flock(lockFd_, LOCK_EX | LOCK_NB) == 0) return {};
+    const int error = errno;
+    ::close(lockFd_);
+    lockFd_ = -1;
+    if (error == EWOULDBLOCK)
+        return "another store has it open (another run of the game, or a second store in this one); two stores "
+               "on one file are not supported";
+    return fmt::format("cannot lock {}: {}", name, std::strerror(error));
+}
 
 std::string Preferences::openFile() {
     std::error_code ec;
     if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
     if (ec) return fmt::format("cannot create the folder {}: {}", file_.parent_path().string(), ec.message());
+    if (std::string problem = lock(); !problem.empty()) return problem;
 
     auto store = std::make_unique<Store>();
     std::string problem;
-    OpenOutcome outcome = store->open(file_.string(), log_, problem);
+    OpenOutcome outcome = store->open(file_.string(), false, log_, problem);
     if (outcome == OpenOutcome::NotAStore) {
         store.reset();  // closed before it is moved
         fs::path aside;
@@ -323,9 +371,10 @@ std::string Preferences::openFile() {
         logError(log_, "preferences: {} is not a preferences store ({}); moved it to {} and started a fresh store",
                  file_.string(), problem, aside.string());
         store = std::make_unique<Store>();
-        outcome = store->open(file_.string(), log_, problem);
+        outcome = store->open(file_.string(), false, log_, problem);
     }
     if (outcome != OpenOutcome::Open) return problem;
+    if (!store->readAll(values_, problem)) return "cannot read it: " + problem;
     store_ = std::move(store);
     return {};
 }
@@ -334,11 +383,27 @@ void Preferences::openInMemory(const std::string& problem) {
     logError(log_, "preferences: cannot open {}: {}; preferences are kept in memory and lost when the game ends",
              file_.string(), problem);
     inMemory_ = true;
-    store_ = std::make_unique<Store>();
-    std::string memoryProblem;
-    if (store_->open(":memory:", log_, memoryProblem) == OpenOutcome::Open) return;
-    logError(log_, "preferences: cannot keep preferences in memory either: {}", memoryProblem);
-    store_ = std::make_unique<Store>();  // no connection: reads give absent values, writes fail
+    values_.clear();
+}
+
+bool Preferences::readStore(const fs::path& dir, std::vector<PrefEntry>& entries, std::string& problem) {
+    entries.clear();
+    problem.clear();
+    const fs::path file = dir / kFileName;
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return true;
+    // Without a write-ahead log everything is in the file itself, and reading it as
+    // immutable makes no journal files beside it. With one (a run going on, or one
+    // that was killed) the log is read as well.
+    std::string path = file.string();
+    if (!fs::exists(path + "-wal", ec)) path = "file:" + EscapeUriPath(path) + "?immutable=1";
+    Store store;
+    std::map<std::string, PrefEntry, std::less<>> values;
+    const OpenOutcome outcome = store.open(path, true, nullptr, problem);
+    if (outcome == OpenOutcome::NotAStore) problem = "not a preferences store: " + problem;
+    if (outcome != OpenOutcome::Open || !store.readAll(values, problem)) return false;
+    for (auto& [key, entry] : values) entries.push_back(std::move(entry));
+    return true;
 }
 
 fs::path Preferences::defaultDir() {
@@ -349,94 +414,88 @@ fs::path Preferences::defaultDir() {
     return "battlefall";
 }
 
+const PrefEntry* Preferences::find(const std::string& key, PrefType type) const {
+    auto it = values_.find(key);
+    return it != values_.end() && it->second.type == type ? &it->second : nullptr;
+}
+
 int Preferences::getInt(const std::string& key) const {
-    Store::Row row(*store_, key, log_);
-    return row.holds(PrefType::Int) ? static_cast<int>(row.integer()) : 0;
+    const PrefEntry* e = find(key, PrefType::Int);
+    return e ? static_cast<int>(e->intValue) : 0;
 }
 
 float Preferences::getFloat(const std::string& key) const {
-    Store::Row row(*store_, key, log_);
-    return row.holds(PrefType::Float) ? row.real() : 0.0f;
+    const PrefEntry* e = find(key, PrefType::Float);
+    return e ? static_cast<float>(e->floatValue) : 0.0f;
 }
 
 std::string Preferences::getString(const std::string& key) const {
-    Store::Row row(*store_, key, log_);
-    return row.holds(PrefType::Text) ? row.text() : std::string();
+    const PrefEntry* e = find(key, PrefType::Text);
+    return e ? e->text : std::string();
 }
 
-bool Preferences::hasKey(const std::string& key) const {
-    return Store::Row(*store_, key, log_).found();
+bool Preferences::hasKey(const std::string& key) const { return values_.find(key) != values_.end(); }
+
+bool Preferences::setInt(const std::string& key, int value) { return set({key, PrefType::Int, value, 0, {}}); }
+
+bool Preferences::setFloat(const std::string& key, float value) { return set({key, PrefType::Float, 0, value, {}}); }
+
+bool Preferences::setString(const std::string& key, const std::string& value) {
+    return set({key, PrefType::Text, 0, 0, value});
 }
 
-void Preferences::setInt(const std::string& key, int value) {
-    set({key, PrefType::Int, value, 0, {}});
-}
-
-void Preferences::setFloat(const std::string& key, float value) {
-    set({key, PrefType::Float, 0, value, {}});
-}
-
-void Preferences::setString(const std::string& key, const std::string& value) {
-    set({key, PrefType::Text, 0, 0, value});
-}
-
-void Preferences::set(const PrefEntry& entry) {
+bool Preferences::set(const PrefEntry& entry) {
+    if (inMemory_) {
+        values_[entry.key] = entry;
+        if (onSet) onSet(entry);
+        return false;
+    }
     sqlite3_stmt* put = store_->put.get();
-    if (put) {
-        sqlite3_bind_text(put, 1, entry.key.data(), static_cast<int>(entry.key.size()), SQLITE_STATIC);
-        sqlite3_bind_int(put, 2, static_cast<int>(entry.type));
-        switch (entry.type) {
-            case PrefType::Int: sqlite3_bind_int64(put, 3, entry.intValue); break;
-            case PrefType::Float: sqlite3_bind_double(put, 3, entry.floatValue); break;
-            case PrefType::Text:
-                sqlite3_bind_text(put, 3, entry.text.data(), static_cast<int>(entry.text.size()), SQLITE_STATIC);
-                break;
-        }
+    sqlite3_bind_text(put, 1, entry.key.data(), static_cast<int>(entry.key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(put, 2, static_cast<int>(entry.type));
+    switch (entry.type) {
+        case PrefType::Int: sqlite3_bind_int64(put, 3, entry.intValue); break;
+        case PrefType::Float: sqlite3_bind_double(put, 3, entry.floatValue); break;
+        case PrefType::Text:
+            sqlite3_bind_text(put, 3, entry.text.data(), static_cast<int>(entry.text.size()), SQLITE_STATIC);
+            break;
     }
     if (!store_->write(put)) {
         logError(log_, "preferences: cannot store \"{}\" in {}: {}", entry.key, file_.string(), store_->lastError);
-        return;
+        return false;
     }
+    values_[entry.key] = entry;
     if (onSet) onSet(entry);
+    return true;
 }
 
-void Preferences::deleteKey(const std::string& key) {
-    sqlite3_stmt* remove = store_->remove.get();
-    if (remove) sqlite3_bind_text(remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (!store_->write(remove))
-        logError(log_, "preferences: cannot delete \"{}\" from {}: {}", key, file_.string(), store_->lastError);
-}
-
-void Preferences::deleteAll() {
-    if (!store_->write(store_->removeAll.get())) {
-        logError(log_, "preferences: cannot delete every key from {}: {}", file_.string(), store_->lastError);
-        return;
+bool Preferences::deleteKey(const std::string& key) {
+    if (!inMemory_) {
+        sqlite3_stmt* remove = store_->remove.get();
+        sqlite3_bind_text(remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (!store_->write(remove)) {
+            logError(log_, "preferences: cannot delete \"{}\" from {}: {}", key, file_.string(), store_->lastError);
+            return false;
+        }
     }
+    if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+    return !inMemory_;
+}
+
+bool Preferences::deleteAll() {
+    if (!inMemory_ && !store_->write(store_->removeAll.get())) {
+        logError(log_, "preferences: cannot delete every key from {}: {}", file_.string(), store_->lastError);
+        return false;
+    }
+    values_.clear();
     if (onClear) onClear();
+    return !inMemory_;
 }
 
 std::vector<PrefEntry> Preferences::all() const {
     std::vector<PrefEntry> entries;
-    sqlite3_stmt* all = store_->all.get();
-    if (!all) return entries;
-    int rc;
-    while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
-        PrefEntry entry;
-        entry.key = Store::readText(all, 0);
-        entry.type = static_cast<PrefType>(sqlite3_column_int(all, 1));
-        switch (entry.type) {
-            case PrefType::Int: entry.intValue = sqlite3_column_int64(all, 2); break;
-            case PrefType::Float: entry.floatValue = Store::readFloat(all, 2); break;
-            case PrefType::Text: entry.text = Store::readText(all, 2); break;
-            default: continue;  // a type this build does not know
-        }
-        entries.push_back(std::move(entry));
-    }
-    if (rc != SQLITE_DONE) {
-        logError(log_, "preferences: cannot list the keys of {}: {}", file_.string(), store_->message());
-        entries.clear();
-    }
-    sqlite3_reset(all);
+    entries.reserve(values_.size());
+    for (const auto& [key, entry] : values_) entries.push_back(entry);
     return entries;
 }
 

@@ -22,15 +22,23 @@
 // per call on the calling (main) thread, which on phone flash often takes longer
 // than a frame.
 //
-// Failures never throw and never stop the game. A read that fails gives the absent
-// value; a write that fails (disk full, read-only file, I/O error) changes nothing and
-// fires no observer; both log an error with SQLite's message.
+// Reads come from memory. The store reads the whole file when it opens and keeps a
+// copy of every value; a get is a look-up in that copy, and every set, deleteKey and
+// deleteAll writes through to the file in the same call and changes the copy only
+// once the file has it.
 //
-// One thread at a time. Other processes may use the same file; a call waits up to
-// half a second for another process's write to finish before it fails.
+// Failures never throw and never stop the game. A write that fails (disk full, I/O
+// error) changes nothing, fires no observer, logs an error with SQLite's message and
+// returns false: a call returns true only when its change is in the file.
+//
+// One thread at a time, and one process: the store holds a lock on the file
+// ("prefs.sqlite.lock" beside it) while it is open. A second store on the same
+// folder, in this process or another, is refused with an error and keeps its values
+// in memory; it never reads values that another process may be changing.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,13 +62,15 @@ class Preferences {
 public:
     // Opens or creates "prefs.sqlite" in `dir`, creating the folder. `log` may be null;
     // when given it must outlive the store.
-    // A file that is corrupt or not a preferences store (another program's database,
-    // random bytes, a text file) is renamed to "prefs.sqlite.corrupt-<unix seconds>"
+    // A file that is not a sound, writable preferences store (another program's
+    // database, random bytes, a text file, a file that fails SQLite's integrity check
+    // or whose format SQLite does not support, a file SQLite opens only for reading)
+    // is renamed to "prefs.sqlite.corrupt-<unix seconds>"
     // (with ".1", ".2"... added when that name is taken; nothing is overwritten), an
     // error naming both paths is logged and a fresh store starts in its place. An
     // empty file is a fresh store. If no store can be opened on the file (the folder
-    // cannot be made or written, the file is locked), the values are kept in memory
-    // for this run, with an error in the log.
+    // cannot be made or written, another store has it open), the values are kept in
+    // memory for this run, with an error in the log; sets then return false.
     Preferences(std::filesystem::path dir, Log* log);
     ~Preferences();
     Preferences(const Preferences&) = delete;
@@ -73,12 +83,13 @@ public:
     int getInt(const std::string& key) const;             // absent or not an Int: 0
     float getFloat(const std::string& key) const;         // absent or not a Float: 0
     std::string getString(const std::string& key) const;  // absent or not a Text: ""
-    void setInt(const std::string& key, int value);
-    void setFloat(const std::string& key, float value);
-    void setString(const std::string& key, const std::string& value);
+    // Each returns true when the change is in the file (see "Reads come from memory").
+    bool setInt(const std::string& key, int value);
+    bool setFloat(const std::string& key, float value);
+    bool setString(const std::string& key, const std::string& value);
     bool hasKey(const std::string& key) const;
-    void deleteKey(const std::string& key);
-    void deleteAll();
+    bool deleteKey(const std::string& key);
+    bool deleteAll();
     // Every key with its type and value, in byte order of the keys (std::string's <).
     std::vector<PrefEntry> all() const;
 
@@ -94,16 +105,26 @@ public:
     // True when no file could be opened and the values last only for this run.
     bool inMemory() const { return inMemory_; }
 
+    // Reads every value of the store in `dir` without changing anything: no file is
+    // made, moved, locked or written. False, with `problem` saying why, when the file
+    // there is not a sound preferences store; a missing file is an empty store.
+    static bool readStore(const std::filesystem::path& dir, std::vector<PrefEntry>& entries, std::string& problem);
+
 private:
     struct Store;
 
     std::string openFile();  // "" when open, else what went wrong
+    std::string lock();      // "" when this store holds the file's lock
     void openInMemory(const std::string& problem);
-    void set(const PrefEntry& entry);
+    bool set(const PrefEntry& entry);
+    const PrefEntry* find(const std::string& key, PrefType type) const;
 
     std::filesystem::path file_;
     Log* log_;
     std::unique_ptr<Store> store_;
+    // Every stored value, by key in byte order.
+    std::map<std::string, PrefEntry, std::less<>> values_;
+    int lockFd_ = -1;
     bool inMemory_ = false;
 };
 

@@ -18,6 +18,7 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 
 namespace engine {
@@ -318,6 +319,8 @@ TEST_F(PreferencesTest, ASetSurvivesAKillRightAfterItReturns) {
 struct BadFile {
     const char* what;
     std::function<std::string(const fs::path& file)> make;
+    // Sound for reading, though not for writing.
+    bool readable = false;
 };
 
 std::string makeOtherProgramsDatabase(const fs::path& file) {
@@ -342,6 +345,29 @@ std::string makeStoreWithDamagedTable(const fs::path& file) {
     return bytes;
 }
 
+// A closed store holding a few values, changed by `damage` in its bytes.
+std::string makeDamagedStore(const fs::path& file, const std::function<void(std::string&)>& damage) {
+    {
+        Preferences prefs(file.parent_path(), nullptr);
+        prefs.setInt("Aaa", 1);
+        prefs.setInt("Bbb", 2);
+        prefs.setInt("Coins", 830);
+    }
+    std::string bytes = readBytes(file);
+    damage(bytes);
+    writeBytes(file, bytes);
+    return bytes;
+}
+
+// Swaps two keys of one length where the table stores them: the rows are then out of
+// key order, which SQLite's quick check does not see.
+void swapKeys(std::string& bytes) {
+    const size_t a = bytes.find("Aaa", 4096), b = bytes.find("Bbb", 4096);
+    ASSERT_NE(a, std::string::npos);
+    ASSERT_NE(b, std::string::npos);
+    for (size_t i = 0; i < 3; ++i) std::swap(bytes[a + i], bytes[b + i]);
+}
+
 const BadFile kBadFiles[] = {
     {"random bytes", [](const fs::path& f) { writeBytes(f, randomBytes(8192, 1)); return readBytes(f); }},
     {"a text file", [](const fs::path& f) { writeBytes(f, "Coins=830\nMusic=3\n"); return readBytes(f); }},
@@ -352,6 +378,11 @@ const BadFile kBadFiles[] = {
      }},
     {"another program's database", makeOtherProgramsDatabase},
     {"a store with a damaged table page", makeStoreWithDamagedTable},
+    {"a store whose schema format SQLite does not support",
+     [](const fs::path& f) { return makeDamagedStore(f, [](std::string& b) { b[47] = 9; }); }},
+    {"a store whose header makes it read-only",
+     [](const fs::path& f) { return makeDamagedStore(f, [](std::string& b) { b[18] = 3; }); }, true},
+    {"a store whose rows are out of key order", [](const fs::path& f) { return makeDamagedStore(f, swapKeys); }},
 };
 
 TEST_F(PreferencesTest, AFileThatIsNotAStoreIsMovedAsideAndAFreshStoreStarts) {
@@ -380,12 +411,69 @@ TEST_F(PreferencesTest, AFileThatIsNotAStoreIsMovedAsideAndAFreshStoreStarts) {
 
         EXPECT_FALSE(prefs->inMemory());
         EXPECT_TRUE(prefs->all().empty());
-        prefs->setInt("Coins", 5);
+        EXPECT_TRUE(prefs->setInt("Coins", 5));
         prefs.reset();
         prefs = open();
         EXPECT_EQ(prefs->getInt("Coins"), 5);
         EXPECT_EQ(log_.lines().size(), 1u);
     }
+}
+
+TEST_F(PreferencesTest, ReadingAStoreChangesNothingAndSaysWhenItIsNotSound) {
+    std::vector<PrefEntry> entries;
+    std::string problem;
+    EXPECT_TRUE(Preferences::readStore(dir_, entries, problem));
+    EXPECT_TRUE(entries.empty());
+    EXPECT_FALSE(fs::exists(dir_)) << "reading makes nothing";
+
+    for (const BadFile& bad : kBadFiles) {
+        SCOPED_TRACE(bad.what);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        const std::string original = bad.make(file());
+        const std::set<fs::path> before{fs::directory_iterator(dir_), fs::directory_iterator()};
+        EXPECT_EQ(Preferences::readStore(dir_, entries, problem), bad.readable) << problem;
+        EXPECT_EQ(problem.empty(), bad.readable);
+        EXPECT_EQ(entries.size(), bad.readable ? 3u : 0u);
+        EXPECT_EQ(readBytes(file()), original);
+        EXPECT_EQ((std::set<fs::path>{fs::directory_iterator(dir_), fs::directory_iterator()}), before);
+    }
+
+    fs::remove_all(dir_);
+    open()->setInt("Coins", 830);
+    ASSERT_TRUE(Preferences::readStore(dir_, entries, problem)) << problem;
+    EXPECT_EQ(describe(entries), std::vector<std::string>{describe(intEntry("Coins", 830))});
+}
+
+TEST_F(PreferencesTest, ASecondStoreOnTheFileIsRefusedAndReadsNothing) {
+    auto first = open();
+    ASSERT_TRUE(first->setInt("Coins", 5));
+    const std::string refused = "another store has it open";
+
+    // Another process.
+    int status = inChild([&] {
+        Log log;
+        log.setStderr(false);
+        Preferences second(dir_, &log);
+        const bool ok = second.inMemory() && !second.hasKey("Coins") && !second.setInt("Coins", 9) &&
+                        log.lines().size() == 1 && log.lines()[0].text.find(refused) != std::string::npos;
+        return ok ? 0 : 1;
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a second process opened the store";
+
+    // A second store in this process.
+    auto second = open();
+    EXPECT_TRUE(second->inMemory());
+    EXPECT_FALSE(second->hasKey("Coins"));
+    EXPECT_FALSE(second->setInt("Coins", 9));
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find(refused), std::string::npos) << errors()[0];
+    second.reset();
+    EXPECT_EQ(first->getInt("Coins"), 5);
+
+    first.reset();
+    EXPECT_EQ(open()->getInt("Coins"), 5);
 }
 
 TEST_F(PreferencesTest, MovingAsideNeverOverwritesAnEarlierFile) {
@@ -436,7 +524,7 @@ TEST_F(PreferencesTest, AStoreThatCannotBeOpenedKeepsItsValuesInMemory) {
 
     int sets = 0;
     prefs.onSet = [&](const PrefEntry&) { ++sets; };
-    prefs.setInt("Coins", 30);
+    EXPECT_FALSE(prefs.setInt("Coins", 30)) << "a set kept only in memory is not reported as stored";
     prefs.setString("nextPowerUp", "soon");
     EXPECT_EQ(prefs.getInt("Coins"), 30);
     EXPECT_EQ(prefs.getString("nextPowerUp"), "soon");
@@ -453,6 +541,7 @@ enum DiskFullFinding {
     kFailedValueStored = 4,
     kEarlierValueLost = 8,
     kLaterSetFailed = 16,
+    kReportedStored = 32,
 };
 
 TEST_F(PreferencesTest, AFailingWriteLogsSQLitesMessageAndChangesNothing) {
@@ -470,10 +559,10 @@ TEST_F(PreferencesTest, AFailingWriteLogsSQLitesMessageAndChangesNothing) {
         rlimit small = saved;
         small.rlim_cur = 64 * 1024;  // files may not grow past 64 KiB: the "disk" is full
         setrlimit(RLIMIT_FSIZE, &small);
-        prefs.setString("Big", std::string(1 << 20, 'x'));
+        const bool stored = prefs.setString("Big", std::string(1 << 20, 'x'));
         setrlimit(RLIMIT_FSIZE, &saved);
 
-        int findings = 0;
+        int findings = stored ? kReportedStored : 0;
         const std::string prefix = "preferences: cannot store \"Big\" in " + (dir_ / "prefs.sqlite").string() + ": ";
         bool logged = log.lines().size() == 1 && log.lines()[0].level == LogLevel::Error &&
                       log.lines()[0].text.starts_with(prefix) &&
@@ -497,6 +586,7 @@ TEST_F(PreferencesTest, AFailingWriteLogsSQLitesMessageAndChangesNothing) {
     EXPECT_FALSE(findings & kFailedValueStored) << "the failed value is readable";
     EXPECT_FALSE(findings & kEarlierValueLost) << "the earlier value changed";
     EXPECT_FALSE(findings & kLaterSetFailed) << "the set after the failure did not work";
+    EXPECT_FALSE(findings & kReportedStored) << "the failed set returned true";
 
     auto prefs = open();
     EXPECT_EQ(prefs->getInt("Coins"), 1);

@@ -149,6 +149,21 @@ TEST_F(GameExecutable, PrefsPrintsTheStoreAScenarioSeeded) {
     EXPECT_FALSE(fs::exists(dir_ / "none"));
 }
 
+TEST_F(GameExecutable, PrefsSaysSoOnADamagedStoreAndChangesNothing) {
+    const fs::path data = dir_ / "data";
+    fs::create_directories(data);
+    const std::string damaged = "Coins=830\n";
+    write("data/prefs.sqlite", damaged);
+    const Output o = game("prefs --data-dir '" + data.string() + "'");
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err.rfind("game prefs: " + (data / "prefs.sqlite").string() + " is not a sound preferences store (", 0),
+              0u) << o.err;
+    EXPECT_NE(o.err.find("); nothing was changed\n"), std::string::npos) << o.err;
+    EXPECT_EQ(ReadAll(data / "prefs.sqlite"), damaged);
+    EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 1);
+}
+
 }  // namespace
 
 namespace {
