@@ -3,8 +3,42 @@
 #include "engine/json/JsonValue.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 namespace {
+
+// True when `text` is well-formed UTF-8 (no overlong forms, no surrogates, nothing
+// above U+10FFFF), the only text a JSON value may hold.
+bool IsUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        size_t extra = 0;
+        uint32_t code = 0, least = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            extra = 1, code = c & 0x1F, least = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2, code = c & 0x0F, least = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3, code = c & 0x07, least = 0x10000;
+        } else {
+            return false;
+        }
+        if (extra >= text.size() - i) return false;  // cut short
+        for (size_t k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += extra + 1;
+    }
+    return true;
+}
 
 CommandLine ParsePrefs(const std::vector<std::string>& args) {
     CommandLine cl;
@@ -31,6 +65,15 @@ CommandLine ParsePrefs(const std::vector<std::string>& args) {
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    // Arguments end up in JSON texts (the trace, the device's information), which
+    // hold UTF-8 only.
+    for (size_t i = 0; i < args.size(); ++i)
+        if (!IsUtf8(args[i])) {
+            CommandLine cl;
+            cl.error = i > 0 && args[i - 1].starts_with("--") ? args[i - 1] + ": the value is not UTF-8 text"
+                                                               : "argument " + std::to_string(i + 1) + " is not UTF-8 text";
+            return cl;
+        }
     if (!args.empty() && args[0] == "prefs") return ParsePrefs(args);
     CommandLine cl;
     RunOptions& o = cl.run;
@@ -126,6 +169,8 @@ leaves the file as it is.
 
 exit status: 0 the scenario ran to its end; 1 a wait timed out or a step could not
 be done (the message names the step); 2 bad arguments, or a malformed scenario,
-device or scene file (the message names the file and the place in it).
+device or scene file (the message names the file and the place in it); 3 the trace
+or the timeline could not be written (a full disk). Every trace line is written
+out before the next frame begins, so a run that crashes leaves what it traced.
 )";
 }

@@ -18,6 +18,7 @@ class Engine;
 inline constexpr int kExitDone = 0;        // the scenario ran to its end
 inline constexpr int kExitStepFailed = 1;  // a wait timed out, or a step could not be done
 inline constexpr int kExitBadInput = 2;    // bad arguments, a malformed scenario, device or scene file
+inline constexpr int kExitTraceLost = 3;   // the trace or the timeline could not be written
 
 struct RunOptions {
     std::optional<std::string> scenario;  // none: the built-in tour

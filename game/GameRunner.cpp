@@ -21,7 +21,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 namespace fs = std::filesystem;
@@ -138,7 +140,7 @@ GameRunner::Result GameRunner::run() {
         while (result_.status == kExitDone && !stopped() && (frameLimit_ || window)) frame();
         if (result_.status == kExitDone && quitRequested_) result_.message = "the game asked to quit";
     }
-    if (writer_) writer_->flush();
+    flushTrace();
     return result_;
 }
 
@@ -327,6 +329,9 @@ void GameRunner::onTrace(const Json& event) {
 // ---- Frames and steps ----
 
 void GameRunner::frame() {
+    // What the frames before traced is on disk before this one runs, so that a crash
+    // loses at most the frame it happens in.
+    if (!flushTrace()) return;
     if (view_ && !view_->beforeFrame()) {
         windowClosed_ = true;
         return;
@@ -338,8 +343,19 @@ void GameRunner::frame() {
     if (view_->isWindow() && writer_) writer_->flush();
 }
 
+bool GameRunner::flushTrace() {
+    if (!writer_ || traceLost_) return !traceLost_;
+    if (writer_->flush()) return true;
+    traceLost_ = true;
+    const std::string where = options_.trace && *options_.trace != "-" ? "--trace " + *options_.trace
+                              : options_.trace                        ? "the trace on the standard output"
+                                                                       : "the timeline on the standard output";
+    result_ = {kExitTraceLost, where + ": cannot be written (" + std::strerror(errno) + "); the run stopped"};
+    return false;
+}
+
 bool GameRunner::stopped() const {
-    return quitRequested_ || quitStep_ || windowClosed_ || (frameLimit_ && engine_->frameCount() >= *frameLimit_);
+    return traceLost_ || quitRequested_ || quitStep_ || windowClosed_ || (frameLimit_ && engine_->frameCount() >= *frameLimit_);
 }
 
 // A window, or a headless view when the run asks for pictures.

@@ -68,6 +68,8 @@ private:
     bool chooseBoot(const Scenario& scenario);
     bool startFirstScene(const Scenario& scenario);
     void onTrace(const engine::Json& event);
+    // Flushes the trace; on a failure ends the run with kExitTraceLost.
+    bool flushTrace();
 
     void frame();
     bool stopped() const;
@@ -99,6 +101,7 @@ private:
     std::optional<uint64_t> frameLimit_;
     bool quitRequested_ = false;  // by the game
     bool quitStep_ = false;       // by the scenario
+    bool traceLost_ = false;      // the trace or the timeline could not be written
     bool windowClosed_ = false;   // by the player
     bool ran_ = false;
     Result result_;

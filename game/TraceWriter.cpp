@@ -84,7 +84,10 @@ std::string TraceWriter::TimelineText(const engine::Json& e) {
     return fmt::format("{:>10.3f} {:>7}  {}", e.value("time", 0.0), e.value("frame", 0), Describe(e));
 }
 
-void TraceWriter::flush() { out_.flush(); }
+bool TraceWriter::flush() {
+    if (out_) out_.flush();
+    return static_cast<bool>(out_);
+}
 
 void TraceWriter::write(const engine::Json& event) {
     out_ << (format_ == Format::JsonLines ? JsonLine(event) : TimelineText(event)) << '\n';

@@ -14,7 +14,9 @@ public:
 
     // `event` carries "frame", "time" and "kind".
     void write(const engine::Json& event);
-    void flush();
+    // Hands every line written so far to the system; false once the output has
+    // failed (a full disk), after which nothing more is written.
+    bool flush();
 
     // One event as its JSON line (without the line end).
     static std::string JsonLine(const engine::Json& event);

@@ -84,6 +84,9 @@ TEST_F(GameExecutable, ExitStatusSaysHowTheRunEnded) {
          "game: " + huge.string() + ": line 1, column 23: malformed JSON (number overflow parsing '1e400')\n"},
         {onTestAssets("/dev/zero"), 2, "game: /dev/zero: larger than 16777216 bytes; not read\n"},
         {onTestAssets(fine) + " --device /dev/zero", 2, "game: /dev/zero: larger than 16777216 bytes; not read\n"},
+        {onTestAssets(fine) + " --device vivo --server '\xff'", 2, "game: --server: the value is not UTF-8 text\n"},
+        {onTestAssets(fine) + " --trace /dev/full", 3,
+         "game: --trace /dev/full: cannot be written (No space left on device); the run stopped\n"},
     };
     for (const auto& c : cases) {
         const Output o = game(c.args);
@@ -91,6 +94,18 @@ TEST_F(GameExecutable, ExitStatusSaysHowTheRunEnded) {
         EXPECT_EQ(o.err.substr(0, c.err.size()), c.err) << c.args;
     }
     EXPECT_NE(game("--help").out.find("usage: game [options]"), std::string::npos);
+}
+
+TEST_F(GameExecutable, ATimelineThatCannotBeWrittenIsAnError) {
+    const fs::path fine = write("fine.json", R"({"device": "none", "steps": [{"wait": 0.5}]})");
+    const std::string cmd = "'" + std::string(BATTLEFALL_GAME_EXE) + "' " + onTestAssets(fine) + " >/dev/full 2>'" +
+                            (dir_ / "err").string() + "'";
+    const int raw = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 3);
+    EXPECT_EQ(ReadAll(dir_ / "err"),
+              "game: the timeline on the standard output: cannot be written (No space left on device); the run "
+              "stopped\n");
 }
 
 TEST_F(GameExecutable, WritesTheTraceAsJsonLinesAndElseATimeline) {

@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -98,6 +101,32 @@ fs::path WriteScenario(const std::string& name, const std::string& text) {
     fs::create_directories(scratch.dir);
     std::ofstream(scratch.dir / name) << text;
     return scratch.dir / name;
+}
+
+TEST(GameRun, EveryTraceLineIsOnDiskWhenTheNextFrameBegins) {
+    const fs::path trace = WriteScenario("on-disk.jsonl", "");
+    RunOptions o = Options(kScenarios / "clicks.json");
+    o.trace = trace.string();
+    o.assetsDir = kScenarios / "assets";
+    o.onSetUp = RegisterTestClasses;
+    size_t traced = 0, frames = 0;
+    int64_t frame = -1;
+    std::vector<std::string> behind;
+    o.onEvent = [&](const Json& e) {
+        if (e["frame"].get<int64_t>() != frame) {
+            frame = e["frame"].get<int64_t>();
+            ++frames;
+            std::ifstream in(trace, std::ios::binary);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const size_t onDisk = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+            if (onDisk < traced) behind.push_back(fmt::format("frame {}: {} of {} lines", frame, onDisk, traced));
+        }
+        ++traced;
+    };
+    GameRunner runner(std::move(o));
+    EXPECT_EQ(runner.run().status, kExitDone);
+    EXPECT_GT(frames, 3u);
+    EXPECT_EQ(behind, std::vector<std::string>{});
 }
 
 TEST(GameRun, ClicksThroughTheSceneAndWaitsForTheScreen) {

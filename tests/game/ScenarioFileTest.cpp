@@ -116,12 +116,17 @@ TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
         {{"prefs", "set", "Coins"}, "prefs: unexpected argument \"set\""},
         {{"prefs", "get"}, "get needs a value"},
         {{"--snapshot-every", "0"}, "--snapshot-every: expected a number of seconds above 0"},
+        {{"--server", "dev\xff"}, "--server: the value is not UTF-8 text"},
+        {{"--device", "none", "\xc0\xaf"}, "argument 3 is not UTF-8 text"},
+        {{"prefs", "get", "\xed\xa0\x80"}, "argument 3 is not UTF-8 text"},
+        {{"--channel", "\xe4\xbd"}, "--channel: the value is not UTF-8 text"},
     };
     for (const auto& [args, message] : cases) EXPECT_EQ(ParseCommandLine(args).error, message) << args[0];
 
     const CommandLine run = ParseCommandLine({"--scenario", "s.json", "--device", "none", "--fps", "30",
                                               "--seconds", "2.5", "--trace", "-", "--boot", "consent"});
     EXPECT_EQ(run.error, "");
+    EXPECT_EQ(ParseCommandLine({"--server", "测试"}).error, "");
     EXPECT_EQ(run.command, CommandLine::Command::Run);
     EXPECT_EQ(run.run.fps, 30);
     EXPECT_EQ(run.run.seconds, 2.5);
