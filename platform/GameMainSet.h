@@ -60,7 +60,7 @@ public:
     void OnClickBtnYSZC();
     // Loads the sandbox scene SANDBOX_SCENE by name.
     void OnClickBtnSandbox();
-    static constexpr const char* SANDBOX_SCENE = "SandboxTilt";
+    static constexpr const char* SANDBOX_SCENE = "SandboxDraw";
 
 protected:
     void onFirstFrame() override;

@@ -1,0 +1,50 @@
+#pragma once
+// Draws strokes with the primary pointer; each finished stroke becomes one line with
+// an edge shape through all its points (edge radius 0.05) on a dynamic body with
+// continuous collision, so it falls and other bodies collide with it.
+//
+// A press starts a stroke, every held frame (the press frame too) adds the pointer's
+// point whether or not it moved, and the release finishes it. The points are kept as
+// drawn, repeats included; the physics leaves out segments too short for it. A
+// stroke without two points far enough apart to make a segment (a tap, or a finger
+// held still) is dropped with its line.
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+class LineRenderer;
+class Material;
+}  // namespace engine
+
+class DrawLine2 : public engine::Component {
+public:
+    static constexpr float kEdgeRadius = 0.05f;
+    // The 2D world's slop: the physics leaves out segments this short or shorter.
+    static constexpr float kShortestSegment = 0.005f;
+
+    float lineWidth = 0.1f;
+    std::shared_ptr<engine::Material> material;
+    engine::Handle<engine::LineRenderer> line;  // the line of the current stroke
+    int count = 0;                              // points of the current stroke
+    std::vector<engine::Vec2> posList;          // the current stroke's points
+    bool isOpen = false;  // the line's points move with its object instead of staying in the world
+    engine::Handle<engine::SceneObject> par;    // not used
+
+    void StartDraw();
+    void Drawing();
+    void EndDraw();
+
+    static void Describe(engine::ClassBuilder<DrawLine2>& c);
+
+protected:
+    void onFrame() override;
+    // A stroke that this component can no longer finish is dropped with its line.
+    void onDisabled() override;
+
+private:
+    bool noCameraReported_ = false;
+};
