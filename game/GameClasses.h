@@ -7,6 +7,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics/Physics.h"
+#include "framework/FrameworkClasses.h"
+#include "match/MatchClasses.h"
 #include "moto/MotoClasses.h"
 #include "platform/PlatformClasses.h"
 #include "sandbox/SandboxClasses.h"
@@ -20,6 +22,8 @@ inline void RegisterGameClasses(engine::ClassRegistry& classes) {
     RegisterPlatformClasses(classes);
     RegisterWeaponClasses(classes);
     RegisterSandboxClasses(classes);
+    RegisterFrameworkClasses(classes);
+    RegisterMatchClasses(classes);
     moto::RegisterMotoClasses(classes);
     RegisterBikeClasses(classes);
     engine::RegisterPhysicsClasses(classes);

@@ -1,10 +1,12 @@
 #include "game/SceneDump.h"
 
+#include "app/DataItem.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/json/Json.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Ui.h"
+#include "framework/CharacterMotor.h"
 #include "game/JsonValues.h"
 
 
@@ -49,6 +51,16 @@ engine::Json DumpObject(const engine::SceneObject& o) {
                          {"normalizedTime", FloatJson(a->normalizedTime())},
                          {"next", a->nextStateName()},
                          {"on", a->isActiveAndEnabled()}};
+    if (auto* d = o.get<DataItem>())
+        j["match"] = {{"ai_count", d->ai_count},
+                      {"isGameStart", d->isGameStart},
+                      {"isGameOver", d->isGameOver},
+                      {"checkCanFreefall", d->checkCanFreefall},
+                      {"checkCanParachute", d->checkCanParachute}};
+    if (auto* m = o.get<CharacterMotor>())
+        j["motor"] = {{"groundDistance", FloatJson(m->groundDistance)}, {"isGrounded", m->isGrounded},
+                      {"isFreefall", m->isFreefall},   {"isParachute", m->isParachute},
+                      {"health", FloatJson(m->currentHealth)}, {"isDead", m->isDead}};
     return j;
 }
 

@@ -9,6 +9,8 @@ class Engine;
 // One entry per object, scenes in load order and objects depth first: "scene",
 // "path", "active" (own flag), "visible" (effective), world "position", "euler"
 // (degrees) and "scale", "components" (class names), and for widgets "text",
-// "value", "isOn", "interactable", "sprite" as they apply, and for an animator
-// "animator": {"state", "normalizedTime", "next" (the state faded to, or ""), "on"}.
+// "value", "isOn", "interactable", "sprite" as they apply; for an animator
+// "animator": {"state", "normalizedTime", "next" (the state faded to, or ""), "on"};
+// for the match state its counts and flags ("match"); for a character's motor its
+// ground distance, descent flags and health ("motor").
 engine::Json DumpObjects(const engine::Engine& engine);

@@ -1,0 +1,114 @@
+#pragma once
+// The character's motor: moves a character on its rigid body with a capsule
+// collider, once per physics step, driven by the player input controller (or by an
+// AI). It checks the ground below by a cast, walks, runs, sprints, crouches and
+// jumps, climbs steps up to stepHeight, refuses slopes steeper than slopeLimit,
+// keeps health and dies: a dead character is let fall over (its rotation is freed,
+// standing in for a ragdoll) and stays so.
+//
+// The character's origin is at its feet; the capsule stands on it. groundDistance
+// is the height of the feet above the ground below, and exactly 0 while the
+// character stands on walkable ground.
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "framework/DamageRecord.h"
+#include "framework/Hooks.h"
+
+#include <string>
+
+#include <optional>
+
+namespace engine {
+class Rigidbody;
+class CapsuleCollider;
+class Animator;
+struct RaycastHit;
+}  // namespace engine
+
+class CharacterMotor : public engine::Component {
+public:
+    // ---- Settings ----
+    float maxHealth = 100;
+    float walkSpeed = 2;     // metres per second
+    float runSpeed = 4;
+    float sprintSpeed = 6;
+    float crouchSpeed = 1.5f;
+    float jumpHeight = 1.2f;  // metres
+    float freeSpeedRotation = 540;  // free-movement turn rate, degrees per second
+    float slopeLimit = 45;    // degrees: steeper ground is not walkable
+    float stepHeight = 0.35f;  // metres
+    float groundMinDistance = 0.05f;  // metres: closer than this counts as standing
+    float groundCheckDistance = 1000;  // metres: how far down the ground is looked for
+    // Layers the ground check and steps see; layer 2 (the pivots the character
+    // hangs from) is left out.
+    int groundLayers = ~(1 << 2);
+    bool useGroundCheck = true;
+    bool useAnimations = true;
+    // Zone damage outside the safe circle: damage per hit and its factor.
+    float poisonCircleDamage = 0.5f;
+    float damageScaledMultiplier = 1;
+
+    // ---- State ----
+    float currentHealth = 100;
+    bool isDead = false;
+    bool isGrounded = false;
+    bool ragdolled = false;
+    bool isRolling = false;
+    bool customAction = false;
+    bool isCrouching = false;
+    bool isSprinting = false;
+    bool lockMovement = false;
+    bool lockRotation = false;
+    bool lockMoveSpeed = false;
+    float moveSpeed = 0;       // metres per second now (kept while lockMoveSpeed)
+    float groundDistance = 0;  // metres
+    float groundAngle = 0;     // degrees between the ground below and level
+    float verticalVelocity = 0;
+    float heightReached = 0;   // highest height of this time in the air
+    // This game's additions: the character is falling freely / under a parachute.
+    bool isFreefall = false;
+    bool isParachute = false;
+
+    // The stick: x to the right, y forward, each in [-1, 1]; and the direction in
+    // the world it moves to (from the camera), set by the input controller.
+    engine::Vec2 input{0};
+    engine::Vec3 moveDirection{0};
+
+    Hooks onDead;
+    Hooks onReceiveDamage;
+    // Called as the last step of every motor update (the zone-damage check).
+    Hooks onMotorUpdated;
+
+    static void Describe(engine::ClassBuilder<CharacterMotor>& c);
+
+    // One physics step of `dt` seconds: ground check, movement, rotation.
+    void UpdateMotor(float dt);
+    // Takes health; a record that reaches a dead character does nothing.
+    void TakeDamage(const DamageRecord& damage);
+    void Jump();
+    void Crouch(bool on);
+    // The dead character's fall (the ragdoll's stand-in); also usable alive.
+    void EnableRagdoll();
+
+    engine::Rigidbody* body() const;
+    engine::CapsuleCollider* capsule() const;
+    engine::Animator* animator() const;
+    // Marks the character as in the air (or not) without a ground check.
+    void SetGrounded(bool grounded) { isGrounded = grounded; }
+
+protected:
+    void onCreate() override;
+    void onEnabled() override;
+
+private:
+    void CheckGround();
+    void ControlLocomotion(float dt);
+    void ControlRotation(float dt);
+    void StepUp(engine::Vec3 direction, float dt);
+    float CapsuleRadius() const;
+    std::optional<engine::RaycastHit> CastDown(engine::Vec3 from, float radius, float distance) const;
+    void UpdateAnimatorParameters();
+    void Die();
+    float TargetSpeed() const;
+};

@@ -1,0 +1,19 @@
+#include "framework/FrameworkClasses.h"
+
+#include "engine/core/ClassRegistry.h"
+#include "framework/CharacterHUD.h"
+#include "framework/CharacterMotor.h"
+#include "framework/InventoryManager.h"
+#include "framework/MobileInput.h"
+#include "framework/PlayerInput.h"
+#include "framework/ThirdPersonCamera.h"
+
+void RegisterFrameworkClasses(engine::ClassRegistry& classes) {
+    classes.add<PlayerInput>("PlayerInput");
+    classes.add<CharacterMotor>("CharacterMotor");
+    classes.add<ThirdPersonCamera>("ThirdPersonCamera");
+    classes.add<CharacterHUD>("CharacterHUD");
+    classes.add<InventoryManager>("InventoryManager");
+    classes.add<VirtualButton>("VirtualButton");
+    classes.add<VirtualJoystick>("VirtualJoystick");
+}

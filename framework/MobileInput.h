@@ -1,0 +1,64 @@
+#pragma once
+// The mobile input layer: named virtual buttons and axes shared by the on-screen
+// controls, a window's keys and the game's own code. A simulated press is one frame
+// of button-down, seen in the frame after the press like a press of a real control;
+// every simulated press is written to the log with the button's name.
+#include "engine/core/Component.h"
+#include "engine/ui/PointerRouter.h"
+
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+namespace MobileInput {
+// Presses the named virtual button for one frame and logs its name.
+void SimulateButtonDown(engine::Engine& engine, const std::string& name);
+bool GetButtonDown(engine::Engine& engine, const std::string& name);
+bool GetButton(engine::Engine& engine, const std::string& name);
+float GetAxis(engine::Engine& engine, const std::string& name);
+}  // namespace MobileInput
+
+// An on-screen button of the layer: holds its named virtual button while a pointer
+// presses it, and lets it go when the pointer lifts or the button is switched off.
+class VirtualButton : public engine::Component {
+public:
+    std::string buttonName;
+
+    static void Describe(engine::ClassBuilder<VirtualButton>& c);
+
+protected:
+    bool onPointerDown(engine::PointerEvent&) override;
+    bool onPointerUp(engine::PointerEvent&) override;
+    void onDisabled() override;
+    bool blocksPointer() const override { return true; }
+
+private:
+    void Hold(bool held);
+    bool held_ = false;
+};
+
+// An on-screen stick of the layer: a drag from where it was pressed sets the two
+// named axes to the offset divided by `radius` (pixels), each limited to [-1, 1];
+// they return to 0 when the drag ends.
+class VirtualJoystick : public engine::Component {
+public:
+    std::string horizontalAxis = "Horizontal";
+    std::string verticalAxis = "Vertical";
+    float radius = 100;
+
+    static void Describe(engine::ClassBuilder<VirtualJoystick>& c);
+
+protected:
+    bool onPointerDown(engine::PointerEvent&) override { return true; }
+    bool onPointerUp(engine::PointerEvent&) override;
+    bool onBeginDrag(engine::PointerEvent& e) override { return onDrag(e); }
+    bool onDrag(engine::PointerEvent& e) override;
+    bool onEndDrag(engine::PointerEvent&) override;
+    void onDisabled() override;
+    bool blocksPointer() const override { return true; }
+
+private:
+    void Set(engine::Vec2 value);
+};

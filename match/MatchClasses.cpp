@@ -1,0 +1,16 @@
+#include "match/MatchClasses.h"
+
+#include "engine/core/ClassRegistry.h"
+#include "match/MatchHUD.h"
+#include "match/PlaneController.h"
+#include "match/vFreefallController.h"
+#include "match/vInputUIController.h"
+#include "match/vParachuteController.h"
+
+void RegisterMatchClasses(engine::ClassRegistry& classes) {
+    classes.add<PlaneController>("PlaneController");
+    classes.add<vInputUIController>("vInputUIController");
+    classes.add<MatchHUD>("MatchHUD");
+    classes.add<vFreefallController>("vFreefallController");
+    classes.add<vParachuteController>("vParachuteController");
+}

@@ -1,0 +1,59 @@
+// The descent played whole by the game runner: from the menu to the match, one
+// press of the jump button, then freefall, parachute and landing by themselves.
+#include "engine/json/Json.h"
+#include "game/GameRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const engine::Json* Find(const engine::Json& objects, const std::string& path) {
+    for (const engine::Json& o : objects)
+        if (o.value("path", "") == path) return &o;
+    return nullptr;
+}
+
+TEST(DescentScenario, OneJumpLeadsThroughFreefallAndParachuteToTheLandingThatStartsTheMatch) {
+    RunOptions options;
+    options.scenario = std::string(BATTLEFALL_SOURCE_DIR) + "/tests/scenarios/descent.json";
+    std::vector<std::string> descent;
+    int cancels = 0;
+    engine::Json landed;
+    options.onEvent = [&](const engine::Json& e) {
+        const std::string kind = e.value("kind", "");
+        if (kind == "log") {
+            const std::string text = e.value("text", "");
+            for (const char* line : {"落体时间", "跳伞时间", "Triggers", "跳伞111"})
+                if (text == line) descent.push_back(text);
+            cancels += text == "Cancel";
+        } else if (kind == "dump" && e.value("label", "") == "landed") {
+            landed = e["objects"];
+        }
+    };
+    GameRunner runner(options);
+    const GameRunner::Result result = runner.run();
+    ASSERT_EQ(result.status, kExitDone) << result.message;
+
+    const std::vector<std::string> expected{"落体时间", "跳伞时间", "Triggers", "跳伞111"};
+    EXPECT_EQ(descent, expected);
+    EXPECT_EQ(cancels, 2) << "by the plane 0.5 s after the jump, and by the HUD with its freefall request";
+
+    const engine::Json* match = Find(landed, "DataItem");
+    ASSERT_NE(match, nullptr);
+    EXPECT_EQ((*match)["match"]["isGameStart"], true);
+    for (const char* shown : {"Canvas/HUD/jump_btn", "Canvas/HUD/crouch_btn", "Canvas/HUD/dete_obj1", "Canvas/HUD/dete_obj2",
+                              "Canvas/HUD/shoot_btn2"}) {
+        const engine::Json* o = Find(landed, shown);
+        ASSERT_NE(o, nullptr) << shown;
+        EXPECT_EQ((*o)["active"], true) << shown;
+    }
+    const engine::Json* player = Find(landed, "Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ((*player)["motor"]["groundDistance"], 0);
+    EXPECT_EQ((*player)["motor"]["isParachute"], false);
+}
+
+}  // namespace
