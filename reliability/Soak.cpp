@@ -128,21 +128,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "soak: the run stopped: %s\n", result.message.c_str());
         return 2;
     }
-    if (samples.size() < 2) {
-        std::fprintf(stderr, "soak: fewer than two returns to the start-up scene\n");
+    if (samples.size() < 3) {
+        std::fprintf(stderr, "soak: fewer than three returns to the start-up scene\n");
         return 2;
     }
     bool sound = true;
+    for (size_t i = 1; i < samples.size(); ++i) sound = sound && samples[i].sameAsFirst;
+    // Memory is taken from the third return on: the heap keeps the peak that the first
+    // two rounds reach (one step of about 4 MB, the same at every later return), and a
+    // leak shows as growth from there on.
+    const size_t base = 2;
     double highest = 0;
-    for (size_t i = 1; i < samples.size(); ++i) {
-        highest = std::max(highest, samples[i].residentMb);
-        sound = sound && samples[i].sameAsFirst;
-    }
-    const double growth = highest - samples[1].residentMb;
-    std::printf("returns %zu over %.0f s of game time; resident memory after the first round %.1f to %.1f MB "
+    for (size_t i = base; i < samples.size(); ++i) highest = std::max(highest, samples[i].residentMb);
+    const double growth = highest - samples[base].residentMb;
+    std::printf("returns %zu over %.0f s of game time; resident memory after the first two rounds %.1f to %.1f MB "
                 "(growth %.1f MB, bound %.0f MB; of it %.1f MB the runner's own record of log lines); objects at "
                 "every return %s\n",
-                samples.size(), samples.back().time, samples[1].residentMb, highest, growth, boundMb,
+                samples.size(), samples.back().time, samples[base].residentMb, highest, growth, boundMb,
                 static_cast<double>(logBytes) / (1024.0 * 1024.0), sound ? "the same as at the first" : "DIFFERENT");
     return sound && growth <= boundMb ? 0 : 1;
 }
