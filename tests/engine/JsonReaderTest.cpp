@@ -2,6 +2,7 @@
 // exception; typed reads refuse what does not fit.
 #include "engine/json/JsonReader.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,7 +46,7 @@ TEST(JsonParse, AFileReadStopsAtItsCap) {
     EXPECT_FALSE(engine::ReadTextFile("/no/such/file", text, error));
     EXPECT_EQ(error, "cannot read the file");
 
-    const auto path = std::filesystem::temp_directory_path() / "battlefall-json-reader-test.json";
+    const auto path = std::filesystem::temp_directory_path() / ("battlefall-json-reader-test-" + std::to_string(getpid()) + ".json");
     std::ofstream(path) << "{\"a\": 1e400}";
     engine::ReadJsonFile(path, "f.json", error);
     EXPECT_EQ(error, "f.json: line 1, column 7: malformed JSON (number overflow parsing '1e400')");

@@ -3,6 +3,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/json/Json.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -35,7 +36,8 @@ class GameExecutable : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
-               ("battlefall-exe-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("battlefall-exe-test-" + std::to_string(getpid()) + "-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

@@ -268,7 +268,7 @@ TEST(GameRun, LogAndRequestWaitsMatchEachOccurrenceOnce) {
 }
 
 TEST(GameRun, SeedsPrefsAndSetsTheClockAndChannel) {
-    const fs::path dataDir = fs::temp_directory_path() / "battlefall-game-run-seed";
+    const fs::path dataDir = fs::temp_directory_path() / ("battlefall-game-run-seed-" + std::to_string(getpid()));
     fs::remove_all(dataDir);
     RunOptions o;
     o.scenario = WriteScenario("seed.json", R"({
@@ -331,7 +331,7 @@ TEST(GameRun, BadSetUpIsReportedAsBadInput) {
     }
 
     // A start-up scene that does not load stops the run with the loader's error.
-    const fs::path assets = fs::temp_directory_path() / "battlefall-game-run-missing-scene";
+    const fs::path assets = fs::temp_directory_path() / ("battlefall-game-run-missing-scene-" + std::to_string(getpid()));
     fs::create_directories(assets);
     std::ofstream(assets / "build.json") << R"({"scenes": ["scenes/startup.json"]})";
     RunOptions o;
