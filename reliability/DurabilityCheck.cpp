@@ -144,14 +144,17 @@ int main(int argc, char** argv) {
         }
         ReadAcks(fd, acked, acks);
 
-        const std::string integrity = IntegrityCheck(args.dir / "prefs.sqlite");
+        // Whether the writer got as far as making the file, taken before the store below
+        // opens (and so makes) it: a kill before that leaves nothing to check.
+        const bool made = std::filesystem::exists(args.dir / "prefs.sqlite");
+        const std::string integrity = made ? IntegrityCheck(args.dir / "prefs.sqlite") : "ok";
         engine::Log log;
         log.setStderr(false);
         engine::Preferences prefs(args.dir, &log);
         bool movedAside = false;
         for (auto& entry : std::filesystem::directory_iterator(args.dir))
             movedAside |= entry.path().filename().string().find(".corrupt") != std::string::npos;
-        if ((integrity != "ok" && std::filesystem::exists(args.dir / "prefs.sqlite")) || movedAside) {
+        if (integrity != "ok" || movedAside) {
             ++damaged;
             std::fprintf(stderr, "kill %d: the file is damaged (integrity: %s%s)\n", k + 1, integrity.c_str(),
                          movedAside ? ", moved aside" : "");
