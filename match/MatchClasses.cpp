@@ -3,6 +3,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "match/MatchHUD.h"
 #include "match/PlaneController.h"
+#include "match/PlayerBot.h"
 #include "match/StickController.h"
 #include "match/Touchpad.h"
 #include "match/vFreefallController.h"
@@ -17,4 +18,5 @@ void RegisterMatchClasses(engine::ClassRegistry& classes) {
     classes.add<vParachuteController>("vParachuteController");
     classes.add<StickController>("StickController");
     classes.add<Touchpad>("Touchpad");
+    classes.add<PlayerBot>("PlayerBot");
 }
