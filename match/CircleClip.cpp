@@ -7,12 +7,11 @@
 
 void CircleClip::Describe(engine::ClassBuilder<CircleClip>& c) { c.field("m_mat", &CircleClip::m_mat); }
 
-void CircleClip::onCreate() {
-    if (m_mat) return;
-    if (engine::Picture* picture = object().get<engine::Picture>()) m_mat = picture->material;
-}
-
 engine::Material* CircleClip::Target() {
+    // Looked up at first use: the manager sets the overlay while the big map panel
+    // may still be closed, before this component's own creation step has run.
+    if (!m_mat)
+        if (engine::Picture* picture = object().get<engine::Picture>()) m_mat = picture->material;
     if (!m_mat && !missingReported_) {
         reportError(".m_mat is not set and the object has no picture with a material; no circles on the map");
         missingReported_ = true;

@@ -27,9 +27,6 @@ public:
     // 300000 and "_SmallR" 1000, large enough to mark nothing on the map.
     void SetNeutral();
 
-protected:
-    void onCreate() override;
-
 private:
     engine::Material* Target();
 

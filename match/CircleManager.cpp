@@ -4,6 +4,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/json/Json.h"
 #include "engine/scene/ResourceStore.h"
 #include "engine/ui/Ui.h"
 #include "match/CircleClip.h"
@@ -178,14 +179,28 @@ engine::Routine CircleManager::WaitAndResetCircleData() {
     can_move = false;
     startTime = Now();
     SetTip(CountdownText());
+    TraceCircle("countdown");
     co_await engine::WaitSeconds{kCountdown};
     m_isMove = false;
     can_move = true;
     SetTip("");
+    TraceCircle("shrink");
     co_await engine::WaitSeconds{kShrinkWindow};
     LoadPair(kSecondPair);
     SetObjectActive(m_transCircle, true);
     UpdateTransCircle();
+    TraceCircle("pair");
+}
+
+void CircleManager::TraceCircle(const char* op) const {
+    const CircleData& c = m_circleData;
+    engine().trace({{"kind", "circle"},
+                    {"op", op},
+                    {"bigR", c.bigR},
+                    {"bigPos", {c.bigPos.x, c.bigPos.y}},
+                    {"smallR", c.smallR},
+                    {"smallPos", {c.smallPos.x, c.smallPos.y}},
+                    {"icons", m_aiIcons.size()}});
 }
 
 // ---- Maps ----
@@ -231,6 +246,7 @@ engine::Routine CircleManager::InitializeAIIcons() {
     for (size_t i = 0; i < m_aiObjects.size(); ++i)
         if (engine::SceneObject* icon = engine().resources().instantiate(kIconTemplate, panel)) m_aiIcons[i] = icon->handle();
     UpdateAIIcons();
+    TraceCircle("icons");
 }
 
 void CircleManager::DestroyIcon(int index) {

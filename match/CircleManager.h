@@ -115,6 +115,8 @@ protected:
 private:
     void ShrinkStep();
     void ShowBigMap(bool on);
+    // One trace event of the circle's state: `op` is "countdown", "shrink", "pair" or "icons".
+    void TraceCircle(const char* op) const;
     void SetTip(const std::string& text);
     void LoadPair(const CircleData& pair);
     float Now() const;

@@ -33,6 +33,7 @@ protected:
         engine::SceneObject* canvas = scene->createObject("Canvas");
         canvas->add<engine::Canvas>();
         bigMap = Rect("BigMap", canvas, engine::Vec2(700));
+        bigMap->setActive(false);  // closed, as the scene holds it: its overlay is not yet created
         engine::SceneObject* overlay = Rect("Overlay", bigMap, engine::Vec2(700));
         auto* picture = overlay->add<engine::Picture>();
         picture->material = std::make_shared<engine::Material>();
