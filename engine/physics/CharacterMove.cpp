@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/ConvexSweep.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/QueryHits.h"
 #include "engine/physics/Rigidbody.h"
@@ -79,7 +80,7 @@ CharacterMoveResult PhysicsWorld::moveCharacter(Rigidbody& body, Vec3 motion, co
         from.setOrigin(s.pos);
         to.setOrigin(s.pos + s.remaining);
         SweepHit hit(filter);
-        impl_->world.convexSweepTest(&convex, from, to, hit);
+        SweepConvex(impl_->broadphase, convex, from, to, hit);
         if (!hit.co) {
             s.pos += s.remaining;
             break;
