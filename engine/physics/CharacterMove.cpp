@@ -28,14 +28,23 @@ struct Slide {
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// What is left of the move after meeting a surface of (slide) normal n: the part
-// into the surface goes; after a second surface the move follows the crease
-// between the two, so it cannot be pushed back into the first one.
-void Redirect(Slide& s, const btVector3& n) {
-    const btScalar into = s.remaining.dot(n);
-    if (into < 0) s.remaining -= n * into;
+// What is left of the move after meeting a surface of normal n: the part into the
+// surface goes. On a wall the rest may not climb: a slide that would go up becomes a
+// level one. After a second surface the move follows the crease between the two, so
+// it cannot be pushed back into the first one.
+void Redirect(Slide& s, btVector3 n, bool wall) {
+    const btVector3 before = s.remaining;
+    s.remaining -= n * std::min<btScalar>(0, s.remaining.dot(n));
+    if (wall && n.y() > 0 && s.remaining.y() > 0) {
+        const btVector3 flat(n.x(), 0, n.z());
+        if (flat.length2() > 1e-8f) {
+            n = flat.normalized();
+            s.remaining = btVector3(before.x(), 0, before.z());
+            s.remaining -= n * std::min<btScalar>(0, s.remaining.dot(n));
+        }
+    }
     if (s.slid && s.remaining.dot(s.lastNormal) < -kShortest) {
-        btVector3 crease = s.lastNormal.cross(n);
+        const btVector3 crease = s.lastNormal.cross(n);
         const btScalar len = crease.length();
         s.remaining = len > 1e-4f ? crease / len * s.remaining.dot(crease / len) : btVector3(0, 0, 0);
     }
@@ -85,22 +94,26 @@ CharacterMoveResult PhysicsWorld::moveCharacter(Rigidbody& body, Vec3 motion, co
             s.pos += s.remaining;
             break;
         }
-        btVector3 n = hit.normal.normalized();
-        // Stop `skin` short of the surface, measured along its normal.
+        const btVector3 n = hit.normal.normalized();
+        // Stop `skin` short of the surface, measured along its normal, as far as the
+        // way travelled allows.
         const btScalar toHit = hit.m_closestHitFraction * len;
         const btScalar approach = -dir.dot(n);
-        const btScalar travel = approach > kShortest ? std::max<btScalar>(0, toHit - how.skin / approach) : toHit;
-        s.pos += dir * travel;
-        s.remaining -= dir * travel;
+        const btScalar back = approach > kShortest ? std::min(toHit, how.skin / approach) : 0;
+        s.pos += dir * (toHit - back);
+        s.remaining -= dir * (toHit - back);
         ++out.hits;
         out.lastHit = ColliderOf(hit.co, hit.part);
-        if (n.y() >= floorCos) {
+        const bool floor = n.y() >= floorCos;
+        if (floor) {
             out.grounded = true;
             out.groundNormal = FromBt(n);
-        } else if (const btVector3 level(n.x(), 0, n.z()); level.length2() > 1e-8f) {
-            n = level.normalized();  // a wall: the slide along it stays level
         }
-        Redirect(s, n);
+        Redirect(s, n, !floor);
+        // What the backing off could not give is made up by moving out along the
+        // normal, swept like the rest. A character left closer than the sweep's own
+        // tolerance would otherwise be stopped by every later, nearly tangential move.
+        s.remaining += n * (how.skin - back * approach);
     }
 
     btTransform end = from;

@@ -132,6 +132,23 @@ TEST_F(CharacterMoveTest, ACharacterSlidesRoundAnotherWithoutClimbingIt) {
     EXPECT_GT(at.x, 3.0f) << "and past it";
 }
 
+TEST_F(CharacterMoveTest, ACharacterLeftCloserThanTheSkinToAnotherStillSlidesAlongIt) {
+    // The other stepped up to within a millimetre, a little ahead and to the side
+    // (its move came after this one's), as happens when two walk into each other;
+    // far from the origin, where single precision makes the sweep's normal waver.
+    const Vec3 place(-44.4294f, 0, 84.8922f);
+    box("Floor", place + Vec3(0, -1, 0), Vec3(10, 2, 10));
+    Rigidbody* other = character("Other", place + Vec3(-0.2115f, 0.902f, 0.7724f));
+    Rigidbody* hero = character("Hero", place + Vec3(0, 0.901f, 0));
+    engine_.frame(0.02);
+    const Vec3 start = hero->object().position();
+    Vec3 at = start;
+    for (int i = 0; i < 10; ++i) at = world().moveCharacter(*hero, Vec3(-0.00034f, -0.004f, 0.07f)).position;
+    EXPECT_GT(glm::length(at - start), 0.2f) << "it slid on round the other";
+    const Vec3 apart = at - other->object().position();
+    EXPECT_GE(std::hypot(apart.x, apart.z), 0.8f);
+}
+
 TEST_F(CharacterMoveTest, AMoveSeesCharactersMovedBeforeItInTheSameStep) {
     Rigidbody* first = character("First", Vec3(0, 0.9f + kSkin, 5));
     Rigidbody* second = character("Second", Vec3(2, 0.9f + kSkin, 0));
