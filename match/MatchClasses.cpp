@@ -3,6 +3,8 @@
 #include "engine/core/ClassRegistry.h"
 #include "match/MatchHUD.h"
 #include "match/PlaneController.h"
+#include "match/StickController.h"
+#include "match/Touchpad.h"
 #include "match/vFreefallController.h"
 #include "match/vInputUIController.h"
 #include "match/vParachuteController.h"
@@ -13,4 +15,6 @@ void RegisterMatchClasses(engine::ClassRegistry& classes) {
     classes.add<MatchHUD>("MatchHUD");
     classes.add<vFreefallController>("vFreefallController");
     classes.add<vParachuteController>("vParachuteController");
+    classes.add<StickController>("StickController");
+    classes.add<Touchpad>("Touchpad");
 }
