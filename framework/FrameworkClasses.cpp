@@ -6,6 +6,8 @@
 #include "framework/InventoryManager.h"
 #include "framework/MobileInput.h"
 #include "framework/PlayerInput.h"
+#include "framework/PlayerShooting.h"
+#include "framework/Shooter.h"
 #include "framework/ThirdPersonCamera.h"
 
 void RegisterFrameworkClasses(engine::ClassRegistry& classes) {
@@ -16,4 +18,6 @@ void RegisterFrameworkClasses(engine::ClassRegistry& classes) {
     classes.add<InventoryManager>("InventoryManager");
     classes.add<VirtualButton>("VirtualButton");
     classes.add<VirtualJoystick>("VirtualJoystick");
+    classes.add<Shooter>("Shooter");
+    classes.add<PlayerShooting>("PlayerShooting");
 }
