@@ -3,13 +3,19 @@
 # with AddressSanitizer and UndefinedBehaviorSanitizer (clang). The sanitizer tree
 # also holds the fuzz targets, so that a fuzz pass after it (.ci/run) compiles
 # nothing again; it builds no benchmarks.
+#   TEST_LINE_TABLES=1  the normal build keeps only line tables as debug information,
+#                       for a tree that is thrown away after one run (CI): compiling
+#                       and linking take less, and a backtrace still names the lines
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 jobs=$(nproc 2>/dev/null || echo 2)
 
+normal=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ "${TEST_LINE_TABLES:-0}" = 1 ]; then normal+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"); fi
+
 echo "== build (RelWithDebInfo)"
-bash "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+bash "$root/scripts/build.sh" "$root/build" "${normal[@]}"
 echo "== tests"
 ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 
