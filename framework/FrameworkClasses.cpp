@@ -3,8 +3,10 @@
 #include "engine/core/ClassRegistry.h"
 #include "framework/CharacterHUD.h"
 #include "framework/CharacterMotor.h"
+#include "framework/EnemySpawner.h"
 #include "framework/InventoryManager.h"
 #include "framework/MobileInput.h"
+#include "framework/NavMeshSurface.h"
 #include "framework/PlayerInput.h"
 #include "framework/ThirdPersonCamera.h"
 
@@ -16,4 +18,6 @@ void RegisterFrameworkClasses(engine::ClassRegistry& classes) {
     classes.add<InventoryManager>("InventoryManager");
     classes.add<VirtualButton>("VirtualButton");
     classes.add<VirtualJoystick>("VirtualJoystick");
+    classes.add<NavMeshSurface>("NavMeshSurface");
+    classes.add<EnemySpawner>("EnemySpawner");
 }

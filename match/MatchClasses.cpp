@@ -1,6 +1,7 @@
 #include "match/MatchClasses.h"
 
 #include "engine/core/ClassRegistry.h"
+#include "match/EnemySpawnGate.h"
 #include "match/MatchHUD.h"
 #include "match/PlaneController.h"
 #include "match/vFreefallController.h"
@@ -13,4 +14,5 @@ void RegisterMatchClasses(engine::ClassRegistry& classes) {
     classes.add<MatchHUD>("MatchHUD");
     classes.add<vFreefallController>("vFreefallController");
     classes.add<vParachuteController>("vParachuteController");
+    classes.add<EnemySpawnGate>("EnemySpawnGate");
 }
