@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "framework/ZoneSource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,7 @@ void CharacterMotor::Describe(engine::ClassBuilder<CharacterMotor>& c) {
         .field("groundLayers", &CharacterMotor::groundLayers)
         .field("poisonCircleDamage", &CharacterMotor::poisonCircleDamage)
         .field("damageScaledMultiplier", &CharacterMotor::damageScaledMultiplier)
+        .field("circleMgr", &CharacterMotor::circleMgr)
         .method("Jump", &CharacterMotor::Jump)
         .method("EnableRagdoll", &CharacterMotor::EnableRagdoll);
 }
@@ -44,7 +46,47 @@ void CharacterMotor::UpdateMotor(float dt) {
         ControlRotation(dt);
     }
     UpdateAnimatorParameters();
+    CircleDamageTrigger();
     onMotorUpdated.Fire();
+}
+
+// ---- Zone damage ----
+
+void CharacterMotor::CircleDamageTrigger() { ApplyZoneDamage(); }
+
+ZoneSource* CharacterMotor::Zone() {
+    if (zoneComponent_) return zone_;
+    zone_ = nullptr;
+    engine::SceneObject* holder = circleMgr.get();
+    if (!holder) return nullptr;
+    for (size_t i = 0; i < holder->componentCount(); ++i) {
+        engine::Component* c = holder->component(i);
+        if (auto* zone = dynamic_cast<ZoneSource*>(c)) {
+            zoneComponent_ = c->handle();
+            zone_ = zone;
+            return zone_;
+        }
+    }
+    return nullptr;
+}
+
+void CharacterMotor::ApplyZoneDamage() {
+    ZoneSource* zone = Zone();
+    if (!zone) {
+        if (!zoneMissingReported_)
+            reportErrorf(".circleMgr {}; no zone damage", circleMgr ? "'" + circleMgr->path() + "' carries no safe zone" : "is not set");
+        zoneMissingReported_ = true;
+        return;
+    }
+    if (!zone->ZoneActive()) return;
+    engine::Vec3 p = object().position();
+    float distance = glm::length(engine::Vec2(p.x, p.z) - zone->ZoneCentre());
+    if (distance <= zone->ZoneRadius()) return;
+    DamageRecord record;
+    record.damageValue = poisonCircleDamage * damageScaledMultiplier;
+    record.hitReaction = false;
+    record.damageType = "poison circle";
+    TakeDamage(record);
 }
 
 float CharacterMotor::TargetSpeed() const {

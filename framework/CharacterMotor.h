@@ -15,9 +15,8 @@
 #include "framework/DamageRecord.h"
 #include "framework/Hooks.h"
 
-#include <string>
-
 #include <optional>
+#include <string>
 
 namespace engine {
 class Rigidbody;
@@ -25,6 +24,8 @@ class CapsuleCollider;
 class Animator;
 struct RaycastHit;
 }  // namespace engine
+
+class ZoneSource;
 
 class CharacterMotor : public engine::Component {
 public:
@@ -48,6 +49,8 @@ public:
     // Zone damage outside the safe circle: damage per hit and its factor.
     float poisonCircleDamage = 0.5f;
     float damageScaledMultiplier = 1;
+    // The object carrying the safe zone (a component that is a ZoneSource).
+    engine::Handle<engine::SceneObject> circleMgr;
 
     // ---- State ----
     float currentHealth = 100;
@@ -77,7 +80,7 @@ public:
 
     Hooks onDead;
     Hooks onReceiveDamage;
-    // Called as the last step of every motor update (the zone-damage check).
+    // Called at the end of every motor update, after the zone-damage check.
     Hooks onMotorUpdated;
 
     static void Describe(engine::ClassBuilder<CharacterMotor>& c);
@@ -90,6 +93,11 @@ public:
     void Crouch(bool on);
     // The dead character's fall (the ragdoll's stand-in); also usable alive.
     void EnableRagdoll();
+    // The zone check of one motor update (the last step before onMotorUpdated): a
+    // character standing outside the zone once the match has started takes
+    // poisonCircleDamage x damageScaledMultiplier, without a hit reaction. A motor
+    // that checks less often overrides it and calls ApplyZoneDamage when due.
+    virtual void CircleDamageTrigger();
 
     engine::Rigidbody* body() const;
     engine::CapsuleCollider* capsule() const;
@@ -100,6 +108,13 @@ public:
 protected:
     void onCreate() override;
     void onEnabled() override;
+    // The zone check itself: nothing before the match or inside the zone
+    // (the height does not count; exactly on the edge is inside), otherwise one
+    // damage record through TakeDamage. Without a usable circleMgr it reports once
+    // and does nothing.
+    void ApplyZoneDamage();
+    // The zone circleMgr carries, or nullptr.
+    ZoneSource* Zone();
 
 private:
     void CheckGround();
@@ -111,4 +126,8 @@ private:
     void UpdateAnimatorParameters();
     void Die();
     float TargetSpeed() const;
+
+    engine::Handle<engine::Component> zoneComponent_;
+    ZoneSource* zone_ = nullptr;
+    bool zoneMissingReported_ = false;
 };

@@ -8,6 +8,8 @@
 #include "framework/MobileInput.h"
 #include "framework/NavMeshSurface.h"
 #include "framework/PlayerInput.h"
+#include "framework/PlayerShooting.h"
+#include "framework/Shooter.h"
 #include "framework/ThirdPersonCamera.h"
 
 void RegisterFrameworkClasses(engine::ClassRegistry& classes) {
@@ -18,6 +20,8 @@ void RegisterFrameworkClasses(engine::ClassRegistry& classes) {
     classes.add<InventoryManager>("InventoryManager");
     classes.add<VirtualButton>("VirtualButton");
     classes.add<VirtualJoystick>("VirtualJoystick");
+    classes.add<Shooter>("Shooter");
+    classes.add<PlayerShooting>("PlayerShooting");
     classes.add<NavMeshSurface>("NavMeshSurface");
     classes.add<EnemySpawner>("EnemySpawner");
 }

@@ -4,6 +4,8 @@
 #include "match/EnemySpawnGate.h"
 #include "match/MatchHUD.h"
 #include "match/PlaneController.h"
+#include "match/StickController.h"
+#include "match/Touchpad.h"
 #include "match/vFreefallController.h"
 #include "match/vInputUIController.h"
 #include "match/vParachuteController.h"
@@ -14,5 +16,7 @@ void RegisterMatchClasses(engine::ClassRegistry& classes) {
     classes.add<MatchHUD>("MatchHUD");
     classes.add<vFreefallController>("vFreefallController");
     classes.add<vParachuteController>("vParachuteController");
+    classes.add<StickController>("StickController");
+    classes.add<Touchpad>("Touchpad");
     classes.add<EnemySpawnGate>("EnemySpawnGate");
 }
