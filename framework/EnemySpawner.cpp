@@ -7,6 +7,7 @@
 #include "engine/json/Json.h"
 #include "engine/core/SceneObject.h"
 #include "engine/scene/ResourceStore.h"
+#include "framework/AIController.h"
 #include "framework/CharacterMotor.h"
 #include "framework/NavMeshSurface.h"
 
@@ -82,6 +83,8 @@ bool EnemySpawner::SpawnOne() {
     enemy->setName(fmt::format("{}_{:02}", enemy->name(), spawned_));
     enemy->setPosition(at + engine::Vec3(0, 0.2f, 0));  // clear of the ground's small height error
     ++alive_;
+    // Each enemy draws its own numbers, the same in every run.
+    if (AIController* ai = enemy->get<AIController>()) ai->Reseed(seed * 1000 + spawned_);
     if (CharacterMotor* motor = enemy->get<CharacterMotor>()) {
         engine::Handle<EnemySpawner> self = handle<EnemySpawner>();
         engine::Handle<engine::SceneObject> who = enemy->handle();

@@ -1,6 +1,8 @@
 #include "framework/FrameworkClasses.h"
 
 #include "engine/core/ClassRegistry.h"
+#include "framework/AIController.h"
+#include "framework/AIMotor.h"
 #include "framework/CharacterHUD.h"
 #include "framework/CharacterMotor.h"
 #include "framework/EnemySpawner.h"
@@ -24,4 +26,6 @@ void RegisterFrameworkClasses(engine::ClassRegistry& classes) {
     classes.add<PlayerShooting>("PlayerShooting");
     classes.add<NavMeshSurface>("NavMeshSurface");
     classes.add<EnemySpawner>("EnemySpawner");
+    classes.add<AIMotor>("AIMotor");
+    classes.add<AIController>("AIController");
 }
