@@ -1,6 +1,7 @@
 #include "bike/CollisionController.h"
 
 #include "bike/GameManager.h"
+#include "engine/animation/Animator.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Contact.h"
@@ -8,6 +9,7 @@
 #include "moto/BikeInputSystem.h"
 #include "moto/Motorbike.h"
 #include "moto/ScorePopup.h"
+#include "moto/Sounds.h"
 #include "moto/TrafficCar.h"
 #include "moto/TrafficSpawner.h"
 #include "moto/VehicleAudio.h"
@@ -40,13 +42,17 @@ void CollisionController::onEnabled() {
         e.log().errorf("{}: CollisionController needs a run manager, an input system and a traffic spawner in the "
                        "scene; what is missing stays untouched at a crash",
                        object().path());
+    collisionSource = moto::MakeSoundPlayer(object(), collisionSound, 1, false)->handle<engine::SoundPlayer>();
+    deadSource = moto::MakeSoundPlayer(object(), deadSound, 0.7f, false)->handle<engine::SoundPlayer>();
 }
 
 void CollisionController::onContactBegin(const engine::Contact& contact) {
     if (contact.object) OnContact(*contact.object, contact.relativeVelocity);
 }
 
-void CollisionController::playCollision() { ++collisionPlays_; }
+void CollisionController::playCollision() {
+    moto::PlayOnce(*this, collisionSource.get(), collisionSound, "CollisionController.collisionSound");
+}
 
 void CollisionController::OnContact(engine::SceneObject& other, engine::Vec3 relativeVelocity) {
     const bool road = other.tag() == "Road";
@@ -69,11 +75,15 @@ void CollisionController::Dead() {
     GameManager* m = manager.get();
     if (m)
         if (auto* overlay = m->healthImage.get()) overlay->setActive(true);
+    if (engine::Animator* animator = deadAnimation.get())
+        animator->setBool("Dead", true);
+    else
+        engine().log().errorf("{}: CollisionController.deadAnimation is not set; no crash animation", object().path());
     if (auto* bike = object().get<moto::Motorbike>()) bike->setEnabled(false);
     moto::FreezeVehicle(object());
     if (auto* audio = object().get<moto::VehicleAudio>()) audio->SetEngineVolume(0);
     --maxDead;
-    ++deadPlays_;
+    moto::PlayOnce(*this, deadSource.get(), deadSound, "CollisionController.deadSound");
     trafficVehicles.clear();
     for (engine::SceneObject* car : engine().findAllWithTag("Traffic Car")) {
         trafficVehicles.push_back(car->handle());

@@ -6,6 +6,7 @@
 //
 // A fatal contact while the crash routine runs starts nothing more: the first crash
 // ends the run.
+#include "engine/audio/SoundPlayer.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -14,6 +15,9 @@
 #include <vector>
 
 class GameManager;
+namespace engine {
+class Animator;
+}
 namespace moto {
 class TrafficSpawner;
 class BikeInputSystem;
@@ -21,13 +25,17 @@ class BikeInputSystem;
 
 class CollisionController : public engine::Component {
 public:
-    engine::AssetRef collisionSound;
-    engine::AssetRef deadSound;
+    std::shared_ptr<const engine::SoundClip> collisionSound;
+    std::shared_ptr<const engine::SoundClip> deadSound;
+    // Made on the bike when it starts: the contact sound at 1, the crash sound at 0.7.
+    engine::Handle<engine::SoundPlayer> collisionSource;
+    engine::Handle<engine::SoundPlayer> deadSource;
     int maxDead = 1;
     int collisionDamage = 10;
     float deadVelocity = 30;
     engine::Handle<GameManager> manager;
-    engine::Handle<engine::SceneObject> deadAnimation;  // the object of the crash animation's animator
+    // The crash animation's animator; its bool "Dead" is set at a fatal crash.
+    engine::Handle<engine::Animator> deadAnimation;
     float respawnTime = 3;
     engine::AssetRef scorePrefab;
     engine::Handle<engine::SceneObject> scorePosition;
@@ -42,9 +50,6 @@ public:
     void OnContact(engine::SceneObject& other, engine::Vec3 relativeVelocity);
 
     bool crashing() const { return crashing_; }
-    // Sounds played so far (the collision sound, the crash sound).
-    int collisionPlays() const { return collisionPlays_; }
-    int deadPlays() const { return deadPlays_; }
 
     static void Describe(engine::ClassBuilder<CollisionController>& c);
 
@@ -56,6 +61,4 @@ private:
     void playCollision();
     bool found_ = false;
     bool crashing_ = false;
-    int collisionPlays_ = 0;
-    int deadPlays_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/Preferences.h"
 #include "moto/Motorbike.h"
+#include "moto/Sounds.h"
 #include "moto/VehicleAudio.h"
 #include "platform/Coins.h"
 
@@ -56,7 +57,10 @@ engine::Routine GameManager::Run() {
         vivoRpkSDK = ads->handle();
     else
         engine().log().error("GameManager: no ads service (VivoRpkSDK) in the scene; the run's end asks for no ad");
-    // The two sound players are made here (audio: looping warning at 0.7, wind at pitch 1.7).
+    audioSourceTime = moto::MakeSoundPlayer(object(), timeDownSound, 0.7f, true)->handle<engine::SoundPlayer>();
+    engine::SoundPlayer* wind = moto::MakeSoundPlayer(object(), windSound, 1, false);
+    wind->pitch = 1.7f;
+    audioSourceWind = wind->handle<engine::SoundPlayer>();
     totalScore = prefs.getInt(COINS_KEY);
     if (auto* t = totalScoreText.get()) t->text = std::to_string(totalScore);
 
@@ -68,9 +72,10 @@ engine::Routine GameManager::Run() {
         co_await engine::WaitSeconds{1};
         --checkpointTime;
         setCountText(checkpointTime);
-        if (checkpointTime <= 9 && !warningPlaying_) warningPlaying_ = true;
+        engine::SoundPlayer* warning = audioSourceTime.get();
+        if (checkpointTime <= 9 && warning && !warning->isPlaying()) warning->play();
         if (checkpointTime < 0) {
-            warningPlaying_ = false;
+            if (warning) warning->stop();
             EndGame();
             if (auto* audio = engine().findComponent<moto::VehicleAudio>()) audio->StopEngine();
             setCountText(0);
@@ -81,6 +86,7 @@ engine::Routine GameManager::Run() {
 }
 
 void GameManager::AddScore(int Score) {
+    moto::PlayOnce(*this, audioSourceWind.get(), windSound, "GameManager.windSound");
     engine::Preferences& prefs = engine().prefs();
     engine().log().info(fmt::format("原原始金币==={}增加金币=={}", prefs.getInt(COINS_KEY), Score));
     const int balance = AddToBalance(engine(), COINS_KEY, Score / 10);
@@ -100,5 +106,5 @@ void GameManager::EndGame() {
 
 void GameManager::CheckpointTime(int timeAdd) {
     checkpointTime = timeAdd;
-    warningPlaying_ = false;
+    if (engine::SoundPlayer* warning = audioSourceTime.get()) warning->stop();
 }

@@ -2,6 +2,7 @@
 // The run manager of the motorbike traffic run: sets up the run's sounds and HUD,
 // runs the checkpoint countdown in timed drive types, turns awarded score into coins
 // (one coin per 10 points) and ends the run.
+#include "engine/audio/SoundPlayer.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
@@ -26,8 +27,11 @@ public:
     int totalHealth = 100;
     int totalScore = 0;  // the coins balance when the run started
     // [Sound]
-    engine::AssetRef timeDownSound;
-    engine::AssetRef windSound;
+    std::shared_ptr<const engine::SoundClip> timeDownSound;  // the countdown's warning
+    std::shared_ptr<const engine::SoundClip> windSound;      // played at each award
+    // Made on this object when the run starts: the looping warning, the award sound.
+    engine::Handle<engine::SoundPlayer> audioSourceTime;
+    engine::Handle<engine::SoundPlayer> audioSourceWind;
     // [Time Trial]
     int checkpointTime = 30;
     engine::Handle<engine::Component> vivoRpkSDK;  // the ads service
@@ -40,7 +44,6 @@ public:
 
     // True once EndGame has run.
     bool ended() const { return ended_; }
-    bool warningPlaying() const { return warningPlaying_; }
 
     static void Describe(engine::ClassBuilder<GameManager>& c);
 
@@ -52,5 +55,4 @@ private:
     void setCountText(int seconds);
     bool started_ = false;
     bool ended_ = false;
-    bool warningPlaying_ = false;
 };

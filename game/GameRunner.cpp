@@ -14,6 +14,7 @@
 #include "game/GameClasses.h"
 #include "game/GameView.h"
 #include "game/SceneStart.h"
+#include "match/PlayerBot.h"
 #include "native/SimulatedDevice.h"
 
 #include <fmt/format.h>
@@ -427,6 +428,7 @@ bool GameRunner::play(const Step& s) {
             quitStep_ = true;
             return false;
         case K::Snapshot: return snapshot(s);
+        case K::Bot: PlayerBot::HandOver(*engine_, s.on); return true;
     }
     return true;
 }

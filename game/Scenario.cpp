@@ -13,12 +13,12 @@ using engine::JsonReader;
 
 const char* const kActions[] = {"wait",  "wait_frames", "wait_for", "click", "toggle", "touch",
                                 "drag",  "mouse",       "key",      "tilt",  "button", "axis",
-                                "call",  "advance_clock", "dump",   "quit", "snapshot"};
+                                "call",  "advance_clock", "dump",   "quit", "snapshot", "bot"};
 constexpr Step::Kind kActionKinds[] = {
     Step::Kind::Wait,  Step::Kind::WaitFrames,   Step::Kind::WaitFor, Step::Kind::Click, Step::Kind::Toggle,
     Step::Kind::Touch, Step::Kind::Drag,         Step::Kind::Mouse,   Step::Kind::Key,   Step::Kind::Tilt,
     Step::Kind::Button, Step::Kind::Axis,        Step::Kind::Call,    Step::Kind::AdvanceClock,
-    Step::Kind::Dump,  Step::Kind::Quit,         Step::Kind::Snapshot};
+    Step::Kind::Dump,  Step::Kind::Quit,         Step::Kind::Snapshot, Step::Kind::Bot};
 
 std::string ActionList() {
     std::string list;
@@ -142,6 +142,7 @@ void ReadAction(JsonReader& c, const Json& v, const std::string& at, Step& s) {
         case K::Quit:
             if (v != Json(true)) c.fail(at, "true");
             break;
+        case K::Bot: s.on = c.boolean(v, at, "true (the bot plays) or false (it stops)").value_or(false); break;
         case K::Tilt:
             if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
                 c.fail(at, "an acceleration [x, y, z]");

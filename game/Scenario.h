@@ -25,7 +25,8 @@
 //   other input  {"key": name}, {"tilt": [x, y, z]}, {"button": name},
 //                {"axis": {name: value, ...}}
 //   the game     {"call": {"object", "component", "method", "arg"}},
-//                {"advance_clock": s}, {"dump": label}, {"quit": true}
+//                {"advance_clock": s}, {"dump": label}, {"quit": true},
+//                {"bot": true | false} (hands the player to the bot / takes it back)
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
@@ -51,7 +52,7 @@ struct WaitCondition {
 struct Step {
     enum class Kind {
         Wait, WaitFrames, WaitFor, Click, Toggle, Touch, Drag, Mouse,
-        Key, Tilt, Button, Axis, Call, AdvanceClock, Dump, Quit, Snapshot
+        Key, Tilt, Button, Axis, Call, AdvanceClock, Dump, Quit, Snapshot, Bot
     };
     enum class MouseAction { Down, Up, Move };
 
@@ -75,6 +76,7 @@ struct Step {
     bool hasPosition = false;
     engine::Vec3 tilt{0};
     std::vector<std::pair<std::string, float>> axes;
+    bool on = false;        // bot: hand the player to it (true) or take it back
 };
 
 struct Scenario {

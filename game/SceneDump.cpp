@@ -8,6 +8,7 @@
 #include "engine/ui/Ui.h"
 #include "framework/CharacterMotor.h"
 #include "game/JsonValues.h"
+#include "match/CircleManager.h"
 
 
 namespace {
@@ -61,6 +62,17 @@ engine::Json DumpObject(const engine::SceneObject& o) {
         j["motor"] = {{"groundDistance", FloatJson(m->groundDistance)}, {"isGrounded", m->isGrounded},
                       {"isFreefall", m->isFreefall},   {"isParachute", m->isParachute},
                       {"health", FloatJson(m->currentHealth)}, {"isDead", m->isDead}};
+    if (auto* c = o.get<CircleManager>()) {
+        const CircleData& d = c->m_circleData;
+        j["circle"] = {{"bigR", FloatJson(d.bigR)},
+                       {"bigPos", {FloatJson(d.bigPos.x), FloatJson(d.bigPos.y)}},
+                       {"smallR", FloatJson(d.smallR)},
+                       {"smallPos", {FloatJson(d.smallPos.x), FloatJson(d.smallPos.y)}},
+                       {"can_move", c->can_move},
+                       {"m_isMove", c->m_isMove},
+                       {"active", c->ZoneActive()},
+                       {"icons", c->m_aiIcons.size()}};
+    }
     return j;
 }
 

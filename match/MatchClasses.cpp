@@ -1,9 +1,13 @@
 #include "match/MatchClasses.h"
 
 #include "engine/core/ClassRegistry.h"
+#include "match/CircleClip.h"
+#include "match/CircleManager.h"
 #include "match/EnemySpawnGate.h"
+#include "match/MapCamera.h"
 #include "match/MatchHUD.h"
 #include "match/PlaneController.h"
+#include "match/PlayerBot.h"
 #include "match/StickController.h"
 #include "match/Touchpad.h"
 #include "match/vFreefallController.h"
@@ -16,7 +20,11 @@ void RegisterMatchClasses(engine::ClassRegistry& classes) {
     classes.add<MatchHUD>("MatchHUD");
     classes.add<vFreefallController>("vFreefallController");
     classes.add<vParachuteController>("vParachuteController");
+    classes.add<CircleManager>("CircleManager");
+    classes.add<CircleClip>("CircleClip");
+    classes.add<MapCamera>("MapCamera");
     classes.add<StickController>("StickController");
     classes.add<Touchpad>("Touchpad");
+    classes.add<PlayerBot>("PlayerBot");
     classes.add<EnemySpawnGate>("EnemySpawnGate");
 }

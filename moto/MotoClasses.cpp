@@ -1,6 +1,7 @@
 #include "moto/MotoClasses.h"
 
 #include "engine/core/ClassRegistry.h"
+#include "moto/AudioSettings.h"
 #include "moto/BikeInputSystem.h"
 #include "moto/CheckpointTrigger.h"
 #include "moto/HoldButton.h"
@@ -10,6 +11,7 @@
 #include "moto/RoadSegment.h"
 #include "moto/RunMenu.h"
 #include "moto/ScorePopup.h"
+#include "moto/SettingsPanel.h"
 #include "moto/TrafficCar.h"
 #include "moto/TrafficSpawner.h"
 #include "moto/VehicleAudio.h"
@@ -31,6 +33,8 @@ void RegisterMotoClasses(engine::ClassRegistry& classes) {
     classes.add<ScorePopup>("ScorePopup");
     classes.add<BakedLighting>("BakedLighting");
     classes.add<LightmapCopier>("LightmapCopier");
+    classes.add<AudioSettings>("AudioSettings");
+    classes.add<SettingsPanel>("SettingsPanel");
 }
 
 }  // namespace moto

@@ -1,8 +1,10 @@
 #include "moto/VehicleAudio.h"
 
 #include "engine/core/ClassRegistry.h"
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "moto/Motorbike.h"
+#include "moto/Sounds.h"
 
 #include <algorithm>
 
@@ -21,15 +23,28 @@ float VehicleAudio::PitchFor(float speed, float topSpeed) const {
 }
 
 void VehicleAudio::onFirstFrame() {
-    volume_ = volume;
-    playing_ = true;
+    if (!engineClip) {
+        engine().log().errorf("{}: VehicleAudio.engineClip is not set; the bike rides silent", object().path());
+        return;
+    }
+    engine::SoundPlayer* p = MakeSoundPlayer(object(), engineClip, volume, true);
+    p->pitch = minPitch;
+    p->play();
+    engineSound_ = p->handle<engine::SoundPlayer>();
 }
 
 void VehicleAudio::onFrame() {
-    if (const auto* bike = object().get<Motorbike>()) pitch_ = PitchFor(bike->currentSpeed, bike->maxSpeed);
+    engine::SoundPlayer* p = engineSound_.get();
+    if (!p) return;
+    if (const auto* bike = object().get<Motorbike>()) p->setPitch(PitchFor(bike->currentSpeed, bike->maxSpeed));
 }
 
-void VehicleAudio::StopEngine() { playing_ = false; }
-void VehicleAudio::SetEngineVolume(float v) { volume_ = v; }
+void VehicleAudio::StopEngine() {
+    if (engine::SoundPlayer* p = engineSound_.get()) p->stop();
+}
+
+void VehicleAudio::SetEngineVolume(float v) {
+    if (engine::SoundPlayer* p = engineSound_.get()) p->setVolume(v);
+}
 
 }  // namespace moto

@@ -1,23 +1,27 @@
 #pragma once
-// The bike's engine sound: a looping player whose pitch follows the bike's speed,
+// The bike's engine sound: a looping clip on its own sound player (in the effects
+// group), started at the bike's first frame, whose pitch follows the bike's speed
 // from `minPitch` standing to `maxPitch` at the bike's top speed.
+#include "engine/audio/SoundPlayer.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
+
+#include <memory>
 
 namespace moto {
 
 class VehicleAudio : public engine::Component {
 public:
-    engine::AssetRef engineClip;
+    std::shared_ptr<const engine::SoundClip> engineClip;
     float minPitch = 0.8f;
     float maxPitch = 2.2f;
     float volume = 0.8f;
 
     // The pitch for a speed (km/h) out of a top speed.
     float PitchFor(float speed, float topSpeed) const;
-    float enginePitch() const { return pitch_; }
-    float engineVolume() const { return volume_; }
-    bool enginePlaying() const { return playing_; }
+    // The engine sound's player: made at the first frame, nullptr before or without
+    // a clip.
+    engine::SoundPlayer* engineSound() const { return engineSound_.get(); }
     void StopEngine();
     void SetEngineVolume(float v);
 
@@ -28,9 +32,7 @@ protected:
     void onFrame() override;
 
 private:
-    float pitch_ = 1;
-    float volume_ = 0;
-    bool playing_ = false;
+    engine::Handle<engine::SoundPlayer> engineSound_;
 };
 
 }  // namespace moto

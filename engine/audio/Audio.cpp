@@ -3,6 +3,10 @@
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/json/Json.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -16,6 +20,19 @@ std::shared_ptr<const SoundClip> Audio::clip(const std::string& path, std::strin
     auto c = LoadSoundClip(engine_.assetsDir() / path, path, error);
     if (c) clips_.emplace(path, c);
     return c;
+}
+
+void Audio::setGroupVolume(const std::string& group, float volume) {
+    const float v = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+    groupVolumes_[group] = v;
+    engine_.trace({{"kind", "sound_group"}, {"group", group}, {"volume", v}});
+    for (const Handle<SoundPlayer>& h : players_)
+        if (SoundPlayer* p = h.get(); p && p->group == group) p->refreshVolume();
+}
+
+float Audio::groupVolume(const std::string& group) const {
+    const auto it = groupVolumes_.find(group);
+    return it == groupVolumes_.end() ? 1.0f : it->second;
 }
 
 void Audio::add(SoundPlayer& p) { players_.push_back(p.handle<SoundPlayer>()); }

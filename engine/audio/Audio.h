@@ -32,6 +32,13 @@ public:
     void setOutput(std::unique_ptr<SoundOutput> output) { output_ = std::move(output); }
     SoundOutput* output() const { return output_.get(); }
 
+    // Volume groups: a player's `group` names one ("music", "effects"), whose volume
+    // (0 to 1, 1 until set) scales the player's own. Setting it reaches the sounds
+    // playing now; each change is a trace line {"kind": "sound_group", "group",
+    // "volume"}.
+    void setGroupVolume(const std::string& group, float volume);
+    float groupVolume(const std::string& group) const;
+
     uint64_t newVoiceId() { return ++lastVoice_; }
     void add(SoundPlayer& p);
     // Phase 4: advances every playing sound by the frame's unscaled time.
@@ -42,6 +49,7 @@ private:
     std::map<std::string, std::shared_ptr<const SoundClip>> clips_;
     std::vector<Handle<SoundPlayer>> players_;
     std::unique_ptr<SoundOutput> output_;
+    std::map<std::string, float> groupVolumes_;
     uint64_t lastVoice_ = 0;
 };
 

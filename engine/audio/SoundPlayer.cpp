@@ -26,6 +26,7 @@ void SoundPlayer::Describe(ClassBuilder<SoundPlayer>& c) {
         .field("volume", &SoundPlayer::volume)
         .field("pitch", &SoundPlayer::pitch)
         .field("loop", &SoundPlayer::loop)
+        .field("group", &SoundPlayer::group)
         .field("playOnCreate", &SoundPlayer::playOnCreate)
         .method("Play", &SoundPlayer::play)
         .method("Stop", &SoundPlayer::stop);
@@ -41,17 +42,25 @@ void SoundPlayer::onDisabled() { stop(); }
 
 void SoundPlayer::onDestroy() { stop(); }
 
-void SoundPlayer::trace(const SoundClip* c, const char* op) {
-    engine().trace({{"kind", "sound"}, {"clip", c ? c->name : ""}, {"op", op}, {"path", object().path()}});
+void SoundPlayer::trace(const SoundClip* c, const char* op, const float* volume) {
+    Json line{{"kind", "sound"}, {"clip", c ? c->name : ""}, {"op", op}, {"path", object().path()}};
+    if (volume) line["volume"] = *volume;
+    engine().trace(line);
+}
+
+float SoundPlayer::heardVolume(float volumeScale) const {
+    // A player made at run time may be asked before its creation hook has run.
+    const float groupScale = group.empty() ? 1.0f : engine().service<Audio>().groupVolume(group);
+    return std::clamp(volume * volumeScale * groupScale, 0.0f, 1.0f);
 }
 
 void SoundPlayer::start(Playing& p, const char* op) {
     Audio& audio = engine().service<Audio>();
     p.id = audio.newVoiceId();
     p.position = 0;
-    trace(p.clip.get(), op);
-    if (SoundOutput* out = audio.output())
-        out->start({p.id, p.clip, std::clamp(volume * p.volumeScale, 0.0f, 1.0f), pitch, &p == &main_ && loop});
+    const float heard = heardVolume(p.volumeScale);
+    trace(p.clip.get(), op, &heard);
+    if (SoundOutput* out = audio.output()) out->start({p.id, p.clip, heard, pitch, &p == &main_ && loop});
 }
 
 void SoundPlayer::finish(Playing& p, const char* op) {
@@ -98,8 +107,8 @@ void SoundPlayer::stop() {
 void SoundPlayer::changed() {
     SoundOutput* out = engine().service<Audio>().output();
     if (!out) return;
-    if (main_.id) out->change({main_.id, main_.clip, std::clamp(volume, 0.0f, 1.0f), pitch, loop});
-    for (Playing& p : once_) out->change({p.id, p.clip, std::clamp(volume * p.volumeScale, 0.0f, 1.0f), pitch, false});
+    if (main_.id) out->change({main_.id, main_.clip, heardVolume(), pitch, loop});
+    for (Playing& p : once_) out->change({p.id, p.clip, heardVolume(p.volumeScale), pitch, false});
 }
 
 void SoundPlayer::setVolume(float v) {

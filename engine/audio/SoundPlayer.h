@@ -7,7 +7,8 @@
 // paused game does not hold sounds; a clip at pitch p lasts its length over p.
 //
 // Each start and stop is a trace line {"kind": "sound", "clip", "op": "play", "once",
-// "stop" or "end" (played to its end), "path": the object's path}.
+// "stop" or "end" (played to its end), "path": the object's path}; a start also
+// gives the "volume" heard (the player's, times its group's, see Audio.h).
 #include "engine/audio/SoundClip.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
@@ -30,6 +31,8 @@ public:
     float volume = 1;
     float pitch = 1;
     bool loop = false;
+    // The audio service's volume group that scales this player ("" is none).
+    std::string group;
     // Starts the clip when the player is created (and each time it is switched on).
     bool playOnCreate = true;
 
@@ -46,6 +49,11 @@ public:
     void setVolume(float v);
     void setPitch(float p);
     void setLoop(bool on);
+    // The group's volume changed: a playing sound takes it at once.
+    void refreshVolume() { changed(); }
+    // The volume heard for a clip played at `volumeScale`: the player's volume times
+    // the scale and the group's volume, within 0 and 1.
+    float heardVolume(float volumeScale = 1) const;
 
     // Advances the playing sounds by `dt` seconds; called by the audio service.
     void advance(double dt);
@@ -66,7 +74,7 @@ private:
     void start(Playing& p, const char* op);
     void finish(Playing& p, const char* op);
     void changed();
-    void trace(const SoundClip* c, const char* op);
+    void trace(const SoundClip* c, const char* op, const float* volume = nullptr);
 
     Playing main_;
     std::vector<Playing> once_;

@@ -3,6 +3,7 @@
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/QueryHits.h"
 #include "engine/physics/Rigidbody.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
@@ -14,22 +15,6 @@
 namespace engine {
 
 namespace {
-
-bool Accepts(const QueryFilter& f, const btCollisionObject* co) {
-    const BodyRecord* r = RecordOf(co);
-    if (!r || !r->inWorld) return false;
-    if (r->kind == BodyRecord::Kind::Trigger && !f.triggers) return false;
-    if (f.skip && r->body == f.skip) return false;
-    return (f.layerMask >> (r->object->layer() & 31)) & 1u;
-}
-
-// The collider hit, from Bullet's part index (a child of a compound shape).
-Collider* ColliderOf(const btCollisionObject* co, int part) {
-    const BodyRecord* r = RecordOf(co);
-    if (!r) return nullptr;
-    const bool compound = co->getCollisionShape()->isCompound();
-    return r->colliderAt(compound ? part : 0);
-}
 
 RaycastHit MakeHit(const btCollisionObject* co, int part, const btVector3& point, const btVector3& normal, float distance) {
     RaycastHit h;
@@ -66,26 +51,6 @@ struct RayHits : btCollisionWorld::RayResultCallback {
     bool keepAll;
     btVector3 from, to;
     std::vector<Hit> hits;
-};
-
-struct SweepHit : btCollisionWorld::ConvexResultCallback {
-    explicit SweepHit(const QueryFilter& f) : filter(f) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return Accepts(filter, static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
-        if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
-        m_closestHitFraction = r.m_hitFraction;
-        co = r.m_hitCollisionObject;
-        part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        point = r.m_hitPointLocal;
-        normal = normalInWorld ? r.m_hitNormalLocal : co->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        return r.m_hitFraction;
-    }
-    QueryFilter filter;
-    const btCollisionObject* co = nullptr;
-    int part = -1;
-    btVector3 point{0, 0, 0}, normal{0, 1, 0};
 };
 
 struct OverlapFound : btCollisionWorld::ContactResultCallback {

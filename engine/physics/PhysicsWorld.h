@@ -6,6 +6,7 @@
 // or moved through their components since; an object moved by setting its
 // transform reaches the world at the next step (or at syncTransforms()).
 #include "engine/core/Math.h"
+#include "engine/physics/CharacterMove.h"
 
 #include <cstdint>
 #include <memory>
@@ -72,6 +73,14 @@ public:
     std::vector<Collider*> overlapSphere(Vec3 center, float radius, QueryFilter f = {}) const;
     std::vector<Collider*> overlapBox(Vec3 center, Vec3 halfExtents, Quat rotation, QueryFilter f = {}) const;
     std::vector<Collider*> overlapCapsule(Vec3 p1, Vec3 p2, float radius, QueryFilter f = {}) const;
+
+    // ---- Characters ----
+    // Sweeps a kinematic body's convex shape along `motion` (metres), sliding along
+    // what it meets (see CharacterMove.h), and puts the body and its object where the
+    // move ends. A body that cannot move so (not kinematic, not in this world, more
+    // than one solid collider or a shape that is not convex) is reported in the log
+    // and stays where it is.
+    CharacterMoveResult moveCharacter(Rigidbody& body, Vec3 motion, const CharacterMove& how = {});
 
     // Brings every body and collider to its object's current pose.
     void syncTransforms();

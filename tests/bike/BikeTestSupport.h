@@ -5,9 +5,11 @@
 #include "bike/BikeClasses.h"
 #include "bike/CollisionController.h"
 #include "bike/GameManager.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/json/Json.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/ui/Ui.h"
 #include "game/GameClasses.h"
@@ -19,6 +21,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -42,7 +45,22 @@ protected:
         engine.setPrefs(std::make_unique<engine::Preferences>(dataDir.path, &engine.log()));
         RegisterGameClasses(engine.classes());
         ConnectBikeShops(engine);
+        engine.traceSink = [this](const engine::Json& e) {
+            if (e.value("kind", "") == "sound" && e.contains("clip"))
+                sounds.push_back(e["op"].get<std::string>() + " " + e["clip"].get<std::string>());
+        };
     }
+    ~BikeTest() override { engine.traceSink = nullptr; }
+
+    // A clip of the game's assets.
+    std::shared_ptr<const engine::SoundClip> Clip(const std::string& path) {
+        std::string error;
+        auto c = engine.service<engine::Audio>().clip(path, error);
+        EXPECT_EQ(error, "");
+        return c;
+    }
+    // How many sound trace lines read "<op> <clip>" ("once sounds/dead.wav").
+    size_t SoundCount(const std::string& line) const { return static_cast<size_t>(std::count(sounds.begin(), sounds.end(), line)); }
 
     engine::Preferences& prefs() { return engine.prefs(); }
     int Coins() { return prefs().getInt("Coins"); }
@@ -75,6 +93,8 @@ protected:
         engine::SceneObject* manager = scene.createObject("GameManager");
         manager->setActive(false);
         gm = manager->add<GameManager>();
+        gm->timeDownSound = Clip("sounds/time_down.wav");
+        gm->windSound = Clip("sounds/wind.wav");
         manager->add(*engine.classes().find("RoadManager"));
         gm->totalScoreText = Label(*canvas, "totalScoreText")->handle<engine::TextLabel>();
         gm->timeCountText = Label(*canvas, "timeCountText")->handle<engine::TextLabel>();
@@ -102,7 +122,11 @@ protected:
         o->setPosition(engine::Vec3(0, 0, z));
         bike = o->add<moto::Motorbike>();
         bike->currentSpeed = speed;
+        o->setActive(false);  // starts once its sounds are set
         crash = o->add<CollisionController>();
+        crash->collisionSound = Clip("sounds/collision.wav");
+        crash->deadSound = Clip("sounds/dead.wav");
+        o->setActive(true);
         return *bike;
     }
 
@@ -113,6 +137,7 @@ protected:
     CollisionController* crash = nullptr;
     moto::TrafficSpawner* spawner = nullptr;
     engine::SceneObject* controls = nullptr;
+    std::vector<std::string> sounds;  // the sound trace lines, "<op> <clip>"
 };
 
 }  // namespace biketest

@@ -3,6 +3,8 @@
 
 #include "bike/CameraFollow.h"
 #include "bike/WheelRotator.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/Animators.h"
 #include "moto/TrafficCar.h"
 #include "moto/VehicleAudio.h"
 #include "moto/ScorePopup.h"
@@ -18,7 +20,19 @@ protected:
     void SetUp() override {
         MakeRun();
         MakeBike(120, 10);
+        bike->object().setActive(false);
         audio = bike->object().add<moto::VehicleAudio>();
+        audio->engineClip = Clip("sounds/engine.wav");
+        // The rider's crash animation, as the bike templates have it.
+        engine::SceneObject* model = engine.activeScene()->createObject("Model", &bike->object());
+        rider = engine.activeScene()->createObject("Rider", model);
+        rider->setLocalPosition(engine::Vec3(0, 1.45f, -0.2f));
+        animator = model->add<engine::Animator>();
+        std::string error;
+        animator->setController(engine.service<engine::Animators>().controller("animators/rider.json", error));
+        EXPECT_EQ(error, "");
+        crash->deadAnimation = animator->handle<engine::Animator>();
+        bike->object().setActive(true);
         car = engine.activeScene()->createObject("Car");
         car->setTag("Traffic Car");
         car->setPosition(engine::Vec3(0, 0, 40));
@@ -29,6 +43,8 @@ protected:
     }
     engine::Vec3 Speed(float v) const { return engine::Vec3(0, 0, v); }
     moto::VehicleAudio* audio = nullptr;
+    engine::Animator* animator = nullptr;
+    engine::SceneObject* rider = nullptr;
     engine::SceneObject* car = nullptr;
     engine::SceneObject* road = nullptr;
     moto::TrafficCar* driver = nullptr;
@@ -36,8 +52,8 @@ protected:
 
 TEST_F(Crash, ASlowKnockIntoACarStopsTheCarAndTheRunGoesOn) {
     crash->OnContact(*car, Speed(29.9f));
-    EXPECT_EQ(crash->collisionPlays(), 1);
-    EXPECT_EQ(crash->deadPlays(), 0);
+    EXPECT_EQ(SoundCount("once sounds/collision.wav"), 1u);
+    EXPECT_EQ(SoundCount("once sounds/dead.wav"), 0u);
     EXPECT_FALSE(driver->enabled());
     EXPECT_FALSE(crash->crashing());
     // Exactly the dead velocity is not fatal either.
@@ -46,25 +62,34 @@ TEST_F(Crash, ASlowKnockIntoACarStopsTheCarAndTheRunGoesOn) {
     Seconds(4);
     EXPECT_FALSE(gm->ended());
     EXPECT_TRUE(bike->enabled());
+    EXPECT_FALSE(animator->getBool("Dead"));
+    EXPECT_TRUE(animator->isInState("Riding"));
 }
 
 TEST_F(Crash, AFastHitFreezesEverythingAndEndsTheRunThreeSecondsLater) {
     const float carZ = car->position().z;
     crash->OnContact(*car, Speed(30.1f));
     EXPECT_EQ(LogCount("死亡===1"), 1u);
-    EXPECT_EQ(crash->deadPlays(), 1);
-    EXPECT_EQ(crash->collisionPlays(), 2);  // the contact's, then the crash routine's
+    EXPECT_EQ(SoundCount("once sounds/dead.wav"), 1u);
+    EXPECT_EQ(SoundCount("once sounds/collision.wav"), 2u);  // the contact's, then the crash routine's
+    EXPECT_FLOAT_EQ(crash->deadSource->volume, 0.7f);
     EXPECT_EQ(crash->maxDead, 0);
     EXPECT_TRUE(gm->healthImage->activeSelf());
     EXPECT_FALSE(bike->enabled());
     EXPECT_TRUE(moto::IsFrozen(bike->object()));
     EXPECT_TRUE(moto::IsFrozen(*car));
     EXPECT_EQ(crash->trafficVehicles.size(), 1u);
-    EXPECT_EQ(audio->engineVolume(), 0);
+    ASSERT_NE(audio->engineSound(), nullptr);
+    EXPECT_EQ(audio->engineSound()->volume, 0);
+    EXPECT_TRUE(audio->engineSound()->isPlaying()) << "the engine is silenced, not stopped";
     EXPECT_FALSE(spawner->active);
     EXPECT_FALSE(controls->activeSelf());
+    EXPECT_TRUE(animator->getBool("Dead"));
 
-    Seconds(2.9);
+    Seconds(1);
+    EXPECT_TRUE(animator->isInState("Crash")) << "the rider falls during the pause";
+    EXPECT_LT(rider->localPosition().y, 1.0f);
+    Seconds(1.9);
     EXPECT_FALSE(gm->ended());
     EXPECT_EQ(car->position().z, carZ);
     Seconds(0.2);
@@ -78,11 +103,11 @@ TEST_F(Crash, AFastHitFreezesEverythingAndEndsTheRunThreeSecondsLater) {
 TEST_F(Crash, TouchingTheRoadFastIsFatalAndOtherTagsNothing) {
     engine::SceneObject* tree = engine.activeScene()->createObject("Tree");
     crash->OnContact(*tree, Speed(80));
-    EXPECT_EQ(crash->collisionPlays(), 0);
+    EXPECT_EQ(SoundCount("once sounds/collision.wav"), 0u);
     EXPECT_FALSE(crash->crashing());
     crash->OnContact(*road, Speed(35));
     EXPECT_TRUE(crash->crashing());
-    EXPECT_EQ(crash->deadPlays(), 1);
+    EXPECT_EQ(SoundCount("once sounds/dead.wav"), 1u);
     EXPECT_TRUE(driver->enabled());  // only a car that is hit stops driving itself
     EXPECT_TRUE(moto::IsFrozen(*car));
 }
@@ -92,7 +117,7 @@ TEST_F(Crash, FatalContactsDuringTheCrashPauseStartNothingMore) {
     Seconds(1);
     crash->OnContact(*road, Speed(40));
     crash->OnContact(*car, Speed(50));
-    EXPECT_EQ(crash->deadPlays(), 1);
+    EXPECT_EQ(SoundCount("once sounds/dead.wav"), 1u);
     EXPECT_EQ(LogCount("死亡===1"), 1u);
     EXPECT_EQ(LogCount("死亡===0"), 0u);
     const size_t ads = LogCount("原生");

@@ -12,6 +12,7 @@ class RunManager : public BikeTest {
 protected:
     // A run with "Coins" at `coins`, started (one frame run), and a score gate.
     void Start(int coins, float speed = 0) {
+        sounds.clear();
         prefs().setInt("Coins", coins);
         MakeRun();
         MakeBike(speed);
@@ -27,6 +28,7 @@ protected:
         for (auto* t : engine.findComponents<moto::WorldText>()) texts.push_back(t->text);
         return texts;
     }
+    bool Warning() const { return gm->audioSourceTime && gm->audioSourceTime->isPlaying(); }
     ScoreTrigger* gate = nullptr;
 };
 
@@ -51,6 +53,7 @@ TEST_F(RunManager, AGatePassedFastEnoughAwardsOnceAndPaysOneCoinPerTenPoints) {
         EXPECT_EQ(Coins(), 500 + c.coinsGained);
         EXPECT_EQ(gate->entered, c.popup != nullptr);
         EXPECT_EQ(Popups(), c.popup ? std::vector<std::string>{c.popup} : std::vector<std::string>{});
+        EXPECT_EQ(SoundCount("once sounds/wind.wav"), c.popup ? 1u : 0u);
         // Each gate awards at most once.
         gate->OnEnter(bike->object());
         EXPECT_EQ(Coins(), 500 + c.coinsGained);
@@ -83,6 +86,8 @@ TEST_F(RunManager, AwardsLogTheBalanceAndDropTheRemainder) {
     EXPECT_EQ(Coins(), 522);
     EXPECT_EQ(LogCount("原原始金币===500增加金币==229"), 1u);
     EXPECT_EQ(LogCount("最终金币==522"), 1u);
+    EXPECT_EQ(SoundCount("once sounds/wind.wav"), 1u);
+    EXPECT_FLOAT_EQ(gm->audioSourceWind->pitch, 1.7f);
 }
 
 TEST_F(RunManager, TheHudShowsTheBalanceAndTheEndPanelTheStartingOne) {
@@ -106,19 +111,21 @@ TEST_F(RunManager, TheCountdownWarnsAtNineAndEndsTheRunOnMinusOne) {
     EXPECT_EQ(gm->timeCountText->text, "29 s");
     Seconds(19);
     EXPECT_EQ(gm->timeCountText->text, "10 s");
-    EXPECT_FALSE(gm->warningPlaying());
+    EXPECT_FALSE(Warning());
     Seconds(1);
     EXPECT_EQ(gm->timeCountText->text, "9 s");
-    EXPECT_TRUE(gm->warningPlaying());
+    EXPECT_TRUE(Warning());
     Seconds(9);
     EXPECT_EQ(gm->timeCountText->text, "0 s");
     EXPECT_FALSE(gm->ended());
+    EXPECT_EQ(SoundCount("play sounds/time_down.wav"), 1u) << "started once at 9, looping since";
+    EXPECT_TRUE(gm->audioSourceTime->loop);
     const size_t adsBefore = LogCount("原生");
     Seconds(1);
     EXPECT_TRUE(gm->ended());
     EXPECT_EQ(gm->timeCountText->text, "0 s");
     EXPECT_EQ(gm->checkpointTime, -1);
-    EXPECT_FALSE(gm->warningPlaying());
+    EXPECT_FALSE(Warning());
     EXPECT_EQ(engine.time().timeScale, 0);
     EXPECT_EQ(LogCount("原生"), adsBefore + 1);
     EXPECT_TRUE(gm->finishMenu->activeSelf());
@@ -132,12 +139,12 @@ TEST_F(RunManager, ACheckpointSetsTheCountdownAndStopsTheWarning) {
     Start(0);
     Seconds(25);
     ASSERT_EQ(gm->timeCountText->text, "5 s");
-    ASSERT_TRUE(gm->warningPlaying());
+    ASSERT_TRUE(Warning());
     gm->CheckpointTime(20);
-    EXPECT_FALSE(gm->warningPlaying());
+    EXPECT_FALSE(Warning());
     Seconds(1);
     EXPECT_EQ(gm->timeCountText->text, "19 s");
-    EXPECT_FALSE(gm->warningPlaying());
+    EXPECT_FALSE(Warning());
 }
 
 TEST_F(RunManager, UntimedDriveTypesHideTheCountdownAndNeverTimeOut) {

@@ -136,4 +136,39 @@ TEST_F(AudioTest, BadSoundFilesSayWhatWasExpected) {
     EXPECT_DOUBLE_EQ(stereo->length(), 0.01);
 }
 
+// What an output is told: the voice id and the volume it is to play at.
+struct VolumeSpy : engine::SoundOutput {
+    std::vector<std::pair<uint64_t, float>>* heard;
+    explicit VolumeSpy(std::vector<std::pair<uint64_t, float>>* h) : heard(h) {}
+    void start(const engine::SoundVoice& v) override { heard->push_back({v.id, v.volume}); }
+    void change(const engine::SoundVoice& v) override { heard->push_back({v.id, v.volume}); }
+    void stop(uint64_t) override {}
+};
+
+TEST_F(AudioTest, AGroupsVolumeScalesItsPlayersAndReachesWhatPlaysNow) {
+    std::vector<std::pair<uint64_t, float>> heard;
+    engine::Audio& audio = engine().service<engine::Audio>();
+    audio.setOutput(std::make_unique<VolumeSpy>(&heard));
+    SoundPlayer* music = player("sounds/wind.wav");
+    music->group = "music";
+    music->volume = 0.8f;
+    SoundPlayer* other = player("sounds/wind.wav");
+    EXPECT_FLOAT_EQ(audio.groupVolume("music"), 1) << "a group not set yet is at full volume";
+    music->setLoop(true);
+    music->play();
+    other->play();
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_FLOAT_EQ(heard[0].second, 0.8f);
+
+    heard.clear();
+    audio.setGroupVolume("music", 0.5f);
+    ASSERT_EQ(heard.size(), 1u) << "only the group's player is told";
+    EXPECT_FLOAT_EQ(heard[0].second, 0.4f);
+    music->playOnce(clip("sounds/beep.wav"), 0.5f);
+    EXPECT_FLOAT_EQ(heard.back().second, 0.2f);
+    audio.setGroupVolume("music", 7);
+    EXPECT_FLOAT_EQ(music->heardVolume(), 0.8f) << "a group's volume is kept within 0 and 1";
+    audio.setOutput(nullptr);
+}
+
 }  // namespace

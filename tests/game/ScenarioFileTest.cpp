@@ -57,6 +57,7 @@ TEST(ScenarioFile, MalformedFilesNameThePlaceAndWhatWasExpected) {
          "s.json: steps[0].call.arg: expected one argument: an integer, a number or a text"},
         {R"({"steps": [{"call": {"object": "A"}}]})", "s.json: steps[0].call.method: expected a registered method name"},
         {R"({"steps": [{"quit": false}]})", "s.json: steps[0].quit: expected true"},
+        {R"({"steps": [{"bot": "on"}]})", "s.json: steps[0].bot: expected true (the bot plays) or false (it stops)"},
         {R"({"steps": [{"snapshot": "../menu"}]})",
          "s.json: steps[0].snapshot: expected a picture name of letters, digits, \"-\", \"_\" and \".\""},
         {"{\"steps\": [\n  {\"wait\": 1},\n]}", "s.json: line 3, column 1: malformed JSON"},
@@ -82,7 +83,7 @@ TEST(ScenarioFile, ReadsEveryStepAndTheSetUp) {
           {"mouse": {"button": "down", "x": 10, "y": 20}}, {"key": "E"}, {"tilt": [0.11, 0, 0]},
           {"button": "Cancel"}, {"axis": {"Horizontal": 1.0}},
           {"call": {"object": "VivoManager", "component": "VivoRpkSDK", "method": "rewardAddCoin", "arg": 30}},
-          {"advance_clock": 3600}, {"dump": "label"}, {"snapshot": "menu-1"}, {"quit": true}]})",
+          {"advance_clock": 3600}, {"dump": "label"}, {"snapshot": "menu-1"}, {"bot": true}, {"quit": true}]})",
                                 "s.json", error);
     ASSERT_TRUE(sc) << error;
     EXPECT_EQ(sc->device, "assets/devices/oppo.json");
@@ -90,11 +91,11 @@ TEST(ScenarioFile, ReadsEveryStepAndTheSetUp) {
     EXPECT_EQ(sc->fps, 30);
     EXPECT_EQ(sc->boot, "consent");
     ASSERT_EQ(sc->prefs.size(), 3u);
-    ASSERT_EQ(sc->steps.size(), 18u);
+    ASSERT_EQ(sc->steps.size(), 19u);
     using K = Step::Kind;
     const K kinds[] = {K::Wait,  K::WaitFrames, K::WaitFor, K::WaitFor, K::Click, K::Toggle,
                        K::Touch, K::Drag,       K::Mouse,   K::Key,     K::Tilt,  K::Button,
-                       K::Axis,  K::Call,       K::AdvanceClock, K::Dump, K::Snapshot, K::Quit};
+                       K::Axis,  K::Call,       K::AdvanceClock, K::Dump, K::Snapshot, K::Bot, K::Quit};
     for (size_t i = 0; i < sc->steps.size(); ++i) EXPECT_EQ(sc->steps[i].kind, kinds[i]) << i;
     EXPECT_EQ(sc->steps[2].seconds, 30);
     EXPECT_EQ(sc->steps[3].seconds, kDefaultWaitTimeout);
@@ -104,6 +105,7 @@ TEST(ScenarioFile, ReadsEveryStepAndTheSetUp) {
     EXPECT_EQ(sc->steps[13].arg, 30);
     EXPECT_EQ(sc->steps[4].place, "steps[4]");
     EXPECT_EQ(sc->steps[16].name, "menu-1");
+    EXPECT_TRUE(sc->steps[17].on);
 }
 
 TEST(CommandLine, BadArgumentsSayWhatIsWrong) {

@@ -1,0 +1,125 @@
+#include "engine/physics/ConvexSweep.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+// A capsule or sphere as a segment with a radius, in world space.
+struct RoundSegment {
+    btVector3 a, b;
+    btScalar radius;
+};
+
+bool AsRoundSegment(const btConvexShape& shape, const btTransform& pose, RoundSegment& out) {
+    if (shape.getLocalScaling() != btVector3(1, 1, 1)) return false;
+    if (shape.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        out = {pose.getOrigin(), pose.getOrigin(), static_cast<const btSphereShape&>(shape).getRadius()};
+        return true;
+    }
+    if (shape.getShapeType() != CAPSULE_SHAPE_PROXYTYPE) return false;
+    const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+    const btVector3 half = pose.getBasis().getColumn(capsule.getUpAxis()) * capsule.getHalfHeight();
+    out = {pose.getOrigin() + half, pose.getOrigin() - half, capsule.getRadius()};
+    return true;
+}
+
+// The exact sweep of a round segment moving by `motion` against the face of a box
+// it stays in front of: while every point of the swept segment lies within the face's
+// flat part (Bullet rounds a box's edges by its margin), the distance to the box is
+// the distance to the face's plane, which changes linearly along the sweep. False
+// when the sweep leaves that region (edges and corners go to the general cast).
+// Otherwise `hit` is set when the sweep meets the face within `motion`.
+bool SweepBoxFace(const RoundSegment& s, const btVector3& motion, const btBoxShape& box, const btTransform& pose,
+                  btScalar& fraction, btVector3& normal, btVector3& point, bool& hit) {
+    if (box.getLocalScaling() != btVector3(1, 1, 1)) return false;
+    const btTransform inv = pose.inverse();
+    const btVector3 a = inv(s.a), b = inv(s.b);
+    const btVector3 m = pose.getBasis().transpose() * motion;
+    const btVector3 core = box.getHalfExtentsWithoutMargin();
+    const btVector3 full = box.getHalfExtentsWithMargin();
+    const btVector3 mid = (a + b) * 0.5f;
+    // The face the segment is in front of: the axis it stands out most along.
+    int k = 0;
+    btScalar best = -BT_LARGE_FLOAT;
+    for (int i = 0; i < 3; ++i)
+        if (const btScalar out = std::abs(mid[i]) - full[i]; out > best) best = out, k = i;
+    const btScalar side = mid[k] < 0 ? -1 : 1;
+    if (side * a[k] < full[k] || side * b[k] < full[k]) return false;  // a cap centre inside the box
+    for (int j = 0; j < 3; ++j) {
+        if (j == k) continue;
+        const btScalar lo = std::min({a[j], b[j], a[j] + m[j], b[j] + m[j]});
+        const btScalar hi = std::max({a[j], b[j], a[j] + m[j], b[j] + m[j]});
+        if (lo < -core[j] || hi > core[j]) return false;
+    }
+    hit = false;
+    const btScalar closing = -side * m[k];  // how fast the gap shrinks over the sweep
+    if (!(closing > SIMD_EPSILON)) return true;  // parallel or moving away
+    const btVector3& nearer = side * a[k] < side * b[k] ? a : b;
+    const btScalar gap = side * nearer[k] - full[k] - s.radius;
+    const btScalar t = std::max<btScalar>(0, gap / closing);
+    if (t > 1) return true;
+    btVector3 n(0, 0, 0);
+    n[k] = side;
+    fraction = t;
+    normal = pose.getBasis() * n;
+    point = pose(nearer + m * t - n * s.radius);
+    hit = true;
+    return true;
+}
+
+struct Candidates : btBroadphaseAabbCallback {
+    Candidates(const btConvexShape& shape, const btTransform& from, const btTransform& to, SweepHit& hit,
+               btVector3 lo, btVector3 hi)
+        : shape(shape), from(from), to(to), hit(hit), lo(lo), hi(hi) {
+        round = AsRoundSegment(shape, from, segment);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        // The broadphase keeps enlarged bounds; the proxy has the exact ones.
+        if (!TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) return true;
+        auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!hit.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
+        const btCollisionShape* other = co->getCollisionShape();
+        if (round && other->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            btScalar fraction = 0;
+            btVector3 normal, point;
+            bool met = false;
+            if (SweepBoxFace(segment, to.getOrigin() - from.getOrigin(), static_cast<const btBoxShape&>(*other),
+                             co->getWorldTransform(), fraction, normal, point, met)) {
+                if (met && fraction < hit.m_closestHitFraction) {
+                    btCollisionWorld::LocalConvexResult r(co, nullptr, normal, point, fraction);
+                    hit.addSingleResult(r, true);
+                }
+                return true;
+            }
+        }
+        btCollisionWorld::objectQuerySingle(&shape, from, to, co, other, co->getWorldTransform(), hit, 0);
+        return true;
+    }
+
+    const btConvexShape& shape;
+    const btTransform& from;
+    const btTransform& to;
+    SweepHit& hit;
+    btVector3 lo, hi;
+    RoundSegment segment{};
+    bool round = false;
+};
+
+}  // namespace
+
+void SweepConvex(btBroadphaseInterface& broadphase, const btConvexShape& shape, const btTransform& from,
+                 const btTransform& to, SweepHit& hit) {
+    btVector3 lo, hi, lo2, hi2;
+    shape.getAabb(from, lo, hi);
+    shape.getAabb(to, lo2, hi2);
+    lo.setMin(lo2);
+    hi.setMax(hi2);
+    Candidates candidates(shape, from, to, hit, lo, hi);
+    broadphase.aabbTest(lo, hi, candidates);
+}
+
+}  // namespace engine

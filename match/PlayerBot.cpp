@@ -1,0 +1,200 @@
+#include "match/PlayerBot.h"
+#include "engine/core/ClassRegistry.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
+#include "engine/json/Json.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "framework/CharacterMotor.h"
+#include "framework/PlayerInput.h"
+#include "framework/PlayerShooting.h"
+#include "framework/Shooter.h"
+#include "framework/ThirdPersonCamera.h"
+#include "framework/ZoneSource.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+constexpr double kProgressPeriod = 1;   // seconds between headway checks
+constexpr float kMinProgress = 0.5f;    // metres per check while walking
+constexpr double kSidestepTime = 1.5;   // seconds
+}  // namespace
+
+void PlayerBot::Describe(engine::ClassBuilder<PlayerBot>& c) {
+    c.field("eyeHeight", &PlayerBot::eyeHeight)
+        .field("aimHeight", &PlayerBot::aimHeight)
+        .field("zoneMargin", &PlayerBot::zoneMargin)
+        .field("arriveDistance", &PlayerBot::arriveDistance);
+}
+
+void PlayerBot::HandOver(engine::Engine& engine, bool on) {
+    engine::Scene& kept = engine.keptScene();
+    PlayerBot* bot = nullptr;
+    for (size_t i = 0; !bot && i < kept.rootCount(); ++i) bot = kept.root(i)->get<PlayerBot>();
+    if (on && !bot) {
+        engine::SceneObject* o = kept.createObject("PlayerBot");
+        o->add<PlayerBot>();
+    } else if (!on && bot) {
+        bot->setEnabled(false);
+        bot->object().destroy();
+    }
+    engine.log().infof("bot {}", on ? "on" : "off");
+}
+
+engine::Vec3 PlayerBot::Eye(const CharacterMotor& c, float height) const {
+    return c.object().position() + engine::Vec3(0, height, 0);
+}
+
+CharacterMotor* PlayerBot::FindPlayer() const {
+    engine::SceneObject* o = engine().findWithTag("Player");
+    return o ? o->get<CharacterMotor>() : nullptr;
+}
+
+void PlayerBot::onFrame() {
+    CharacterMotor* player = FindPlayer();
+    // Only a living character standing in the match is the bot's to play; the
+    // descent plays itself.
+    if (!player || player->isDead || player->isFreefall || player->isParachute || !player->isGrounded) {
+        if (player) Stick(*player, engine::Vec3(0));
+        SetState("idle");
+        return;
+    }
+    Shooter* gun = player->object().get<Shooter>();
+    if (CharacterMotor* enemy = gun ? VisibleEnemy(*player, *gun) : nullptr) {
+        Fight(*player, gun, *enemy);
+        return;
+    }
+    const engine::Vec3 at = player->object().position();
+    if (ZoneSource* zone = Zone(*player); zone && zone->ZoneActive()) {
+        const engine::Vec2 centre = zone->ZoneCentre();
+        const engine::Vec3 toCentre(centre.x - at.x, 0, centre.y - at.z);
+        if (glm::length(toCentre) > zone->ZoneRadius() * zoneMargin) {
+            SetState("zone");
+            Walk(*player, toCentre);
+            return;
+        }
+    }
+    if (CharacterMotor* enemy = NearestEnemy(*player)) {
+        SetState("seek");
+        Walk(*player, enemy->object().position() - at);
+        return;
+    }
+    SetState("idle");
+    Stick(*player, engine::Vec3(0));
+}
+
+void PlayerBot::onDisabled() {
+    if (CharacterMotor* player = FindPlayer()) Stick(*player, engine::Vec3(0));
+}
+
+ZoneSource* PlayerBot::Zone(const CharacterMotor& player) const {
+    engine::SceneObject* holder = player.circleMgr.get();
+    for (size_t i = 0; holder && i < holder->componentCount(); ++i)
+        if (auto* zone = dynamic_cast<ZoneSource*>(holder->component(i))) return zone;
+    return nullptr;
+}
+
+CharacterMotor* PlayerBot::NearestEnemy(const CharacterMotor& player) const {
+    CharacterMotor* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (engine::SceneObject* o : engine().findAllWithTag(kEnemyTag)) {
+        CharacterMotor* m = o->get<CharacterMotor>();
+        if (!m || m->isDead) continue;
+        const float d = glm::distance(o->position(), player.object().position());
+        if (d < bestDistance) best = m, bestDistance = d;
+    }
+    return best;
+}
+
+bool PlayerBot::InSight(const CharacterMotor& player, const CharacterMotor& enemy) const {
+    const engine::Vec3 from = Eye(player, eyeHeight);
+    const engine::Vec3 to = Eye(enemy, aimHeight);
+    engine::QueryFilter filter;
+    filter.skip = player.object().get<engine::Rigidbody>();
+    auto& world = engine().service<engine::Physics>().worldOf(player.object());
+    for (const engine::RaycastHit& h : world.raycastAll(from, to - from, glm::distance(from, to) + 0.5f, filter)) {
+        engine::SceneObject* o = h.object();
+        if (!o || o == &player.object() || o->isDescendantOf(&player.object())) continue;
+        return o->getInParents<CharacterMotor>() == &enemy;
+    }
+    return false;
+}
+
+CharacterMotor* PlayerBot::VisibleEnemy(CharacterMotor& player, const Shooter& gun) const {
+    CharacterMotor* best = nullptr;
+    float bestDistance = gun.Range();
+    for (engine::SceneObject* o : engine().findAllWithTag(kEnemyTag)) {
+        CharacterMotor* m = o->get<CharacterMotor>();
+        if (!m || m->isDead) continue;
+        const float d = glm::distance(Eye(player, eyeHeight), Eye(*m, aimHeight));
+        if (d < bestDistance && InSight(player, *m)) best = m, bestDistance = d;
+    }
+    return best;
+}
+
+void PlayerBot::Fight(CharacterMotor& player, Shooter* gun, CharacterMotor& enemy) {
+    SetState("fight", &enemy);
+    Stick(player, engine::Vec3(0));
+    const engine::Vec3 from = Eye(player, eyeHeight);
+    const engine::Vec3 aim = Eye(enemy, aimHeight) - from;
+    const float yaw = glm::degrees(std::atan2(aim.x, aim.z));
+    player.object().setEuler(engine::Vec3(0, yaw, 0));
+    if (PlayerInput* input = player.object().get<PlayerInput>())
+        if (ThirdPersonCamera* cam = input->camera()) cam->horizontalAngle = yaw;
+    const PlayerShooting* trigger = player.object().get<PlayerShooting>();
+    if (!trigger || trigger->CanShoot()) gun->Fire(from, aim);
+}
+
+void PlayerBot::Walk(CharacterMotor& player, engine::Vec3 towards) {
+    towards.y = 0;
+    const float distance = glm::length(towards);
+    if (distance < arriveDistance) {
+        Stick(player, engine::Vec3(0));
+        return;
+    }
+    const double now = engine().time().time;
+    const engine::Vec3 at = player.object().position();
+    if (state_ != walkedIn_) {  // a new walk: headway counts from here
+        walkedIn_ = state_;
+        lastPlace_ = at;
+        progressCheckAt_ = now + kProgressPeriod;
+    }
+    if (now >= progressCheckAt_) {
+        if (glm::distance(at, lastPlace_) < kMinProgress && now >= sidestepUntil_) {
+            // Round an obstacle on one side; after a few tries that side is given up.
+            sidestepUntil_ = now + kSidestepTime;
+            if (++sidesteps_ % 3 == 0) sidestepSign_ = -sidestepSign_;
+        }
+        lastPlace_ = at;
+        progressCheckAt_ = now + kProgressPeriod;
+    }
+    engine::Vec3 dir = towards / distance;
+    if (now < sidestepUntil_) dir = glm::normalize(dir + sidestepSign_ * 1.5f * engine::Vec3(dir.z, 0, -dir.x));
+    Stick(player, dir);
+}
+
+void PlayerBot::Stick(CharacterMotor& player, engine::Vec3 worldDirection) {
+    // The stick is read relative to the camera's heading (see PlayerInput).
+    PlayerInput* input = player.object().get<PlayerInput>();
+    if (!input) return;
+    const ThirdPersonCamera* cam = input->camera();
+    const float yaw = cam ? cam->horizontalAngle : 0;
+    const engine::Quat heading = engine::QuatFromEuler(engine::Vec3(0, yaw, 0));
+    const engine::Vec3 forward = heading * engine::Vec3(0, 0, 1), right = heading * engine::Vec3(1, 0, 0);
+    engine().input().setAxis(input->horizontalAxis, glm::dot(worldDirection, right));
+    engine().input().setAxis(input->verticalAxis, glm::dot(worldDirection, forward));
+}
+
+void PlayerBot::SetState(const std::string& state, const CharacterMotor* target) {
+    const std::string targetPath = target ? target->object().path() : "";
+    if (state == state_ && targetPath == target_) return;
+    walkedIn_.clear();
+    state_ = state;
+    target_ = targetPath;
+    engine::Json line{{"kind", "bot"}, {"state", state}};
+    if (target) line["target"] = targetPath;
+    engine().trace(line);
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The player played by the program, for headless runs: once the player character
+// stands in the match it fights and stays in the safe zone. Every frame it
+//   - looks for the nearest living enemy (tag "AI") within its gun's range and in
+//     sight (a ray from its eyes reaches the enemy first), turns to it and fires;
+//   - otherwise walks: towards the zone's centre when it is near or past the edge
+//     (read from the safe zone the player's motor uses), else towards the nearest
+//     enemy; a character that makes no headway steps aside for a moment.
+// It walks through the mobile input layer's stick axes, as a finger would, and lets
+// go of them when switched off, when the player dies or when there is no player.
+// The bot lives in the scene that survives loads, so one bot plays every match it
+// meets until it is taken away.
+//
+// Trace lines: {"kind": "bot", "state": "fight" | "zone" | "seek" | "idle",
+// "target": the enemy's path (fight only)} whenever its state changes.
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+
+#include <string>
+
+class CharacterMotor;
+class Shooter;
+class ZoneSource;
+namespace engine {
+class Engine;
+}
+
+class PlayerBot : public engine::Component {
+public:
+    static constexpr const char* kEnemyTag = "AI";
+    float eyeHeight = 1.5f;     // metres above the feet the bot looks and fires from
+    float aimHeight = 1.1f;     // metres above an enemy's feet it aims at
+    float zoneMargin = 0.75f;   // heads for the centre beyond this share of the radius
+    float arriveDistance = 3;   // metres: close enough to stop walking
+
+    static void Describe(engine::ClassBuilder<PlayerBot>& c);
+
+    // Hands the player to the bot (on: made, once, in the scene that survives loads)
+    // or takes it back (off: the bot is destroyed and the stick let go).
+    static void HandOver(engine::Engine& engine, bool on);
+
+    const std::string& state() const { return state_; }
+
+protected:
+    void onFrame() override;
+    void onDisabled() override;
+
+private:
+    CharacterMotor* FindPlayer() const;
+    CharacterMotor* VisibleEnemy(CharacterMotor& player, const Shooter& gun) const;
+    CharacterMotor* NearestEnemy(const CharacterMotor& player) const;
+    bool InSight(const CharacterMotor& player, const CharacterMotor& enemy) const;
+    ZoneSource* Zone(const CharacterMotor& player) const;
+    void Fight(CharacterMotor& player, Shooter* gun, CharacterMotor& enemy);
+    void Walk(CharacterMotor& player, engine::Vec3 towards);
+    void Stick(CharacterMotor& player, engine::Vec3 worldDirection);
+    void SetState(const std::string& state, const CharacterMotor* target = nullptr);
+    engine::Vec3 Eye(const CharacterMotor& c, float height) const;
+
+    std::string state_;
+    std::string target_;  // the path of the enemy fought, while fighting
+    std::string walkedIn_;  // the state of the walk whose headway is measured
+    engine::Vec3 lastPlace_{0};
+    double progressCheckAt_ = 0;
+    double sidestepUntil_ = 0;
+    float sidestepSign_ = 1;
+    int sidesteps_ = 0;
+};

@@ -1,0 +1,122 @@
+#!/usr/bin/env python3
+"""Writes the motorbike mode's sound clips (assets/sounds/*.wav), synthesised here so
+that no recorded file is needed. Run it again after changing a recipe; the output is
+the same on every run (fixed random seeds).
+
+    python3 scripts/make-sounds.py
+
+Clips are 16-bit mono PCM at 22050 Hz. A looping clip holds a whole number of its
+waveform's periods, so the loop has no click at the seam.
+"""
+import math
+import random
+import struct
+import wave
+from pathlib import Path
+
+RATE = 22050
+OUT = Path(__file__).resolve().parent.parent / "assets" / "sounds"
+
+
+def write(name, samples):
+    OUT.mkdir(parents=True, exist_ok=True)
+    peak = max(1e-9, max(abs(s) for s in samples))
+    scale = 0.9 * 32767 / peak
+    with wave.open(str(OUT / name), "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(b"".join(struct.pack("<h", int(round(s * scale))) for s in samples))
+
+
+def envelope(i, n, attack, release):
+    """Linear fade in over `attack` and out over `release` samples."""
+    a = min(1.0, i / attack) if attack else 1.0
+    r = min(1.0, (n - i) / release) if release else 1.0
+    return a * r
+
+
+def lowpass(samples, k):
+    """One-pole low-pass; k in (0, 1], smaller is darker."""
+    out, y = [], 0.0
+    for s in samples:
+        y += k * (s - y)
+        out.append(y)
+    return out
+
+
+def engine_loop():
+    # A four-stroke buzz at 90 Hz: a few harmonics with a firing pulse. 0.5 s holds
+    # exactly 45 periods; the pitch is raised by the player as the bike speeds up.
+    base, n = 90, RATE // 2
+    out = []
+    for i in range(n):
+        t = i / RATE
+        ph = 2 * math.pi * base * t
+        pulse = max(0.0, math.sin(ph)) ** 6
+        out.append(0.6 * math.sin(ph) + 0.3 * math.sin(2 * ph) + 0.15 * math.sin(3 * ph) + 0.5 * pulse)
+    return out
+
+
+def noise_burst(seconds, seed, k, decay):
+    rnd = random.Random(seed)
+    n = int(RATE * seconds)
+    raw = [rnd.uniform(-1, 1) for _ in range(n)]
+    return [s * math.exp(-decay * i / RATE) * envelope(i, n, 40, 200) for i, s in enumerate(lowpass(raw, k))]
+
+
+def collision():
+    # A short thud: dark noise and a falling low tone.
+    thump = noise_burst(0.25, 1, 0.25, 14)
+    n = len(thump)
+    return [s + 0.6 * math.sin(2 * math.pi * (120 - 200 * i / RATE) * i / RATE) * math.exp(-18 * i / RATE)
+            for i, s in enumerate(thump)][:n]
+
+
+def dead():
+    # The crash: a long crunch of noise over a falling tone.
+    crunch = noise_burst(0.8, 2, 0.5, 4)
+    out, phase = [], 0.0
+    for i, s in enumerate(crunch):
+        phase += 2 * math.pi * (220 - 180 * i / len(crunch)) / RATE
+        out.append(s + 0.4 * math.sin(phase) * math.exp(-3 * i / RATE))
+    return out
+
+
+def time_down():
+    # The countdown warning, looped: a 0.12 s beep at 880 Hz and silence, 0.5 s.
+    n, beep = RATE // 2, int(RATE * 0.12)
+    return [math.sin(2 * math.pi * 880 * i / RATE) * envelope(i, beep, 60, 300) if i < beep else 0.0
+            for i in range(n)]
+
+
+def wind():
+    # The award whoosh: bright noise swelling and fading.
+    rnd = random.Random(3)
+    n = int(RATE * 0.4)
+    raw = lowpass([rnd.uniform(-1, 1) for _ in range(n)], 0.6)
+    return [s * math.sin(math.pi * i / n) ** 2 for i, s in enumerate(raw)]
+
+
+def music():
+    # A calm loop of 4 s for the menu and the run: an arpeggio over a bass note,
+    # each note a whole number of samples, the loop a whole number of beats.
+    notes = [220.0, 277.18, 329.63, 440.0, 329.63, 277.18, 246.94, 293.66]
+    beat = RATE // 2
+    out = []
+    for k, f in enumerate(notes):
+        bass = notes[0] / 2 if k < 4 else 246.94 / 2
+        for i in range(beat):
+            t = (k * beat + i) / RATE
+            env = math.exp(-4 * i / RATE) * envelope(i, beat, 80, 400)
+            out.append(0.5 * math.sin(2 * math.pi * f * t) * env + 0.25 * math.sin(2 * math.pi * bass * t))
+    return out
+
+
+if __name__ == "__main__":
+    write("engine.wav", engine_loop())
+    write("collision.wav", collision())
+    write("dead.wav", dead())
+    write("time_down.wav", time_down())
+    write("wind.wav", wind())
+    write("music.wav", music())

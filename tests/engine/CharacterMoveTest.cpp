@@ -1,0 +1,239 @@
+// Characters moved through the 3D physics world by sweep and slide: standing on and
+// walking over floors, sliding along walls and other characters, slopes, layers,
+// and the bodies that cannot be moved so.
+#include "tests/engine/TempAssets.h"
+
+#include "engine/core/Engine.h"
+#include "engine/physics/CharacterMove.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using engine::BoxCollider;
+using engine::CapsuleCollider;
+using engine::CharacterMoveResult;
+using engine::Rigidbody;
+using engine::SceneObject;
+using engine::Vec3;
+
+constexpr float kSkin = engine::CharacterMove{}.skin;
+
+class CharacterMoveTest : public ::testing::Test {
+public:
+    CharacterMoveTest() : engine_(assets.dir()) {
+        engine_.log().setStderr(false);
+        engine::RegisterPhysicsClasses(engine_.classes());
+        engine_.createScene("Characters");
+        // A 40 x 2 x 40 m floor whose top is at y = 0.
+        SceneObject* g = object("Ground", Vec3(0, -1, 0));
+        g->add<BoxCollider>()->setSize(Vec3(40, 2, 40));
+    }
+
+    engine::PhysicsWorld& world() { return engine_.service<engine::Physics>().world(*engine_.activeScene()); }
+    SceneObject* object(const std::string& name, Vec3 at) {
+        SceneObject* o = engine_.activeScene()->createObject(name);
+        o->setPosition(at);
+        return o;
+    }
+    // A kinematic capsule of radius 0.4 and 1.8 m, its centre at `at`.
+    Rigidbody* character(const std::string& name, Vec3 at) {
+        SceneObject* o = object(name, at);
+        auto* c = o->add<CapsuleCollider>();
+        c->setRadius(0.4f);
+        c->setHeight(1.8f);
+        auto* b = o->add<Rigidbody>();
+        b->setKinematic(true);
+        return b;
+    }
+    SceneObject* box(const std::string& name, Vec3 at, Vec3 size, engine::Quat rot = engine::Quat(1, 0, 0, 0)) {
+        SceneObject* o = object(name, at);
+        o->setRotation(rot);
+        o->add<BoxCollider>()->setSize(size);
+        return o;
+    }
+    std::string lastError() {
+        for (auto it = engine_.log().lines().rbegin(); it != engine_.log().lines().rend(); ++it)
+            if (it->level == engine::LogLevel::Error) return it->text;
+        return "";
+    }
+
+    coretest::TempAssets assets;
+
+protected:
+    engine::Engine engine_;
+};
+
+TEST_F(CharacterMoveTest, AFallingCharacterStopsJustAboveTheFloorAndThenWalksLevelOverIt) {
+    Rigidbody* hero = character("Hero", Vec3(0, 1.0f, 0));
+    CharacterMoveResult fall = world().moveCharacter(*hero, Vec3(0, -0.5f, 0));
+    EXPECT_TRUE(fall.grounded);
+    EXPECT_EQ(fall.hits, 1);
+    EXPECT_EQ(&fall.lastHit->object(), engine_.activeScene()->findActive("Ground"));
+    EXPECT_NEAR(fall.position.y, 0.9f + kSkin, 1e-3f);
+    EXPECT_NEAR(fall.groundNormal.y, 1.0f, 1e-4f);
+
+    // Walking with a little gravity in it, as a character does every step: the
+    // slide along the floor keeps the whole level motion.
+    Vec3 at = fall.position;
+    for (int i = 0; i < 50; ++i) {
+        CharacterMoveResult step = world().moveCharacter(*hero, Vec3(0.07f, -0.004f, 0.0f));
+        EXPECT_TRUE(step.grounded) << "step " << i;
+        at = step.position;
+    }
+    EXPECT_NEAR(at.x, 3.5f, 1e-3f);
+    EXPECT_NEAR(at.y, 0.9f + kSkin, 1e-3f);
+    EXPECT_EQ(hero->object().position(), at);
+
+    // Nothing under it: it moves the whole way and is not grounded.
+    CharacterMoveResult up = world().moveCharacter(*hero, Vec3(0, 1, 0));
+    EXPECT_FALSE(up.grounded);
+    EXPECT_EQ(up.hits, 0);
+    EXPECT_NEAR(up.moved.y, 1.0f, 1e-5f);
+}
+
+TEST_F(CharacterMoveTest, AWallStopsTheMotionIntoItAndTheRestSlidesAlongIt) {
+    box("Wall", Vec3(2, 1.5f, 0), Vec3(1, 3, 20));  // its face at x = 1.5
+    Rigidbody* hero = character("Hero", Vec3(0, 0.9f + kSkin, 0));
+    CharacterMoveResult r = world().moveCharacter(*hero, Vec3(3, 0, 2));
+    EXPECT_EQ(r.hits, 1);
+    EXPECT_FALSE(r.grounded);
+    EXPECT_NEAR(r.position.x, 1.5f - 0.4f - kSkin, 2e-3f);
+    EXPECT_NEAR(r.position.z, 2.0f, 1e-3f) << "the part along the wall is kept";
+    EXPECT_NEAR(r.position.y, 0.9f + kSkin, 1e-4f);
+
+    // Straight into it: no further.
+    CharacterMoveResult again = world().moveCharacter(*hero, Vec3(1, 0, 0));
+    EXPECT_NEAR(again.position.x, r.position.x, 2e-3f);
+}
+
+TEST_F(CharacterMoveTest, ACharacterSlidesRoundAnotherWithoutClimbingIt) {
+    Rigidbody* other = character("Other", Vec3(2, 0.9f + kSkin, 0.3f));
+    Rigidbody* hero = character("Hero", Vec3(0, 0.9f + kSkin, 0));
+    Vec3 at = hero->object().position();
+    int touched = 0;
+    for (int i = 0; i < 60; ++i) {
+        CharacterMoveResult r = world().moveCharacter(*hero, Vec3(0.07f, -0.004f, 0));
+        touched += r.moved.x < 0.069f;  // part of the step went into the slide
+        at = r.position;
+        // Never inside the other one.
+        const Vec3 apart = at - other->object().position();
+        EXPECT_GE(std::hypot(apart.x, apart.z), 0.8f - 1e-3f) << "step " << i;
+    }
+    EXPECT_GT(touched, 0);
+    EXPECT_NEAR(at.y, 0.9f + kSkin, 2e-3f) << "the slide stays level";
+    EXPECT_GE(at.y, 0.9f) << "and above the floor";
+    EXPECT_LT(at.z, -0.1f) << "pushed aside, away from the other's centre";
+    EXPECT_GT(at.x, 3.0f) << "and past it";
+}
+
+TEST_F(CharacterMoveTest, ACharacterLeftCloserThanTheSkinToAnotherStillSlidesAlongIt) {
+    // The other stepped up to within a millimetre, a little ahead and to the side
+    // (its move came after this one's), as happens when two walk into each other;
+    // far from the origin, where single precision makes the sweep's normal waver.
+    const Vec3 place(-44.4294f, 0, 84.8922f);
+    box("Floor", place + Vec3(0, -1, 0), Vec3(10, 2, 10));
+    Rigidbody* other = character("Other", place + Vec3(-0.2115f, 0.902f, 0.7724f));
+    Rigidbody* hero = character("Hero", place + Vec3(0, 0.901f, 0));
+    engine_.frame(0.02);
+    const Vec3 start = hero->object().position();
+    Vec3 at = start;
+    for (int i = 0; i < 10; ++i) at = world().moveCharacter(*hero, Vec3(-0.00034f, -0.004f, 0.07f)).position;
+    EXPECT_GT(glm::length(at - start), 0.2f) << "it slid on round the other";
+    const Vec3 apart = at - other->object().position();
+    EXPECT_GE(std::hypot(apart.x, apart.z), 0.8f);
+}
+
+TEST_F(CharacterMoveTest, AMoveSeesCharactersMovedBeforeItInTheSameStep) {
+    Rigidbody* first = character("First", Vec3(0, 0.9f + kSkin, 5));
+    Rigidbody* second = character("Second", Vec3(2, 0.9f + kSkin, 0));
+    engine_.frame(0.02);
+    // First steps into the path of second; no world step between the two moves.
+    world().moveCharacter(*first, Vec3(0, 0, -5));
+    CharacterMoveResult r = world().moveCharacter(*second, Vec3(-3, 0, 0));
+    EXPECT_EQ(&r.lastHit->object(), &first->object());
+    EXPECT_NEAR(r.position.x, 0.8f + kSkin, 2e-3f);
+}
+
+TEST_F(CharacterMoveTest, SlopesUpToTheLimitAreFloorsAndSteeperOnesAreWalls) {
+    struct Case {
+        float degrees;
+        bool climbs;
+    };
+    for (Case c : {Case{30, true}, Case{60, false}}) {
+        SCOPED_TRACE(c.degrees);
+        engine_.createScene("Characters");
+        object("Ground", Vec3(0, -1, 0))->add<BoxCollider>()->setSize(Vec3(40, 2, 40));
+        // A ramp rising towards +x, its foot at x = 1.
+        const float a = glm::radians(c.degrees);
+        const Vec3 half(5, 0.5f, 5);
+        const Vec3 centre(1 + half.x * std::cos(a) + half.y * std::sin(a), half.x * std::sin(a) - half.y * std::cos(a), 0);
+        box("Ramp", centre, half * 2.0f, glm::angleAxis(a, Vec3(0, 0, 1)));
+        Rigidbody* hero = character("Hero", Vec3(0, 0.9f + kSkin, 0));
+        engine_.frame(0.02);
+        Vec3 at(0);
+        bool onRamp = false;
+        for (int i = 0; i < 40; ++i) {
+            CharacterMoveResult r = world().moveCharacter(*hero, Vec3(0.07f, -0.004f, 0));
+            onRamp = onRamp || (r.grounded && r.groundNormal.y < 0.99f);
+            at = r.position;
+        }
+        if (c.climbs) {
+            EXPECT_TRUE(onRamp);
+            EXPECT_GT(at.y, 1.2f);
+        } else {
+            EXPECT_FALSE(onRamp);
+            EXPECT_LT(at.y, 0.95f);
+            EXPECT_LT(at.x, 1.0f);
+        }
+    }
+}
+
+TEST_F(CharacterMoveTest, LayersThatDoNotCollideAreWalkedThrough) {
+    SceneObject* wall = box("Wall", Vec3(2, 1.5f, 0), Vec3(1, 3, 20));
+    Rigidbody* hero = character("Hero", Vec3(0, 0.9f + kSkin, 0));
+    wall->setLayer(4);
+    hero->object().setLayer(5);
+    world().setLayersCollide(4, 5, false);
+    engine_.frame(0.02);
+    EXPECT_NEAR(world().moveCharacter(*hero, Vec3(4, 0, 0)).position.x, 4.0f, 1e-4f);
+    world().setLayersCollide(4, 5, true);
+    engine::CharacterMove ignoreFour;
+    ignoreFour.layerMask = ~(1u << 4);
+    EXPECT_NEAR(world().moveCharacter(*hero, Vec3(-4, 0, 0), ignoreFour).position.x, 0.0f, 1e-4f);
+    EXPECT_LT(world().moveCharacter(*hero, Vec3(4, 0, 0)).position.x, 1.2f);
+}
+
+TEST_F(CharacterMoveTest, ABodyThatCannotBeMovedSoStaysAndIsNamedInTheLog) {
+    struct Case {
+        const char* what;
+        void (*spoil)(Rigidbody&);
+    };
+    const Case cases[] = {
+        {"dynamic", [](Rigidbody& b) { b.setKinematic(false); }},
+        {"out of the world", [](Rigidbody& b) { b.object().setActive(false); }},
+        {"two colliders", [](Rigidbody& b) { b.object().add<BoxCollider>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rigidbody* hero = character(std::string("Hero ") + c.what, Vec3(0, 3, 0));
+        c.spoil(*hero);
+        engine_.log().clearLines();
+        CharacterMoveResult r = world().moveCharacter(*hero, Vec3(1, 0, 0));
+        EXPECT_EQ(r.position, Vec3(0, 3, 0));
+        EXPECT_EQ(hero->object().position(), Vec3(0, 3, 0));
+        EXPECT_NE(lastError().find(std::string("Hero ") + c.what), std::string::npos) << lastError();
+        hero->object().destroy();
+    }
+    Rigidbody* hero = character("Hero", Vec3(0, 3, 0));
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(world().moveCharacter(*hero, Vec3(nan, 0, 0)).position, Vec3(0, 3, 0));
+    EXPECT_NE(lastError().find("not finite"), std::string::npos);
+}
+
+}  // namespace

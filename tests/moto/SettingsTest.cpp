@@ -1,0 +1,158 @@
+// The menu's settings screen and the sound settings it applies; the engine sound.
+#include "MotoTestSupport.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/SoundPlayer.h"
+#include "engine/ui/Ui.h"
+#include "moto/AudioSettings.h"
+#include "moto/Motorbike.h"
+#include "moto/SettingsPanel.h"
+#include "moto/Sounds.h"
+#include "moto/VehicleAudio.h"
+
+namespace mototest {
+namespace {
+
+class Settings : public MotoTest {
+protected:
+    engine::Audio& audio() { return engine.service<engine::Audio>(); }
+    std::shared_ptr<const engine::SoundClip> Clip(const std::string& path) {
+        std::string error;
+        auto c = audio().clip(path, error);
+        EXPECT_EQ(error, "");
+        return c;
+    }
+    engine::SceneObject& Find(const std::string& path) {
+        engine::SceneObject* o = engine.findAny(path);
+        EXPECT_NE(o, nullptr) << path;
+        return *o;
+    }
+    template <class T>
+    T& Widget(const std::string& path) {
+        T* w = Find(path).get<T>();
+        EXPECT_NE(w, nullptr) << path;
+        return *w;
+    }
+    std::string Value(const std::string& widgetPath) {
+        return Find(widgetPath + "/Value").get<engine::TextLabel>()->text;
+    }
+    engine::SoundPlayer& Music() { return Widget<engine::SoundPlayer>("MenuMusic"); }
+};
+
+TEST_F(Settings, StoredSoundSettingsSetTheGroupVolumesAndSwitchTheMusic) {
+    struct Case {
+        const char* what;
+        bool stored;  // else nothing is stored
+        int music;
+        float musicVolume, fxVolume;
+        bool playing;
+        float musicGroup, effectsGroup;
+    };
+    const Case cases[] = {
+        {"a store the menu has not seeded", false, 0, 0, 0, true, 0.7f, 0.7f},
+        {"music off", true, 0, 0.3f, 1.0f, false, 0.3f, 1.0f},
+        {"music on", true, 3, 0.3f, 0.0f, true, 0.3f, 0.0f},
+        {"volumes out of range", true, 3, 5.0f, -2.0f, true, 1.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prefs().deleteAll();
+        if (c.stored) {
+            prefs().setInt("Music", c.music);
+            prefs().setFloat("MusicVolume", c.musicVolume);
+            prefs().setFloat("FXVolume", c.fxVolume);
+        }
+        scene = &engine.createScene("Test");
+        engine::SceneObject* o = Make("Music");
+        auto* player = moto::MakeSoundPlayer(*o, Clip("sounds/music.wav"), 1, true, "");
+        o->add<moto::AudioSettings>()->music = player->handle<engine::SoundPlayer>();
+        EXPECT_FALSE(player->isPlaying()) << "nothing plays before the settings are known";
+        Frames(1);
+        EXPECT_EQ(player->isPlaying(), c.playing);
+        EXPECT_FLOAT_EQ(audio().groupVolume("music"), c.musicGroup);
+        EXPECT_FLOAT_EQ(audio().groupVolume("effects"), c.effectsGroup);
+        EXPECT_FLOAT_EQ(player->heardVolume(), c.musicGroup) << "the music is in the music group";
+    }
+}
+
+TEST_F(Settings, TheGaragesSettingsScreenShowsStoresAndAppliesEachSetting) {
+    engine.setBuildList({"scenes/Garage.json"});
+    ASSERT_NE(engine.loadSceneNow(0), nullptr);
+    Frames(2);
+    EXPECT_TRUE(Music().isPlaying()) << "seeded on: music plays";
+    engine::SceneObject& panel = Find("Canvas/SettingsPanel");
+    EXPECT_FALSE(panel.activeSelf());
+
+    Widget<engine::Button>("Canvas/TopBar/Settings").press();
+    ASSERT_TRUE(panel.activeSelf());
+    const std::string p = "Canvas/SettingsPanel/";
+    EXPECT_EQ(Value(p + "MusicRow/Music"), "开");
+    EXPECT_EQ(Value(p + "VibrateRow/Vibrate"), "开");
+    EXPECT_EQ(Value(p + "MusicVolumeRow/MusicVolume"), "70%");
+    EXPECT_EQ(Value(p + "FXVolumeRow/FXVolume"), "70%");
+    EXPECT_EQ(Value(p + "SteerSpeedRow/SteerSpeed"), "3.7");
+    EXPECT_EQ(Value(p + "ThrottleRow/Throttle"), "自动");
+    EXPECT_TRUE(Widget<engine::Toggle>(p + "MusicRow/Music").isOn());
+    EXPECT_FLOAT_EQ(Widget<engine::Slider>(p + "MusicVolumeRow/MusicVolume").value(), 0.7f);
+
+    Widget<engine::Toggle>(p + "MusicRow/Music").setIsOn(false);
+    EXPECT_EQ(prefs().getInt("Music"), 0);
+    EXPECT_FALSE(Music().isPlaying());
+    EXPECT_EQ(Value(p + "MusicRow/Music"), "关");
+    Widget<engine::Toggle>(p + "VibrateRow/Vibrate").setIsOn(false);
+    EXPECT_EQ(prefs().getInt("Vibrate"), 0);
+    Widget<engine::Slider>(p + "MusicVolumeRow/MusicVolume").setValue(0.25f);
+    EXPECT_FLOAT_EQ(prefs().getFloat("MusicVolume"), 0.25f);
+    EXPECT_FLOAT_EQ(audio().groupVolume("music"), 0.25f);
+    EXPECT_EQ(Value(p + "MusicVolumeRow/MusicVolume"), "25%");
+    Widget<engine::Slider>(p + "FXVolumeRow/FXVolume").setValue(0);
+    EXPECT_FLOAT_EQ(audio().groupVolume("effects"), 0);
+    Widget<engine::Slider>(p + "SteerSpeedRow/SteerSpeed").setValue(5);
+    EXPECT_FLOAT_EQ(prefs().getFloat("SteerSpeed"), 5);
+    Widget<engine::Toggle>(p + "ThrottleRow/Throttle").setIsOn(false);
+    EXPECT_EQ(prefs().getInt("ThrottleMode"), 0);
+    EXPECT_EQ(Value(p + "ThrottleRow/Throttle"), "手动");
+
+    Widget<engine::Toggle>(p + "MusicRow/Music").setIsOn(true);
+    EXPECT_TRUE(Music().isPlaying());
+    EXPECT_FLOAT_EQ(Music().heardVolume(), 0.25f);
+
+    // Closed and opened again, it shows what is stored, and showing stores nothing.
+    Widget<engine::Button>(p + "Close").press();
+    EXPECT_FALSE(panel.activeSelf());
+    prefs().setFloat("MusicVolume", 0.5f);
+    size_t writes = 0;
+    prefs().onSet = [&](const engine::PrefEntry&) { ++writes; };
+    Widget<engine::Button>("Canvas/TopBar/Settings").press();
+    EXPECT_EQ(Value(p + "MusicVolumeRow/MusicVolume"), "50%");
+    EXPECT_EQ(Value(p + "VibrateRow/Vibrate"), "关");
+    EXPECT_EQ(writes, 0u);
+    EXPECT_EQ(engine.log().count(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(Settings, TheEngineSoundLoopsAtAPitchThatFollowsTheSpeed) {
+    prefs().setFloat("FXVolume", 0.5f);
+    Make("Settings")->add<moto::AudioSettings>();
+    engine::SceneObject* o = Make("Bike");
+    o->setActive(false);
+    auto* bike = o->add<moto::Motorbike>();
+    auto* sound = o->add<moto::VehicleAudio>();
+    sound->engineClip = Clip("sounds/engine.wav");
+    o->setActive(true);
+    Frames(1);
+    engine::SoundPlayer* player = sound->engineSound();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_TRUE(player->loop);
+    EXPECT_FLOAT_EQ(player->heardVolume(), 0.8f * 0.5f) << "the engine is in the effects group";
+    EXPECT_NEAR(player->pitch, sound->minPitch, 0.05);
+    Seconds(10);  // the throttle opens by itself up to the top speed
+    ASSERT_FLOAT_EQ(bike->currentSpeed, bike->maxSpeed);
+    EXPECT_FLOAT_EQ(player->pitch, sound->maxPitch);
+    EXPECT_TRUE(player->isPlaying()) << "the 0.5 s clip loops";
+    sound->StopEngine();
+    EXPECT_FALSE(player->isPlaying());
+}
+
+}  // namespace
+}  // namespace mototest
