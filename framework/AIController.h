@@ -28,7 +28,7 @@ class AIController : public engine::Component {
 public:
     enum class Mode { Wander, Chase, ReturnToZone, Dead };
 
-    float sightRange = 60;        // metres
+    float sightRange = 100;       // metres
     float eyeHeight = 1.6f;       // metres above the feet
     float aimHeight = 1.2f;       // where on the player it looks and aims, above the feet
     float thinkInterval = 0.2f;   // seconds between decisions

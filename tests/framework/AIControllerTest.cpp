@@ -104,7 +104,7 @@ TEST_F(AITest, SeesThePlayerThroughOpenGroundWithinRangeAndNotThroughAWall) {
         {"30 m away over open ground", Vec3(30, 0, 0), true},
         {"behind the wall", Vec3(0, 0, 30), false},
         {"past the wall's end", Vec3(8, 0, 30), true},
-        {"beyond sight range", Vec3(70, 0, 0), false},
+        {"beyond sight range", Vec3(ai.sightRange + 5, 0, 0), false},
     };
     for (const Case& c : cases) {
         ai.object().setPosition(c.at);
