@@ -1,9 +1,11 @@
 #include "game/WindowView.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/gl/Renderer.h"
 #include "engine/input/Input.h"
+#include "game/SdlSoundOutput.h"
 
 #include <SDL2/SDL.h>
 #include <fmt/format.h>
@@ -19,6 +21,7 @@ WindowView::WindowView(engine::Engine& engine, const RunOptions& options) : Game
 
 WindowView::~WindowView() {
     if (logSink_ >= 0) engine_.log().removeSink(logSink_);
+    if (soundOn_) engine_.service<engine::Audio>().setOutput(nullptr);
     renderer_.reset();  // its GL objects go while the context is there
     if (gl_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(gl_));
     if (window_) SDL_DestroyWindow(window_);
@@ -52,8 +55,21 @@ bool WindowView::open(std::string& error) {
         lastLog_.push_back(fmt::format("[{}] {}", engine::LogLevelName(level), text));
         if (lastLog_.size() > kLogLines) lastLog_.pop_front();
     });
+    startSound();
     frameStart_ = std::chrono::steady_clock::now();
     return startRenderer(error);
+}
+
+void WindowView::startSound() {
+    // A machine without a sound device plays silent; the game runs the same.
+    std::string error;
+    auto output = SdlSoundOutput::Open(error);
+    if (!output) {
+        engine_.log().warningf("window: {}; the game plays silent", error);
+        return;
+    }
+    engine_.service<engine::Audio>().setOutput(std::move(output));
+    soundOn_ = true;
 }
 
 engine::Vec2 WindowView::toScreen(float x, float y) const {

@@ -1,7 +1,7 @@
 #pragma once
 // The game in a window: SDL2 with an OpenGL 3.3 core context. Mouse and touch drive
 // the pointer input, keys the keys, virtual buttons and axes; frames keep to real
-// time. F1 shows an overlay with the frame time, the scene and the last log lines.
+// time; sound plays on the default audio device. F1 shows an overlay with the frame time, the scene and the last log lines.
 #include "game/GameView.h"
 
 #include <chrono>
@@ -29,11 +29,13 @@ private:
     void updateAxes();
     engine::Vec2 toScreen(float x, float y) const;
     void refreshOverlay(double dt);
+    void startSound();
 
     SDL_Window* window_ = nullptr;
     void* gl_ = nullptr;
     int logSink_ = -1;
     bool closed_ = false;
+    bool soundOn_ = false;  // the window's sound output is plugged into the audio service
     bool overlayOn_ = false;
     int width_ = kWidth, height_ = kHeight;
     double frameMs_ = 0;  // the last frame, from its start to its picture shown

@@ -165,6 +165,11 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
         std::shared_ptr<const Mesh> mesh = s->drawnMesh();
         if (!mesh || mesh->indices.empty()) continue;
         const glm::mat4 model = s->object().worldMatrix();
+        // A triangle faces along (b - a) x (c - a); seen through the left-handed
+        // camera a face turned towards it runs clockwise on the screen, and a mirrored
+        // object (negative scale) turns that round. The lit shader takes the face's
+        // side from this, so a wrong setting lights the faces the sun does not reach.
+        glFrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW);
         mesh_.set("uModel", model);
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
         glUniformMatrix3fv(mesh_.at("uNormal"), 1, GL_FALSE, &normal[0][0]);
@@ -173,6 +178,7 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
         glBindVertexArray(b.vao);
         glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
     }
+    glFrontFace(GL_CCW);
     glBindVertexArray(0);
     drawLines(engine, camera, viewProj);
     glDisable(GL_DEPTH_TEST);

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ColorGrading.h"
 #include "engine/render/DrawnFrame.h"
+#include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshShape.h"
 #include "engine/render/Texture.h"
@@ -111,6 +112,34 @@ TEST_F(RendererTest, TheWorldIsDrawnFromTheCameraThenTheUiAboveIt) {
     // 24 pixels per unit: the line at y -4 is 24 pixels above the bottom edge.
     EXPECT_TRUE(pixel(kW / 2, kH / 2 - 4 * 24).near({0, 255, 0})) << pixel(kW / 2, kH / 2 - 96) << " the line";
     EXPECT_TRUE(pixel(5, kH - 5).near({255, 255, 0})) << pixel(5, kH - 5) << " the picture over the world";
+}
+
+TEST_F(RendererTest, TheSunLightsTheFacesItShinesOn) {
+    // The camera sees the box's -Z face, which faces back along its view.
+    camera();
+    auto& box = object("Box");
+    box.setLocalScale({4, 4, 4});
+    auto white = std::make_shared<engine::Material>();
+    white->color = {1, 1, 1, 1};
+    box.add<engine::MeshShape>()->material = white;
+    auto& sun = object("Sun");
+    sun.add<engine::Light>()->color = {0.6f, 0.6f, 0.6f, 1};
+    auto* ambient = object("Ambient").add<engine::Light>();
+    ambient->kind = engine::LightKind::Ambient;
+    ambient->color = {0.2f, 0.2f, 0.2f, 1};
+    struct Case {
+        const char* what;
+        Vec3 sunEuler;  // the sun shines along its forward axis
+        int red;        // of the face in view: 0.2 ambient, plus 0.6 times the cosine of the sun's angle
+    };
+    for (const Case& c : {Case{"the sun behind the camera lights the face", {0, 0, 0}, 204},
+                          Case{"the sun in front of the camera leaves it in ambient light", {0, 180, 0}, 51},
+                          Case{"light at 60 degrees to the face gives half", {0, 60, 0}, 128}}) {
+        SCOPED_TRACE(c.what);
+        sun.setEuler(c.sunEuler);
+        draw();
+        EXPECT_NEAR(pixel(kW / 2, kH / 2).r, c.red, 3);
+    }
 }
 
 TEST_F(RendererTest, ColourGradingShadesTheWorldAsItsReferenceFunctionDoes) {
