@@ -24,7 +24,8 @@ void EnemySpawner::Describe(engine::ClassBuilder<EnemySpawner>& c) {
         .field("seed", &EnemySpawner::seed)
         .field("onEnemyEntered", &EnemySpawner::onEnemyEntered)
         .field("onEnemyDied", &EnemySpawner::onEnemyDied)
-        .method("Attempt", &EnemySpawner::Attempt);
+        .method("Attempt", &EnemySpawner::Attempt)
+        .method("SetMaxEnemies", &EnemySpawner::SetMaxEnemies);
 }
 
 void EnemySpawner::onCreate() {

@@ -46,6 +46,8 @@ public:
 
     // One spawn attempt now; the number of enemies it made.
     int Attempt();
+    // Changes how many enemies the match gets in all (those already made stay).
+    void SetMaxEnemies(int count) { maxEnemies = count; }
     int spawned() const { return spawned_; }
     int alive() const { return alive_; }
 
