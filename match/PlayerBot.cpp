@@ -27,6 +27,7 @@ void PlayerBot::Describe(engine::ClassBuilder<PlayerBot>& c) {
     c.field("eyeHeight", &PlayerBot::eyeHeight)
         .field("aimHeight", &PlayerBot::aimHeight)
         .field("zoneMargin", &PlayerBot::zoneMargin)
+        .field("zoneInner", &PlayerBot::zoneInner)
         .field("arriveDistance", &PlayerBot::arriveDistance);
 }
 
@@ -71,7 +72,9 @@ void PlayerBot::onFrame() {
     if (ZoneSource* zone = Zone(*player); zone && zone->ZoneActive()) {
         const engine::Vec2 centre = zone->ZoneCentre();
         const engine::Vec3 toCentre(centre.x - at.x, 0, centre.y - at.z);
-        if (glm::length(toCentre) > zone->ZoneRadius() * zoneMargin) {
+        // Once heading in it walks on to well inside, so that it does not hover at the margin.
+        const float share = state_ == "zone" ? zoneInner : zoneMargin;
+        if (glm::length(toCentre) > zone->ZoneRadius() * share) {
             SetState("zone");
             Walk(*player, toCentre);
             return;

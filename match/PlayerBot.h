@@ -4,7 +4,8 @@
 //   - looks for the nearest living enemy (tag "AI") within its gun's range and in
 //     sight (a ray from its eyes reaches the enemy first), turns to it and fires;
 //   - otherwise walks: towards the zone's centre when it is near or past the edge
-//     (read from the safe zone the player's motor uses), else towards the nearest
+//     (read from the safe zone the player's motor uses) until well inside, else
+//     towards the nearest
 //     enemy; a character that makes no headway steps aside for a moment.
 // It walks through the mobile input layer's stick axes, as a finger would, and lets
 // go of them when switched off, when the player dies or when there is no player.
@@ -32,6 +33,7 @@ public:
     float eyeHeight = 1.5f;     // metres above the feet the bot looks and fires from
     float aimHeight = 1.1f;     // metres above an enemy's feet it aims at
     float zoneMargin = 0.75f;   // heads for the centre beyond this share of the radius
+    float zoneInner = 0.5f;     // and walks on until within this share
     float arriveDistance = 3;   // metres: close enough to stop walking
 
     static void Describe(engine::ClassBuilder<PlayerBot>& c);

@@ -111,9 +111,11 @@ TEST_F(PlayerBotTest, HeadsForTheCentreWhenNearOrPastTheZoneEdge) {
     EXPECT_EQ(states.back(), "zone");
     EXPECT_GT(player->object().position().x, 8);
     EXPECT_NEAR(player->object().position().z, 0, 1);
-    zone->radius = 200;  // well inside now (past three quarters of it is near the edge)
-    Run(0.5);
+    zone->radius = 80;  // some 44 m out: inside three quarters, but it walks on to half
+    Run(3);
     EXPECT_EQ(states.back(), "idle");
+    EXPECT_NEAR(player->object().position().x, 60 - 40, 1.5);
+    EXPECT_EQ(std::count(states.begin(), states.end(), "zone"), 1) << "one walk in, without hovering at the margin";
 }
 
 }  // namespace
