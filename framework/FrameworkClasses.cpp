@@ -1,10 +1,14 @@
 #include "framework/FrameworkClasses.h"
 
 #include "engine/core/ClassRegistry.h"
+#include "framework/AIController.h"
+#include "framework/AIMotor.h"
 #include "framework/CharacterHUD.h"
 #include "framework/CharacterMotor.h"
+#include "framework/EnemySpawner.h"
 #include "framework/InventoryManager.h"
 #include "framework/MobileInput.h"
+#include "framework/NavMeshSurface.h"
 #include "framework/PlayerInput.h"
 #include "framework/PlayerShooting.h"
 #include "framework/Shooter.h"
@@ -20,4 +24,8 @@ void RegisterFrameworkClasses(engine::ClassRegistry& classes) {
     classes.add<VirtualJoystick>("VirtualJoystick");
     classes.add<Shooter>("Shooter");
     classes.add<PlayerShooting>("PlayerShooting");
+    classes.add<NavMeshSurface>("NavMeshSurface");
+    classes.add<EnemySpawner>("EnemySpawner");
+    classes.add<AIMotor>("AIMotor");
+    classes.add<AIController>("AIController");
 }

@@ -27,24 +27,8 @@ float GetAxis(engine::Engine& engine, const std::string& name) {
 
 }  // namespace MobileInput
 
-void VirtualButton::Describe(engine::ClassBuilder<VirtualButton>& c) { c.field("buttonName", &VirtualButton::buttonName); }
-
-bool VirtualButton::onPointerDown(engine::PointerEvent&) {
-    Hold(true);
-    return true;
-}
-
-bool VirtualButton::onPointerUp(engine::PointerEvent&) {
-    Hold(false);
-    return true;
-}
-
-void VirtualButton::onDisabled() { Hold(false); }
-
-void VirtualButton::Hold(bool held) {
-    if (held == held_ || buttonName.empty()) return;
-    held_ = held;
-    engine().input().setButtonHeld(buttonName, held);
+void VirtualButton::Describe(engine::ClassBuilder<VirtualButton>& c) {
+    c.field("buttonName", &VirtualButton::buttonName);
 }
 
 void VirtualJoystick::Describe(engine::ClassBuilder<VirtualJoystick>& c) {

@@ -4,6 +4,7 @@
 // of button-down, seen in the frame after the press like a press of a real control;
 // every simulated press is written to the log with the button's name.
 #include "engine/core/Component.h"
+#include "engine/ui/HoldButton.h"
 #include "engine/ui/PointerRouter.h"
 
 #include <string>
@@ -20,23 +21,11 @@ bool GetButton(engine::Engine& engine, const std::string& name);
 float GetAxis(engine::Engine& engine, const std::string& name);
 }  // namespace MobileInput
 
-// An on-screen button of the layer: holds its named virtual button while a pointer
-// presses it, and lets it go when the pointer lifts or the button is switched off.
-class VirtualButton : public engine::Component {
+// An on-screen button of the layer: the engine's hold button under this class name,
+// holding its named virtual button ("buttonName") while a pointer presses it.
+class VirtualButton : public engine::HoldButton {
 public:
-    std::string buttonName;
-
     static void Describe(engine::ClassBuilder<VirtualButton>& c);
-
-protected:
-    bool onPointerDown(engine::PointerEvent&) override;
-    bool onPointerUp(engine::PointerEvent&) override;
-    void onDisabled() override;
-    bool blocksPointer() const override { return true; }
-
-private:
-    void Hold(bool held);
-    bool held_ = false;
 };
 
 // An on-screen stick of the layer: a drag from where it was pressed sets the two

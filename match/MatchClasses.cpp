@@ -3,6 +3,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "match/CircleClip.h"
 #include "match/CircleManager.h"
+#include "match/EnemySpawnGate.h"
 #include "match/MapCamera.h"
 #include "match/MatchHUD.h"
 #include "match/PlaneController.h"
@@ -25,4 +26,5 @@ void RegisterMatchClasses(engine::ClassRegistry& classes) {
     classes.add<StickController>("StickController");
     classes.add<Touchpad>("Touchpad");
     classes.add<PlayerBot>("PlayerBot");
+    classes.add<EnemySpawnGate>("EnemySpawnGate");
 }

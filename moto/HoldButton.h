@@ -1,26 +1,14 @@
 #pragma once
-// An on-screen button of the riding controls: holds the virtual button `button`
-// ("Throttle", "Brake", "Left", "Right", "Wheelie") while a finger or the mouse is
-// down on it.
-#include "engine/core/Component.h"
-
-#include <string>
+// An on-screen button of the riding controls: the engine's hold button under this
+// class name, holding the virtual button named by "button" ("Throttle", "Brake",
+// "Left", "Right", "Wheelie") while a finger or the mouse is down on it.
+#include "engine/ui/HoldButton.h"
 
 namespace moto {
 
-class HoldButton : public engine::Component {
+class HoldButton : public engine::HoldButton {
 public:
-    std::string button;
     static void Describe(engine::ClassBuilder<HoldButton>& c);
-
-protected:
-    bool onPointerDown(engine::PointerEvent&) override;
-    bool onPointerUp(engine::PointerEvent&) override;
-    void onDisabled() override;
-    bool blocksPointer() const override { return true; }
-
-private:
-    bool held_ = false;
 };
 
 }  // namespace moto

@@ -52,6 +52,37 @@ void Redirect(Slide& s, btVector3 n, bool wall) {
     s.slid = true;
 }
 
+// How far a character's broadphase bounds look ahead: this many moves like the last
+// one, but never more than kLookAheadMost metres (a character put somewhere far away
+// is not given bounds as long as the jump).
+constexpr btScalar kLookAheadSteps = 6;
+constexpr btScalar kLookAheadMost = 1;
+
+// Gives the broadphase a body's new bounds after a move. The broadphase re-files an
+// object in its tree (and looks for new pairs) whenever its bounds leave the slightly
+// enlarged ones it was filed with, which for a walking character is every step.
+// Filed with bounds grown along its motion, a character goes several steps before
+// the next re-filing; the bounds it keeps are the exact ones all the same.
+void FileInBroadphase(btDbvtBroadphase& broadphase, btDispatcher& dispatcher, btCollisionObject& co,
+                      const btVector3& motion) {
+    btVector3 lo, hi;
+    co.getCollisionShape()->getAabb(co.getWorldTransform(), lo, hi);
+    const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+    lo -= threshold;
+    hi += threshold;
+    auto* proxy = static_cast<btDbvtProxy*>(co.getBroadphaseHandle());
+    if (!proxy) return;
+    if (!proxy->leaf || !proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) {
+        btVector3 ahead = motion * kLookAheadSteps;
+        if (const btScalar len = ahead.length(); len > kLookAheadMost) ahead *= kLookAheadMost / len;
+        btVector3 fatLo = lo, fatHi = hi;
+        fatLo.setMin(lo + ahead);
+        fatHi.setMax(hi + ahead);
+        broadphase.setAabb(proxy, fatLo, fatHi, &dispatcher);
+    }
+    broadphase.setAabb(proxy, lo, hi, &dispatcher);
+}
+
 }  // namespace
 
 CharacterMoveResult PhysicsWorld::moveCharacter(Rigidbody& body, Vec3 motion, const CharacterMove& how) {
@@ -81,15 +112,23 @@ CharacterMoveResult PhysicsWorld::moveCharacter(Rigidbody& body, Vec3 motion, co
     filter.layerMask = how.layerMask & impl_->layerMatrix[object.layer() & 31];
     filter.skip = &body;
 
-    Slide s{from.getOrigin(), ToBt(motion)};
-    for (int sweep = 0; sweep <= std::max(0, how.maxSlides); ++sweep) {
+    // Everything the move can reach: projections only shorten it, and each surface
+    // met adds at most the skin.
+    const int sweeps = 1 + std::max(0, how.maxSlides);
+    const btScalar skin = std::max(0.0f, how.skin);
+    ConvexSweep& near = impl_->characterSweep;
+    near.gather(impl_->broadphase, convex, from, glm::length(motion) + sweeps * skin, filter);
+
+    const btVector3 start = from.getOrigin();
+    Slide s{start, ToBt(motion)};
+    for (int sweep = 0; sweep < sweeps; ++sweep) {
         const btScalar len = s.remaining.length();
         if (len < kShortest) break;
         const btVector3 dir = s.remaining / len;
         from.setOrigin(s.pos);
         to.setOrigin(s.pos + s.remaining);
         SweepHit hit(filter);
-        SweepConvex(impl_->broadphase, convex, from, to, hit);
+        near.sweep(from, to, hit);
         if (!hit.co) {
             s.pos += s.remaining;
             break;
@@ -99,7 +138,7 @@ CharacterMoveResult PhysicsWorld::moveCharacter(Rigidbody& body, Vec3 motion, co
         // way travelled allows.
         const btScalar toHit = hit.m_closestHitFraction * len;
         const btScalar approach = -dir.dot(n);
-        const btScalar back = approach > kShortest ? std::min(toHit, how.skin / approach) : 0;
+        const btScalar back = approach > kShortest ? std::min(toHit, skin / approach) : 0;
         s.pos += dir * (toHit - back);
         s.remaining -= dir * (toHit - back);
         ++out.hits;
@@ -113,7 +152,7 @@ CharacterMoveResult PhysicsWorld::moveCharacter(Rigidbody& body, Vec3 motion, co
         // What the backing off could not give is made up by moving out along the
         // normal, swept like the rest. A character left closer than the sweep's own
         // tolerance would otherwise be stopped by every later, nearly tangential move.
-        s.remaining += n * (how.skin - back * approach);
+        s.remaining += n * (skin - back * approach);
     }
 
     btTransform end = from;
@@ -121,7 +160,7 @@ CharacterMoveResult PhysicsWorld::moveCharacter(Rigidbody& body, Vec3 motion, co
     // Only the pose: from the old one to this, the step gives the kinematic body the
     // velocity of the move.
     r->co->setWorldTransform(end);
-    impl_->world.updateSingleAabb(r->co.get());
+    FileInBroadphase(impl_->broadphase, impl_->dispatcher, *r->co, s.pos - start);
     object.setPosition(FromBt(s.pos) - rot * r->offset);
     r->syncedPos = object.position();
     r->syncedRot = rot;

@@ -26,8 +26,13 @@ Vec3 VelocityAt(const BodyRecord* rec, const btVector3& point) {
 }  // namespace
 
 ContactTracker::Pair* ContactTracker::find(const Key& k) {
+    // The manifolds come in much the same order every step, and the pairs are kept in
+    // the order they began: the pair after the last one found is usually the one.
+    if (hint_ < pairs_.size() && pairs_[hint_].alive && pairs_[hint_].key == k) return &pairs_[hint_++];
     auto it = index_.find(k);
-    return it == index_.end() ? nullptr : &pairs_[it->second];
+    if (it == index_.end()) return nullptr;
+    hint_ = it->second + 1;
+    return &pairs_[it->second];
 }
 
 ContactTracker::Pair& ContactTracker::insert(const Key& k, bool trigger, BodyRecord* a, BodyRecord* b) {
@@ -44,6 +49,7 @@ ContactTracker::Pair& ContactTracker::insert(const Key& k, bool trigger, BodyRec
 void ContactTracker::update(btDispatcher& dispatcher) {
     ++update_;
     compact();
+    hint_ = 0;
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold& m = *dispatcher.getManifoldByIndexInternal(i);
@@ -53,8 +59,8 @@ void ContactTracker::update(btDispatcher& dispatcher) {
         if (!r0 || !r1) continue;
         if (r0->kind == BodyRecord::Kind::Trigger || r1->kind == BodyRecord::Kind::Trigger)
             readTrigger(m);
-        else if (r0->dynamic() || r1->dynamic())
-            readSolid(m);
+        else if (!m.getBody0()->isStaticOrKinematicObject() || !m.getBody1()->isStaticOrKinematicObject())
+            readSolid(m);  // a dynamic body on one side (Bullet's flags say so without a look-up)
     }
     // Decide every pair's call first, then call: a call may end other pairs.
     queue_.clear();
@@ -93,7 +99,13 @@ void ContactTracker::readSolid(const btPersistentManifold& m) {
     }
     const bool swap = p->recA != r0;
     if (p->seen != update_) {
+        // With neither side awake now nor at the last read, Bullet has not touched the
+        // manifold since: the points are those already read.
+        const bool calm = !r0->co->isActive() && !r1->co->isActive();
+        p->kept = calm && p->calm && !p->fresh && p->seen + 1 == update_;
+        p->calm = calm;
         p->seen = update_;
+        if (p->kept) return;
         p->points.clear();
         const btManifoldPoint& first = m.getContactPoint(0);
         Collider* c0 = r0->colliderAt(first.m_index0);
@@ -105,6 +117,8 @@ void ContactTracker::readSolid(const btPersistentManifold& m) {
             const Vec3 v0 = VelocityAt(r0, at) - VelocityAt(r1, at);  // body 0 relative to body 1
             p->relative = swap ? -v0 : v0;
         }
+    } else if (p->kept) {
+        return;
     }
     for (int i = 0; i < m.getNumContacts(); ++i) {
         const btManifoldPoint& pt = m.getContactPoint(i);

@@ -51,6 +51,8 @@ private:
         bool trigger = false;
         bool alive = true;
         bool fresh = true;  // no begin call yet
+        bool calm = false;  // neither side was awake when last read
+        bool kept = false;  // this update keeps the points of the last (nothing moved)
         uint64_t id = 0;
         uint64_t seen = 0;  // update in which it was last found
         BodyRecord* recA = nullptr;
@@ -81,6 +83,7 @@ private:
     std::unordered_map<Key, size_t, KeyHash> index_;
     std::vector<Queued> queue_;
     std::vector<ContactPoint> flipped_;
+    size_t hint_ = 0;  // where find() looks first
     uint64_t update_ = 0;
     uint64_t nextId_ = 1;
     size_t dead_ = 0;

@@ -9,8 +9,8 @@ namespace {
 
 // A capsule or sphere as a segment with a radius, in world space.
 struct RoundSegment {
-    btVector3 a, b;
-    btScalar radius;
+    btVector3 a{0, 0, 0}, b{0, 0, 0};
+    btScalar radius = 0;
 };
 
 bool AsRoundSegment(const btConvexShape& shape, const btTransform& pose, RoundSegment& out) {
@@ -70,56 +70,62 @@ bool SweepBoxFace(const RoundSegment& s, const btVector3& motion, const btBoxSha
     return true;
 }
 
-struct Candidates : btBroadphaseAabbCallback {
-    Candidates(const btConvexShape& shape, const btTransform& from, const btTransform& to, SweepHit& hit,
-               btVector3 lo, btVector3 hi)
-        : shape(shape), from(from), to(to), hit(hit), lo(lo), hi(hi) {
-        round = AsRoundSegment(shape, from, segment);
-    }
-
+// The broadphase's answer, kept with the exact bounds (it holds enlarged ones).
+struct Gatherer : btBroadphaseAabbCallback {
+    Gatherer(const QueryFilter& f, btVector3 lo, btVector3 hi, std::vector<ConvexSweepCandidate>& out)
+        : filter(f), lo(lo), hi(hi), out(out) {}
     bool process(const btBroadphaseProxy* proxy) override {
-        // The broadphase keeps enlarged bounds; the proxy has the exact ones.
         if (!TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) return true;
         auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
-        if (!hit.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return true;
-        const btCollisionShape* other = co->getCollisionShape();
-        if (round && other->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            btScalar fraction = 0;
-            btVector3 normal, point;
-            bool met = false;
-            if (SweepBoxFace(segment, to.getOrigin() - from.getOrigin(), static_cast<const btBoxShape&>(*other),
-                             co->getWorldTransform(), fraction, normal, point, met)) {
-                if (met && fraction < hit.m_closestHitFraction) {
-                    btCollisionWorld::LocalConvexResult r(co, nullptr, normal, point, fraction);
-                    hit.addSingleResult(r, true);
-                }
-                return true;
-            }
-        }
-        btCollisionWorld::objectQuerySingle(&shape, from, to, co, other, co->getWorldTransform(), hit, 0);
+        if (Accepts(filter, co)) out.push_back({co, proxy->m_aabbMin, proxy->m_aabbMax});
         return true;
     }
-
-    const btConvexShape& shape;
-    const btTransform& from;
-    const btTransform& to;
-    SweepHit& hit;
+    const QueryFilter& filter;
     btVector3 lo, hi;
-    RoundSegment segment{};
-    bool round = false;
+    std::vector<ConvexSweepCandidate>& out;
 };
 
 }  // namespace
 
-void SweepConvex(btBroadphaseInterface& broadphase, const btConvexShape& shape, const btTransform& from,
-                 const btTransform& to, SweepHit& hit) {
+void ConvexSweep::gather(btBroadphaseInterface& broadphase, const btConvexShape& shape, const btTransform& start,
+                         btScalar reach, const QueryFilter& filter) {
+    shape_ = &shape;
+    candidates_.clear();
+    btVector3 lo, hi;
+    shape.getAabb(start, lo, hi);
+    const btVector3 grow(reach, reach, reach);
+    Gatherer g(filter, lo - grow, hi + grow, candidates_);
+    broadphase.aabbTest(lo - grow, hi + grow, g);
+}
+
+void ConvexSweep::sweep(const btTransform& from, const btTransform& to, SweepHit& hit) const {
+    if (!shape_ || candidates_.empty()) return;
     btVector3 lo, hi, lo2, hi2;
-    shape.getAabb(from, lo, hi);
-    shape.getAabb(to, lo2, hi2);
+    shape_->getAabb(from, lo, hi);
+    shape_->getAabb(to, lo2, hi2);
     lo.setMin(lo2);
     hi.setMax(hi2);
-    Candidates candidates(shape, from, to, hit, lo, hi);
-    broadphase.aabbTest(lo, hi, candidates);
+    RoundSegment segment;
+    const bool round = AsRoundSegment(*shape_, from, segment);
+    const btVector3 motion = to.getOrigin() - from.getOrigin();
+    for (const ConvexSweepCandidate& c : candidates_) {
+        if (!TestAabbAgainstAabb2(lo, hi, c.lo, c.hi)) continue;
+        const btCollisionShape* other = c.co->getCollisionShape();
+        if (round && other->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            btScalar fraction = 0;
+            btVector3 normal, point;
+            bool met = false;
+            if (SweepBoxFace(segment, motion, static_cast<const btBoxShape&>(*other), c.co->getWorldTransform(),
+                             fraction, normal, point, met)) {
+                if (met && fraction < hit.m_closestHitFraction) {
+                    btCollisionWorld::LocalConvexResult r(c.co, nullptr, normal, point, fraction);
+                    hit.addSingleResult(r, true);
+                }
+                continue;
+            }
+        }
+        btCollisionWorld::objectQuerySingle(shape_, from, to, c.co, other, c.co->getWorldTransform(), hit, 0);
+    }
 }
 
 }  // namespace engine

@@ -422,7 +422,7 @@ void PhysicsWorld::Impl::migrate(Engine& e, BodyRecord& r) {
 
 void PhysicsWorld::Impl::writeBack() {
     for (BodyRecord* r : records) {
-        if (!r->dynamic() || !r->co->isActive()) continue;
+        if (!r->co->isActive() || !r->dynamic()) continue;  // sleeping and static ones first, cheaply
         const btTransform& t = r->co->getWorldTransform();
         const Quat rot = FromBt(t.getRotation());
         r->object->setRotation(rot);

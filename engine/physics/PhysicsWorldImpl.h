@@ -2,6 +2,7 @@
 // The Bullet side of a PhysicsWorld (private to engine/physics).
 #include "engine/physics/BodyRecord.h"
 #include "engine/physics/ContactTracker.h"
+#include "engine/physics/ConvexSweep.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -42,6 +43,7 @@ struct PhysicsWorld::Impl {
     ContactTracker contacts;
     std::vector<BodyRecord*> records;  // every record in Bullet
     uint32_t layerMatrix[32];
+    ConvexSweep characterSweep;  // reused by every character move
 };
 
 }  // namespace engine

@@ -1,0 +1,94 @@
+// The real match scene, per frame: the player (played by the bot) and the enemies
+// fighting, the HUD, the maps and the circle, after the descent. Every character is
+// made unkillable first so that the fight goes on at full strength for as long as
+// the benchmark runs. For the timed frames the trace only counts shots and hits: its
+// writing belongs to the headless runner, not to the game. Goal: at most 1% of a 16.67 ms frame
+// (167 µs) on one core.
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/json/Json.h"
+#include "framework/CharacterMotor.h"
+#include "game/GameRunner.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kEnemies = 20;
+constexpr double kFrame = 1.0 / 60;
+
+// From the menu into the match, the jump, the landing, and the bot.
+constexpr const char* kScenario = R"({
+  "device": "vivo", "prefs": {"IsAgree": 1},
+  "steps": [
+    {"wait_for": {"scene": 1}, "timeout": 30},
+    {"wait_for": {"screen": "StartUI"}, "timeout": 5},
+    {"click": "StartUI/Background/StartGame"},
+    {"wait_for": {"screen": "MainUI"}, "timeout": 5},
+    {"click": "MainUI/Background/Panel/StartGame"},
+    {"wait_for": {"scene": 2}, "timeout": 10},
+    {"wait_for": {"active": "Canvas/HUD/freefall_btn"}, "timeout": 10},
+    {"click": "Canvas/HUD/freefall_btn"},
+    {"wait_for": {"active": "Canvas/HUD/shoot_btn2"}, "timeout": 90},
+    {"bot": true}
+  ]})";
+
+int Living(engine::Engine& e, const char* tag) {
+    int n = 0;
+    for (engine::SceneObject* o : e.findAllWithTag(tag))
+        if (CharacterMotor* m = o->get<CharacterMotor>(); m && !m->isDead) ++n;
+    return n;
+}
+
+void MakeUnkillable(engine::Engine& e) {
+    for (CharacterMotor* m : e.findComponents<CharacterMotor>()) m->maxHealth = m->currentHealth = 1e9f;
+}
+
+void BM_MatchSceneFrame(benchmark::State& state) {
+    const fs::path file = fs::temp_directory_path() / ("battlefall-match-bench-" + std::to_string(getpid()) + ".json");
+    std::ofstream(file) << kScenario;
+    RunOptions options;
+    options.scenario = file.string();
+    GameRunner runner(options);
+    const GameRunner::Result result = runner.run();
+    fs::remove(file);
+    if (result.status != kExitDone) {
+        state.SkipWithError(("the match did not start: " + result.message).c_str());
+        return;
+    }
+    engine::Engine& e = *runner.engine();
+    int64_t shots = 0, hits = 0;
+    e.traceSink = [&](const engine::Json& j) {
+        const auto kind = j.find("kind");
+        if (kind == j.end()) return;
+        shots += *kind == "shot";
+        hits += *kind == "hit";
+    };
+    e.log().setStderr(false);
+    // The enemies come in once the match has started; give them a minute at most.
+    for (int i = 0; i < 3600 && Living(e, "AI") < kEnemies; ++i) {
+        MakeUnkillable(e);
+        e.frame(kFrame);
+    }
+    MakeUnkillable(e);
+    for (int i = 0; i < 120; ++i) e.frame(kFrame);  // the fight is on
+
+    shots = hits = 0;
+    for (auto _ : state) e.frame(kFrame);
+
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["characters"] = Living(e, "AI") + Living(e, "Player");
+    state.counters["shots_per_s"] = static_cast<double>(shots) / (frames * kFrame);
+    state.counters["hits_per_s"] = static_cast<double>(hits) / (frames * kFrame);
+}
+BENCHMARK(BM_MatchSceneFrame)->Unit(benchmark::kMicrosecond)->MinTime(5);
+
+}  // namespace

@@ -1,0 +1,303 @@
+#include "framework/AIController.h"
+#include "engine/core/ClassRegistry.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/json/Json.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "framework/AIMotor.h"
+#include "framework/NavMeshSurface.h"
+#include "framework/Shooter.h"
+#include "framework/ZoneSource.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float kArriveDistance = 0.8f;  // metres to a corner that count as reached
+constexpr double kProgressWindow = 2;    // seconds: less than kMinProgress in this is stuck
+constexpr float kMinProgress = 0.5f;
+
+float Flat(engine::Vec3 v) { return glm::length(engine::Vec2(v.x, v.z)); }
+
+// Degrees from the character's heading to `direction`, in (-180, 180].
+float YawError(const engine::SceneObject& o, engine::Vec3 direction) {
+    float target = glm::degrees(std::atan2(direction.x, direction.z));
+    return std::fmod(target - o.euler().y + 540.0f, 360.0f) - 180.0f;
+}
+
+}  // namespace
+
+void AIController::Describe(engine::ClassBuilder<AIController>& c) {
+    c.field("sightRange", &AIController::sightRange)
+        .field("eyeHeight", &AIController::eyeHeight)
+        .field("aimHeight", &AIController::aimHeight)
+        .field("thinkInterval", &AIController::thinkInterval)
+        .field("wanderRadius", &AIController::wanderRadius)
+        .field("wanderPause", &AIController::wanderPause)
+        .field("attackDistance", &AIController::attackDistance)
+        .field("repathInterval", &AIController::repathInterval)
+        .field("turnSpeed", &AIController::turnSpeed)
+        .field("aimTolerance", &AIController::aimTolerance)
+        .field("aimError", &AIController::aimError)
+        .field("reactionTime", &AIController::reactionTime)
+        .field("removeAfterDeath", &AIController::removeAfterDeath)
+        .field("seed", &AIController::seed)
+        .method("RemoveBody", &AIController::RemoveBody);
+}
+
+void AIController::onCreate() {
+    random_.seed(static_cast<unsigned>(seed));
+    AIMotor* motor = object().get<AIMotor>();
+    if (!motor) {
+        reportError("no AIMotor on this object; the AI stands still");
+        setEnabled(false);
+        return;
+    }
+    motor_ = motor->handle<AIMotor>();
+    if (Shooter* s = object().get<Shooter>()) shooter_ = s->handle<Shooter>();
+    else reportError("no Shooter on this object; the AI never shoots");
+    engine::Handle<AIController> self = handle<AIController>();
+    motor->onDead.Add(this, [self] {
+        if (self) self->Died();
+    });
+    // Thinking is spread over the interval so that a crowd does not think in one frame.
+    nextThink_ = engine().time().time + std::uniform_real_distribution<double>(0, thinkInterval)(random_);
+}
+
+engine::SceneObject* AIController::Player() {
+    if (!player_)
+        if (engine::SceneObject* p = engine().findWithTag("Player")) player_ = p->handle();
+    engine::SceneObject* p = player_.get();
+    if (!p || !p->activeInTree()) return nullptr;
+    if (CharacterMotor* m = p->get<CharacterMotor>(); m && m->isDead) return nullptr;
+    return p;
+}
+
+float AIController::Range() const {
+    Shooter* s = shooter_.get();
+    return s ? s->Range() : 0;
+}
+
+bool AIController::CanSee(const engine::SceneObject& target) const {
+    engine::Vec3 eye = object().position() + engine::Vec3(0, eyeHeight, 0);
+    engine::Vec3 aim = target.position() + engine::Vec3(0, aimHeight, 0);
+    engine::Vec3 d = aim - eye;
+    float distance = glm::length(d);
+    if (distance > sightRange) return false;
+    engine::QueryFilter filter;
+    filter.skip = object().get<engine::Rigidbody>();
+    auto hit = engine().service<engine::Physics>().worldOf(object()).raycast(eye, d, distance + 0.5f, filter);
+    if (!hit) return true;
+    engine::SceneObject* o = hit->object();
+    return o && (o == &target || o->isDescendantOf(&target));
+}
+
+// ---- Deciding ----
+
+void AIController::onFrame() {
+    if (mode_ == Mode::Dead) return;
+    const double now = engine().time().time;
+    if (now >= nextThink_) {
+        nextThink_ = now + thinkInterval;
+        Think();
+    }
+    if (sees_)
+        if (engine::SceneObject* p = player_.get()) Attack(*p, static_cast<float>(engine().time().deltaTime));
+}
+
+void AIController::Think() {
+    engine::SceneObject* player = Player();
+    Sense(player);
+    const double now = engine().time().time;
+    engine::Vec3 inside;
+    if (OutsideZone(inside)) {
+        if (mode_ != Mode::ReturnToZone) Trace("zone");
+        // A new walk when the last one ended (or was given up) still outside.
+        if (mode_ != Mode::ReturnToZone || corner_ >= path_.size()) GoTo(inside);
+        mode_ = Mode::ReturnToZone;
+        return;
+    }
+    if (mode_ == Mode::ReturnToZone) {
+        // Back inside: the walk goes on to its point well inside, then wandering resumes.
+        if (corner_ < path_.size()) return;
+        mode_ = Mode::Wander;
+    }
+    if (sees_ && player) {
+        mode_ = Mode::Chase;
+        hunting_ = true;
+        float distance = Flat(player->position() - object().position());
+        if (distance <= attackDistance * Range()) {
+            Stop();
+        } else if (now >= nextRepath_ || corner_ >= path_.size()) {
+            nextRepath_ = now + repathInterval;
+            GoTo(player->position());
+        }
+        return;
+    }
+    if (hunting_) {
+        // Out of sight: on to where the player was last seen, then back to wandering.
+        if (mode_ == Mode::Chase) {
+            mode_ = Mode::Wander;
+            GoTo(lastSeenAt_);
+            return;
+        }
+        if (corner_ < path_.size()) return;
+        hunting_ = false;
+    }
+    Wander();
+}
+
+void AIController::Sense(engine::SceneObject* player) {
+    bool sees = player && CanSee(*player);
+    if (sees && !sees_) {
+        seenSince_ = engine().time().time;
+        Trace("saw");
+    } else if (!sees && sees_) {
+        Trace("lost");
+    }
+    sees_ = sees;
+    if (sees) lastSeenAt_ = player->position();
+}
+
+bool AIController::OutsideZone(engine::Vec3& insidePoint) {
+    AIMotor* motor = motor_.get();
+    ZoneSource* zone = motor ? motor->zone() : nullptr;
+    if (!zone || !zone->ZoneActive()) return false;
+    engine::Vec3 p = object().position();
+    engine::Vec2 centre = zone->ZoneCentre();
+    float radius = zone->ZoneRadius();
+    if (glm::length(engine::Vec2(p.x, p.z) - centre) <= radius) return false;
+    engine::Vec3 c(centre.x, p.y, centre.y);
+    insidePoint = c;
+    if (NavMeshSurface* nav = NavMeshSurface::Find(engine()))
+        if (auto q = nav->mesh().RandomPointAround(c, radius * 0.5f, random_)) insidePoint = *q;
+    return true;
+}
+
+void AIController::Wander() {
+    const double now = engine().time().time;
+    if (corner_ < path_.size() || now < pauseUntil_) return;
+    NavMeshSurface* nav = NavMeshSurface::Find(engine());
+    if (!nav) {
+        if (!noMeshReported_) reportError("no navigation mesh in the scene; the AI does not wander");
+        noMeshReported_ = true;
+        return;
+    }
+    AIMotor* motor = motor_.get();
+    ZoneSource* zone = motor ? motor->zone() : nullptr;
+    const bool zoneActive = zone && zone->ZoneActive();
+    auto inZone = [&](engine::Vec3 p) {
+        return !zoneActive || glm::length(engine::Vec2(p.x, p.z) - zone->ZoneCentre()) <= zone->ZoneRadius();
+    };
+    // A few draws nearby for a point inside the zone; failing that, one well inside
+    // it, so that wandering never leads out of the zone.
+    std::optional<engine::Vec3> goal;
+    for (int i = 0; i < 4 && !(goal && inZone(*goal)); ++i)
+        goal = nav->mesh().RandomPointAround(object().position(), wanderRadius, random_);
+    if (goal && !inZone(*goal)) {
+        engine::Vec2 c = zone->ZoneCentre();
+        goal = nav->mesh().RandomPointAround(engine::Vec3(c.x, object().position().y, c.y), zone->ZoneRadius() * 0.7f,
+                                             random_);
+    }
+    if (goal) GoTo(*goal);
+    pauseUntil_ = now + wanderPause;
+}
+
+// ---- Moving ----
+
+void AIController::GoTo(engine::Vec3 goal) {
+    NavMeshSurface* nav = NavMeshSurface::Find(engine());
+    path_ = nav ? nav->mesh().FindPath(object().position(), goal) : std::vector<engine::Vec3>{};
+    if (path_.empty()) path_ = {goal};  // off the mesh: straight there
+    corner_ = 0;
+    progressCheckAt_ = engine().time().time + kProgressWindow;
+    progressFrom_ = object().position();
+}
+
+void AIController::Stop() {
+    path_.clear();
+    corner_ = 0;
+}
+
+std::vector<engine::Vec3> AIController::pathAhead() const {
+    if (corner_ >= path_.size()) return {};
+    return {path_.begin() + static_cast<long>(corner_), path_.end()};
+}
+
+void AIController::onPhysicsStep() {
+    if (mode_ != Mode::Dead) Steer();
+}
+
+void AIController::Steer() {
+    AIMotor* motor = motor_.get();
+    if (!motor) return;
+    engine::Vec3 p = object().position();
+    while (corner_ < path_.size() && Flat(path_[corner_] - p) < kArriveDistance) ++corner_;
+    if (corner_ >= path_.size()) {
+        motor->input = engine::Vec2(0);
+        motor->moveDirection = engine::Vec3(0);
+        return;
+    }
+    // Stuck against something the mesh does not know: give the path up; the next
+    // decision picks another.
+    const double now = engine().time().time;
+    if (now >= progressCheckAt_) {
+        if (Flat(p - progressFrom_) < kMinProgress) {
+            Stop();
+            return;
+        }
+        progressCheckAt_ = now + kProgressWindow;
+        progressFrom_ = p;
+    }
+    engine::Vec3 d = path_[corner_] - p;
+    d.y = 0;
+    motor->moveDirection = glm::normalize(d);
+    motor->input = engine::Vec2(0, 1);
+}
+
+// ---- Fighting ----
+
+void AIController::Attack(engine::SceneObject& player, float dt) {
+    engine::Vec3 origin = object().position() + engine::Vec3(0, eyeHeight - 0.25f, 0);
+    engine::Vec3 aim = player.position() + engine::Vec3(0, aimHeight, 0);
+    engine::Vec3 d = aim - origin;
+    float error = YawError(object(), d);
+    // Standing, the AI turns to the player itself; walking, the motor turns it
+    // along the path, which leads to the player.
+    if (corner_ >= path_.size()) {
+        float step = turnSpeed * dt;
+        object().setEuler(engine::Vec3(0, object().euler().y + std::clamp(error, -step, step), 0));
+        error = YawError(object(), d);
+    }
+    Shooter* shooter = shooter_.get();
+    if (!shooter || std::abs(error) > aimTolerance || glm::length(d) > shooter->Range()) return;
+    if (engine().time().time - seenSince_ < reactionTime) return;
+    // A little spread: turn the aim by a random small angle about two axes.
+    std::normal_distribution<float> spread(0, glm::radians(aimError));
+    engine::Vec3 dir = glm::normalize(d);
+    dir = glm::angleAxis(spread(random_), engine::Vec3(0, 1, 0)) * dir;
+    dir = glm::angleAxis(spread(random_), glm::normalize(glm::cross(dir, engine::Vec3(0, 1, 0)) + 1e-6f)) * dir;
+    shooter->Fire(origin, dir);
+}
+
+// ---- Dying ----
+
+void AIController::Died() {
+    mode_ = Mode::Dead;
+    sees_ = false;
+    Stop();
+    if (removeAfterDeath >= 0) callLater("RemoveBody", removeAfterDeath);
+}
+
+void AIController::RemoveBody() { object().destroy(); }
+
+void AIController::Reseed(int value) {
+    seed = value;
+    random_.seed(static_cast<unsigned>(value));
+}
+
+void AIController::Trace(const char* op) const {
+    engine().trace({{"kind", "ai"}, {"op", op}, {"name", object().name()}});
+}

@@ -1,0 +1,107 @@
+#include "framework/EnemySpawner.h"
+#include "engine/core/ClassRegistry.h"
+
+#include "engine/core/Check.h"
+
+#include "engine/core/Engine.h"
+#include "engine/json/Json.h"
+#include "engine/core/SceneObject.h"
+#include "engine/scene/ResourceStore.h"
+#include "framework/AIController.h"
+#include "framework/CharacterMotor.h"
+#include "framework/NavMeshSurface.h"
+
+#include <fmt/format.h>
+
+void EnemySpawner::Describe(engine::ClassBuilder<EnemySpawner>& c) {
+    c.field("enemyTemplate", &EnemySpawner::enemyTemplate)
+        .field("maxEnemies", &EnemySpawner::maxEnemies)
+        .field("perAttempt", &EnemySpawner::perAttempt)
+        .field("attemptInterval", &EnemySpawner::attemptInterval)
+        .field("spawnPoints", &EnemySpawner::spawnPoints)
+        .field("spawnRadius", &EnemySpawner::spawnRadius)
+        .field("minPlayerDistance", &EnemySpawner::minPlayerDistance)
+        .field("seed", &EnemySpawner::seed)
+        .field("onEnemyEntered", &EnemySpawner::onEnemyEntered)
+        .field("onEnemyDied", &EnemySpawner::onEnemyDied)
+        .method("Attempt", &EnemySpawner::Attempt)
+        .method("SetMaxEnemies", &EnemySpawner::SetMaxEnemies);
+}
+
+void EnemySpawner::onCreate() {
+    random_.seed(static_cast<unsigned>(seed));
+    nextAttemptTime_ = engine().time().time + attemptInterval;
+}
+
+void EnemySpawner::onFrame() {
+    if (engine().time().time < nextAttemptTime_) return;
+    nextAttemptTime_ = engine().time().time + std::max(attemptInterval, 0.02f);
+    Attempt();
+}
+
+int EnemySpawner::Attempt() {
+    if (canSpawn && !canSpawn()) return 0;
+    int made = 0;
+    while (made < perAttempt && spawned_ < maxEnemies && SpawnOne()) ++made;
+    return made;
+}
+
+bool EnemySpawner::NextPlace(engine::Vec3& at) {
+    for (size_t tries = 0; tries < spawnPoints.size(); ++tries) {
+        engine::SceneObject* p = spawnPoints[nextPoint_++ % spawnPoints.size()].get();
+        if (p) return at = p->position(), true;
+    }
+    if (!spawnPoints.empty()) return false;
+    NavMeshSurface* surface = NavMeshSurface::Find(engine());
+    if (!surface) return false;
+    engine::SceneObject* player = engine().findWithTag("Player");
+    engine::Vec3 centre = object().position();
+    // A few draws for a point away from the player; the last one is taken anyway.
+    constexpr int kDraws = 8;
+    for (int i = 0; i < kDraws; ++i) {
+        std::optional<engine::Vec3> p = surface->mesh().RandomPointAround(centre, spawnRadius, random_);
+        if (!p) return false;
+        at = *p;
+        if (!player) return true;
+        engine::Vec3 d = at - player->position();
+        if (glm::length(engine::Vec2(d.x, d.z)) >= minPlayerDistance) return true;
+    }
+    return true;
+}
+
+bool EnemySpawner::SpawnOne() {
+    engine::Vec3 at;
+    if (!NextPlace(at)) {
+        if (!placeMissingReported_)
+            reportError(spawnPoints.empty() ? "no spawn points and no navigation mesh; no enemy is spawned"
+                                            : "every spawn point is gone; no enemy is spawned");
+        placeMissingReported_ = true;
+        return false;
+    }
+    engine::SceneObject* enemy = engine().resources().instantiate(enemyTemplate, &object());
+    CHECK_OR_RETURN_VALUE(enemy, false, ".enemyTemplate '{}' could not be made; no enemy is spawned", enemyTemplate);
+    ++spawned_;
+    enemy->setName(fmt::format("{}_{:02}", enemy->name(), spawned_));
+    enemy->setPosition(at + engine::Vec3(0, 0.2f, 0));  // clear of the ground's small height error
+    ++alive_;
+    // Each enemy draws its own numbers, the same in every run.
+    if (AIController* ai = enemy->get<AIController>()) ai->Reseed(seed * 1000 + spawned_);
+    if (CharacterMotor* motor = enemy->get<CharacterMotor>()) {
+        engine::Handle<EnemySpawner> self = handle<EnemySpawner>();
+        engine::Handle<engine::SceneObject> who = enemy->handle();
+        motor->onDead.Add(this, [self, who] {
+            if (self && who) self->Died(*who);
+        });
+    } else {
+        reportErrorf("'{}' has no CharacterMotor; its death will not be counted", enemy->path());
+    }
+    engine().trace({{"kind", "ai"}, {"op", "spawned"}, {"name", enemy->name()}, {"at", {at.x, at.z}}});
+    onEnemyEntered.fire();
+    return true;
+}
+
+void EnemySpawner::Died(engine::SceneObject& enemy) {
+    --alive_;
+    engine().trace({{"kind", "ai"}, {"op", "died"}, {"name", enemy.name()}});
+    onEnemyDied.fire();
+}

@@ -1,0 +1,86 @@
+#include "framework/NavMeshSurface.h"
+#include "engine/core/ClassRegistry.h"
+
+#include "engine/core/Engine.h"
+#include "engine/json/Json.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <algorithm>
+
+void NavMeshSurface::Describe(engine::ClassBuilder<NavMeshSurface>& c) {
+    c.field("cellSize", &NavMeshSurface::cellSize).field("agentRadius", &NavMeshSurface::agentRadius).method("Rebuild", &NavMeshSurface::Rebuild);
+}
+
+namespace {
+
+void AddCollider(const engine::Collider& c, NavGeometry& g) {
+    const engine::SceneObject& o = c.object();
+    glm::mat4 world = o.worldMatrix();
+    engine::Vec3 scale = glm::abs(o.lossyScale());
+    engine::Vec3 centre = engine::Vec3(world * glm::vec4(c.center(), 1));
+    switch (c.kind()) {
+        case engine::ShapeKind::Box:
+            g.boxes.push_back({centre, static_cast<const engine::BoxCollider&>(c).size() * scale * 0.5f, o.rotation()});
+            break;
+        case engine::ShapeKind::Sphere:
+            g.spheres.push_back(
+                {centre, static_cast<const engine::SphereCollider&>(c).radius() * std::max({scale.x, scale.y, scale.z})});
+            break;
+        case engine::ShapeKind::Capsule: {
+            // Its box: a capsule standing in a map is a post, and the box blocks the same cells.
+            const auto& cap = static_cast<const engine::CapsuleCollider&>(c);
+            engine::Vec3 half(cap.radius());
+            half[cap.direction()] = cap.height() * 0.5f;
+            g.boxes.push_back({centre, half * scale, o.rotation()});
+            break;
+        }
+        case engine::ShapeKind::Mesh: {
+            engine::TriangleMesh mesh = static_cast<const engine::MeshCollider&>(c).mesh();
+            int base = static_cast<int>(g.vertices.size());
+            for (engine::Vec3 v : mesh.vertices) g.vertices.emplace_back(world * glm::vec4(v, 1));
+            for (int i : mesh.indices) g.indices.push_back(base + i);
+            break;
+        }
+        case engine::ShapeKind::Plane:
+            break;  // endless: no bounds to build in
+    }
+}
+
+}  // namespace
+
+NavGeometry NavMeshSurface::Collect(const engine::Scene& scene) {
+    NavGeometry g;
+    scene.forEach([&g](engine::SceneObject* o) {
+        if (!o->activeInTree() || o->getInParents<engine::Rigidbody>()) return;
+        for (engine::Collider* c : o->getAll<engine::Collider>())
+            if (c->enabled() && !c->isTrigger()) AddCollider(*c, g);
+    });
+    return g;
+}
+
+void NavMeshSurface::onCreate() { Rebuild(); }
+
+bool NavMeshSurface::Rebuild() {
+    NavMeshSettings settings;
+    settings.cellSize = cellSize;
+    settings.agentRadius = agentRadius;
+    std::string error;
+    if (!mesh_.Build(Collect(scene()), settings, error)) {
+        reportErrorf("no navigation mesh: {}; the AI characters stand still", error);
+        return false;
+    }
+    engine().log().infof("{}: navigation mesh of {} polygons built in {:.1f} ms", object().path(),
+                         mesh_.polygonCount(), mesh_.buildSeconds() * 1000);
+    engine().trace({{"kind", "navmesh"}, {"op", "built"}, {"polygons", mesh_.polygonCount()}});
+    return true;
+}
+
+NavMeshSurface* NavMeshSurface::Find(engine::Engine& engine) {
+    for (NavMeshSurface* s : engine.findComponents<NavMeshSurface>())
+        if (s->mesh_.ready()) return s;
+    return nullptr;
+}

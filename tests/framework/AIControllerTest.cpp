@@ -1,0 +1,190 @@
+// The AI characters of the enemy template on a small map: sight through open
+// ground and not through a wall, closing in on the player and shooting, zone damage
+// at most once a second, the walk back into the zone around a building, and death.
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/json/Json.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/ResourceStore.h"
+#include "framework/AIController.h"
+#include "framework/AIMotor.h"
+#include "framework/NavMeshSurface.h"
+#include "framework/Shooter.h"
+#include "framework/ZoneSource.h"
+#include "game/GameClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using engine::Vec3;
+
+// A zone the test sets by hand, on the object the AI motor looks for.
+class TestZone : public engine::Component, public ZoneSource {
+public:
+    bool active = true;
+    engine::Vec2 centre{0};
+    float radius = 1000;
+    bool ZoneActive() const override { return active; }
+    engine::Vec2 ZoneCentre() const override { return centre; }
+    float ZoneRadius() const override { return radius; }
+};
+
+class AITest : public ::testing::Test {
+protected:
+    static constexpr double kFrame = 1.0 / 50;
+
+    AITest() {
+        engine.log().setStderr(false);
+        RegisterGameClasses(engine.classes());
+        engine.traceSink = [this](const engine::Json& e) { trace.push_back(e); };
+        scene = &engine.createScene("AI");
+        Box(Vec3(0, -1, 0), Vec3(200, 2, 200));
+        zone = scene->createObject("CircleManager")->add<TestZone>();
+    }
+    engine::SceneObject* Box(Vec3 centre, Vec3 size) {
+        engine::SceneObject* b = scene->createObject("Wall");
+        b->setPosition(centre);
+        b->add<engine::BoxCollider>()->setSize(size);
+        return b;
+    }
+    // The navigation mesh of the map as it is now.
+    void BuildNavigation() { ASSERT_TRUE(scene->createObject("Navigation")->add<NavMeshSurface>()->mesh().ready()); }
+    engine::SceneObject* Player(Vec3 feet) {
+        engine::SceneObject* p = scene->createObject("Player");
+        p->setTag("Player");
+        p->setPosition(feet);
+        p->add<engine::Rigidbody>()->setMass(70);
+        auto* capsule = p->add<engine::CapsuleCollider>();
+        capsule->setRadius(0.3f);
+        capsule->setHeight(1.8f);
+        capsule->setCenter(Vec3(0, 0.9f, 0));
+        playerMotor = p->add<CharacterMotor>();
+        return p;
+    }
+    AIController& Enemy(Vec3 feet) {
+        engine::SceneObject* e = engine.resources().instantiate("Prefabs/Enemy", nullptr);
+        EXPECT_NE(e, nullptr);
+        e->setPosition(feet);
+        return *e->get<AIController>();
+    }
+    void Run(double seconds, const std::function<void()>& each = {}) {
+        for (int i = 0; i < seconds / kFrame; ++i) {
+            engine.frame(kFrame);
+            if (each) each();
+        }
+    }
+    int Traced(const std::string& op) const {
+        int n = 0;
+        for (const engine::Json& e : trace) n += e.value("kind", "") == "ai" && e.value("op", "") == op;
+        return n;
+    }
+    static float Flat(Vec3 v) { return glm::length(engine::Vec2(v.x, v.z)); }
+
+    std::vector<engine::Json> trace;
+    engine::Engine engine;
+    engine::Scene* scene = nullptr;
+    TestZone* zone = nullptr;
+    CharacterMotor* playerMotor = nullptr;
+};
+
+TEST_F(AITest, SeesThePlayerThroughOpenGroundWithinRangeAndNotThroughAWall) {
+    Box(Vec3(0, 2, 20), Vec3(10, 4, 0.5f));  // a wall across x = -5..5 at z = 20
+    engine::SceneObject* player = Player(Vec3(0, 0, 0));
+    AIController& ai = Enemy(Vec3(0, 0, 0));
+    struct Case {
+        const char* what;
+        Vec3 at;
+        bool sees;
+    } cases[] = {
+        {"30 m away over open ground", Vec3(30, 0, 0), true},
+        {"behind the wall", Vec3(0, 0, 30), false},
+        {"past the wall's end", Vec3(8, 0, 30), true},
+        {"beyond sight range", Vec3(ai.sightRange + 5, 0, 0), false},
+    };
+    for (const Case& c : cases) {
+        ai.object().setPosition(c.at);
+        Run(kFrame);
+        EXPECT_EQ(ai.CanSee(*player), c.sees) << c.what;
+    }
+}
+
+TEST_F(AITest, ClosesInOnThePlayerAndShoots) {
+    BuildNavigation();
+    Player(Vec3(0, 0, 0));
+    AIController& ai = Enemy(Vec3(0, 0, 55));
+    Shooter* shooter = ai.object().get<Shooter>();
+    ASSERT_GT(shooter->Range(), 0);
+    Run(12);
+    EXPECT_EQ(Traced("saw"), 1);
+    EXPECT_LE(Flat(ai.object().position()), ai.attackDistance * shooter->Range() + 2) << "it came closer";
+    EXPECT_GT(shooter->shotsFired(), 5);
+    EXPECT_LT(playerMotor->currentHealth, playerMotor->maxHealth) << "and some shots hit";
+}
+
+TEST_F(AITest, OutsideTheZoneTakesDamageAtMostOnceASecond) {
+    zone->centre = engine::Vec2(500, 500);  // far away, nowhere to walk to
+    zone->radius = 10;
+    AIController& ai = Enemy(Vec3(0, 0, 0));
+    auto* motor = ai.object().get<AIMotor>();
+    std::vector<double> hits;
+    motor->onReceiveDamage.Add(this, [&] { hits.push_back(engine.time().time); });
+    Run(4.5);
+    ASSERT_GE(hits.size(), 4u);
+    EXPECT_LE(hits.size(), 5u);
+    for (size_t i = 1; i < hits.size(); ++i) EXPECT_GE(hits[i] - hits[i - 1], 0.999) << i;
+    EXPECT_FLOAT_EQ(motor->currentHealth, motor->maxHealth - 0.5f * hits.size());
+
+    zone->active = false;  // before the match starts: nobody takes zone damage
+    size_t before = hits.size();
+    Run(3);
+    EXPECT_EQ(hits.size(), before);
+}
+
+TEST_F(AITest, WalksBackIntoTheZoneAroundABuildingInTheWay) {
+    Box(Vec3(0, 5, 0), Vec3(20, 10, 20));
+    BuildNavigation();
+    zone->centre = engine::Vec2(35, 0);
+    zone->radius = 12;
+    AIController& ai = Enemy(Vec3(-30, 0, 0));
+    AIMotor* motor = ai.object().get<AIMotor>();
+    auto inside = [&] {
+        Vec3 p = ai.object().position();
+        return glm::length(engine::Vec2(p.x, p.z) - zone->centre) <= zone->radius;
+    };
+    bool enteredBuilding = false;
+    float healthInside = -1;
+    Run(30, [&] {
+        Vec3 p = ai.object().position();
+        enteredBuilding |= std::abs(p.x) < 9.5f && std::abs(p.z) < 9.5f && p.y < 5;
+        if (healthInside < 0 && inside()) healthInside = motor->currentHealth;
+    });
+    EXPECT_EQ(Traced("zone"), 1);
+    EXPECT_FALSE(enteredBuilding);
+    EXPECT_TRUE(inside());
+    EXPECT_LT(healthInside, motor->maxHealth) << "hurt while outside";
+    EXPECT_EQ(motor->currentHealth, healthInside) << "and no more once inside";
+}
+
+TEST_F(AITest, ADeadAIStopsAndItsBodyIsRemovedLater) {
+    BuildNavigation();
+    Player(Vec3(0, 0, 0));
+    AIController& ai = Enemy(Vec3(0, 0, 20));
+    engine::Handle<engine::SceneObject> body = ai.object().handle();
+    Shooter* shooter = ai.object().get<Shooter>();
+    DamageRecord lethal;
+    lethal.damageValue = 500;
+    ai.object().get<AIMotor>()->TakeDamage(lethal);
+    EXPECT_EQ(ai.mode(), AIController::Mode::Dead);
+    Run(2);
+    EXPECT_EQ(shooter->shotsFired(), 0);
+    ASSERT_TRUE(body);
+    Run(ai.removeAfterDeath);
+    EXPECT_FALSE(body);
+}
+
+}  // namespace

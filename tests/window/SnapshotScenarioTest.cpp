@@ -1,0 +1,83 @@
+// The picture tour, headless: one run from the agreement screen through the menu,
+// the weapon repository, the Garage and a motorbike run, to the match's plane,
+// parachute, landing, the big map with the zone, a burst of fire and the end
+// screen, leaving a picture of each moment.
+#include "game/GameRunner.h"
+#include "tests/window/Pictures.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using windowtest::Picture;
+
+// The share of the picture taken by its most common colour (in steps of 8).
+double LargestColourShare(const Picture& p) {
+    std::map<int, size_t> count;
+    for (size_t i = 0; i < p.rgb.size(); i += 3) ++count[(p.rgb[i] >> 3) << 10 | (p.rgb[i + 1] >> 3) << 5 | p.rgb[i + 2] >> 3];
+    size_t most = 0;
+    for (const auto& [colour, n] : count) most = std::max(most, n);
+    return static_cast<double>(most) / (p.rgb.size() / 3);
+}
+
+TEST(SnapshotScenario, LeavesAPictureOfEachMomentOfTheGame) {
+    const fs::path dir = fs::temp_directory_path() / ("battlefall-picture-tour-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    RunOptions options;
+    options.scenario = std::string(BATTLEFALL_SOURCE_DIR) + "/tests/scenarios/snapshots.json";
+    options.snapshots = dir.string();
+    std::vector<std::string> names;
+    int shots = 0;
+    options.onEvent = [&](const engine::Json& e) {
+        const std::string kind = e.value("kind", "");
+        if (kind == "snapshot") names.push_back(e.value("name", ""));
+        shots += kind == "shot";
+    };
+    GameRunner runner(options);
+    const GameRunner::Result result = runner.run();
+    ASSERT_EQ(result.status, kExitDone) << result.message;
+    const std::vector<std::string> expected{"agreement", "title",     "menu",   "weapons", "garage", "run", "plane",
+                                            "freefall",  "parachute", "landed", "map",     "fight", "end"};
+    ASSERT_EQ(names, expected);
+    EXPECT_GT(shots, 0) << "the fight's mouse button fired";
+
+    std::map<std::string, Picture> pictures;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const Picture p = windowtest::ReadPng(dir / (name + ".png"));
+        ASSERT_EQ(p.width, 720);
+        ASSERT_EQ(p.height, 1280);
+        // A black or empty frame is one colour everywhere (the title screen's
+        // background alone takes 97%).
+        EXPECT_LT(LargestColourShare(p), 0.99);
+        pictures[name] = p;
+    }
+    for (size_t i = 1; i < names.size(); ++i)
+        // A picture drawn again without the frame's changes equals the one before; the
+        // fight differs from the landing by its muzzle flashes alone (0.1%).
+        EXPECT_GT(windowtest::DifferentShare(pictures[names[i - 1]], pictures[names[i]], 16), 0.0005)
+            << names[i] << " shows something other than " << names[i - 1];
+
+    // The weapon on show: its shapes cover part of the preview between the lists,
+    // which is otherwise the camera's plain background.
+    const Picture& weapons = pictures["weapons"];
+    const unsigned char* background = weapons.at(360, 300);
+    int model = 0;
+    for (int y = 560; y < 720; ++y)
+        for (int x = 220; x < 490; ++x) {
+            const unsigned char* px = weapons.at(x, y);
+            model += std::abs(px[0] - background[0]) + std::abs(px[1] - background[1]) + std::abs(px[2] - background[2]) > 24;
+        }
+    EXPECT_GT(model, 2000) << "the weapon model and its attachments are drawn";
+    fs::remove_all(dir);
+}
+
+}  // namespace
