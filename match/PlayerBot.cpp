@@ -14,6 +14,7 @@
 #include "framework/ThirdPersonCamera.h"
 #include "framework/ZoneSource.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -21,6 +22,8 @@ namespace {
 constexpr double kProgressPeriod = 1;   // seconds between headway checks
 constexpr float kMinProgress = 0.5f;    // metres per check while walking
 constexpr double kSidestepTime = 1.5;   // seconds
+constexpr float kOutsideShare = 0.95f;  // of the radius: as good as outside
+constexpr float kOnGroundDistance = 1.5f;  // metres above the ground that still count as on it
 }  // namespace
 
 void PlayerBot::Describe(engine::ClassBuilder<PlayerBot>& c) {
@@ -28,7 +31,8 @@ void PlayerBot::Describe(engine::ClassBuilder<PlayerBot>& c) {
         .field("aimHeight", &PlayerBot::aimHeight)
         .field("zoneMargin", &PlayerBot::zoneMargin)
         .field("zoneInner", &PlayerBot::zoneInner)
-        .field("arriveDistance", &PlayerBot::arriveDistance);
+        .field("arriveDistance", &PlayerBot::arriveDistance)
+        .field("sightRange", &PlayerBot::sightRange);
 }
 
 void PlayerBot::HandOver(engine::Engine& engine, bool on) {
@@ -56,33 +60,42 @@ CharacterMotor* PlayerBot::FindPlayer() const {
 
 void PlayerBot::onFrame() {
     CharacterMotor* player = FindPlayer();
-    // Only a living character standing in the match is the bot's to play; the
-    // descent plays itself.
-    if (!player || player->isDead || player->isFreefall || player->isParachute || !player->isGrounded) {
+    // Only a living character on the ground (or just above it: running over bumps) is
+    // the bot's to play; the descent plays itself.
+    if (!player || player->isDead || player->isFreefall || player->isParachute ||
+        player->groundDistance > kOnGroundDistance) {
         if (player) Stick(*player, engine::Vec3(0));
         SetState("idle");
         return;
     }
     Shooter* gun = player->object().get<Shooter>();
-    if (CharacterMotor* enemy = gun ? VisibleEnemy(*player, *gun) : nullptr) {
-        Fight(*player, gun, *enemy);
+    CharacterMotor* enemy = gun ? VisibleEnemy(*player, *gun) : nullptr;
+    const engine::Vec3 at = player->object().position();
+    ZoneSource* zone = Zone(*player);
+    if (zone && !zone->ZoneActive()) zone = nullptr;
+    engine::Vec3 toCentre(0);
+    float fromCentre = 0;
+    if (zone) {
+        const engine::Vec2 centre = zone->ZoneCentre();
+        toCentre = engine::Vec3(centre.x - at.x, 0, centre.y - at.z);
+        fromCentre = glm::length(toCentre);
+    }
+    // Outside the zone every step costs health: getting in comes before a fight.
+    const bool outside = zone && fromCentre > zone->ZoneRadius() * kOutsideShare;
+    if (enemy && !outside) {
+        Fight(*player, *gun, *enemy);
         return;
     }
-    const engine::Vec3 at = player->object().position();
-    if (ZoneSource* zone = Zone(*player); zone && zone->ZoneActive()) {
-        const engine::Vec2 centre = zone->ZoneCentre();
-        const engine::Vec3 toCentre(centre.x - at.x, 0, centre.y - at.z);
-        // Once heading in it walks on to well inside, so that it does not hover at the margin.
-        const float share = state_ == "zone" ? zoneInner : zoneMargin;
-        if (glm::length(toCentre) > zone->ZoneRadius() * share) {
-            SetState("zone");
-            Walk(*player, toCentre);
-            return;
-        }
+    // Once heading in it walks on to well inside, so that it does not hover at the margin.
+    if (zone && fromCentre > zone->ZoneRadius() * (state_ == "zone" ? zoneInner : zoneMargin)) {
+        SetState("zone");
+        Walk(*player, toCentre, true);
+        if (enemy) Shoot(*player, *gun, *enemy);
+        return;
     }
-    if (CharacterMotor* enemy = NearestEnemy(*player)) {
+    if (CharacterMotor* target = NearestEnemy(*player, zone)) {
         SetState("seek");
-        Walk(*player, enemy->object().position() - at);
+        Walk(*player, target->object().position() - at, false);
         return;
     }
     SetState("idle");
@@ -100,13 +113,16 @@ ZoneSource* PlayerBot::Zone(const CharacterMotor& player) const {
     return nullptr;
 }
 
-CharacterMotor* PlayerBot::NearestEnemy(const CharacterMotor& player) const {
+CharacterMotor* PlayerBot::NearestEnemy(const CharacterMotor& player, const ZoneSource* zone) const {
     CharacterMotor* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
     for (engine::SceneObject* o : engine().findAllWithTag(kEnemyTag)) {
         CharacterMotor* m = o->get<CharacterMotor>();
         if (!m || m->isDead) continue;
-        const float d = glm::distance(o->position(), player.object().position());
+        const engine::Vec3 p = o->position();
+        // An enemy out near the edge is left to the zone.
+        if (zone && glm::length(engine::Vec2(p.x, p.z) - zone->ZoneCentre()) > zone->ZoneRadius() * zoneMargin) continue;
+        const float d = glm::distance(p, player.object().position());
         if (d < bestDistance) best = m, bestDistance = d;
     }
     return best;
@@ -128,7 +144,7 @@ bool PlayerBot::InSight(const CharacterMotor& player, const CharacterMotor& enem
 
 CharacterMotor* PlayerBot::VisibleEnemy(CharacterMotor& player, const Shooter& gun) const {
     CharacterMotor* best = nullptr;
-    float bestDistance = gun.Range();
+    float bestDistance = std::min(gun.Range(), sightRange);
     for (engine::SceneObject* o : engine().findAllWithTag(kEnemyTag)) {
         CharacterMotor* m = o->get<CharacterMotor>();
         if (!m || m->isDead) continue;
@@ -138,20 +154,25 @@ CharacterMotor* PlayerBot::VisibleEnemy(CharacterMotor& player, const Shooter& g
     return best;
 }
 
-void PlayerBot::Fight(CharacterMotor& player, Shooter* gun, CharacterMotor& enemy) {
+void PlayerBot::Fight(CharacterMotor& player, Shooter& gun, CharacterMotor& enemy) {
     SetState("fight", &enemy);
     Stick(player, engine::Vec3(0));
-    const engine::Vec3 from = Eye(player, eyeHeight);
-    const engine::Vec3 aim = Eye(enemy, aimHeight) - from;
+    const engine::Vec3 aim = Eye(enemy, aimHeight) - Eye(player, eyeHeight);
     const float yaw = glm::degrees(std::atan2(aim.x, aim.z));
     player.object().setEuler(engine::Vec3(0, yaw, 0));
     if (PlayerInput* input = player.object().get<PlayerInput>())
         if (ThirdPersonCamera* cam = input->camera()) cam->horizontalAngle = yaw;
-    const PlayerShooting* trigger = player.object().get<PlayerShooting>();
-    if (!trigger || trigger->CanShoot()) gun->Fire(from, aim);
+    Shoot(player, gun, enemy);
 }
 
-void PlayerBot::Walk(CharacterMotor& player, engine::Vec3 towards) {
+void PlayerBot::Shoot(CharacterMotor& player, Shooter& gun, const CharacterMotor& enemy) {
+    const PlayerShooting* trigger = player.object().get<PlayerShooting>();
+    if (trigger && !trigger->CanShoot()) return;
+    const engine::Vec3 from = Eye(player, eyeHeight);
+    gun.Fire(from, Eye(enemy, aimHeight) - from);
+}
+
+void PlayerBot::Walk(CharacterMotor& player, engine::Vec3 towards, bool hurry) {
     towards.y = 0;
     const float distance = glm::length(towards);
     if (distance < arriveDistance) {
@@ -176,13 +197,14 @@ void PlayerBot::Walk(CharacterMotor& player, engine::Vec3 towards) {
     }
     engine::Vec3 dir = towards / distance;
     if (now < sidestepUntil_) dir = glm::normalize(dir + sidestepSign_ * 1.5f * engine::Vec3(dir.z, 0, -dir.x));
-    Stick(player, dir);
+    Stick(player, dir, hurry);
 }
 
-void PlayerBot::Stick(CharacterMotor& player, engine::Vec3 worldDirection) {
+void PlayerBot::Stick(CharacterMotor& player, engine::Vec3 worldDirection, bool sprint) {
     // The stick is read relative to the camera's heading (see PlayerInput).
     PlayerInput* input = player.object().get<PlayerInput>();
     if (!input) return;
+    engine().input().setButtonHeld(input->sprintInput.mobile, sprint);
     const ThirdPersonCamera* cam = input->camera();
     const float yaw = cam ? cam->horizontalAngle : 0;
     const engine::Quat heading = engine::QuatFromEuler(engine::Vec3(0, yaw, 0));
@@ -198,6 +220,10 @@ void PlayerBot::SetState(const std::string& state, const CharacterMotor* target)
     state_ = state;
     target_ = targetPath;
     engine::Json line{{"kind", "bot"}, {"state", state}};
+    if (CharacterMotor* player = FindPlayer()) {
+        const engine::Vec3 at = player->object().position();
+        line["at"] = {std::round(at.x * 10.0) / 10, std::round(at.z * 10.0) / 10};
+    }
     if (target) line["target"] = targetPath;
     engine().trace(line);
 }

@@ -1,19 +1,22 @@
 #pragma once
 // The player played by the program, for headless runs: once the player character
 // stands in the match it fights and stays in the safe zone. Every frame it
-//   - looks for the nearest living enemy (tag "AI") within its gun's range and in
-//     sight (a ray from its eyes reaches the enemy first), turns to it and fires;
+//   - looks for the nearest living enemy (tag "AI") within its sight range and its
+//     gun's range and in sight (a ray from its eyes reaches the enemy first), turns
+//     to it and fires;
 //   - otherwise walks: towards the zone's centre when it is near or past the edge
-//     (read from the safe zone the player's motor uses) until well inside, else
-//     towards the nearest
-//     enemy; a character that makes no headway steps aside for a moment.
+//     (read from the safe zone the player's motor uses), sprinting and firing on the
+//     way, until well inside; outside the zone this comes before any fight; else
+//     towards the nearest enemy inside the zone. A character that makes no headway
+//     steps aside for a moment.
 // It walks through the mobile input layer's stick axes, as a finger would, and lets
 // go of them when switched off, when the player dies or when there is no player.
 // The bot lives in the scene that survives loads, so one bot plays every match it
 // meets until it is taken away.
 //
-// Trace lines: {"kind": "bot", "state": "fight" | "zone" | "seek" | "idle",
-// "target": the enemy's path (fight only)} whenever its state changes.
+// Trace lines: {"kind": "bot", "state": "fight" | "zone" | "seek" | "idle", "at":
+// the player's [x, z], "target": the enemy's path (fight only)} whenever its state
+// changes.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
@@ -35,6 +38,7 @@ public:
     float zoneMargin = 0.75f;   // heads for the centre beyond this share of the radius
     float zoneInner = 0.5f;     // and walks on until within this share
     float arriveDistance = 3;   // metres: close enough to stop walking
+    float sightRange = 80;      // metres it spots an enemy at, as a player on a phone would
 
     static void Describe(engine::ClassBuilder<PlayerBot>& c);
 
@@ -51,12 +55,15 @@ protected:
 private:
     CharacterMotor* FindPlayer() const;
     CharacterMotor* VisibleEnemy(CharacterMotor& player, const Shooter& gun) const;
-    CharacterMotor* NearestEnemy(const CharacterMotor& player) const;
+    // The nearest living enemy, within the zone's margin when there is a zone.
+    CharacterMotor* NearestEnemy(const CharacterMotor& player, const ZoneSource* zone) const;
     bool InSight(const CharacterMotor& player, const CharacterMotor& enemy) const;
     ZoneSource* Zone(const CharacterMotor& player) const;
-    void Fight(CharacterMotor& player, Shooter* gun, CharacterMotor& enemy);
-    void Walk(CharacterMotor& player, engine::Vec3 towards);
-    void Stick(CharacterMotor& player, engine::Vec3 worldDirection);
+    void Fight(CharacterMotor& player, Shooter& gun, CharacterMotor& enemy);
+    void Shoot(CharacterMotor& player, Shooter& gun, const CharacterMotor& enemy);
+    // Walks towards a place (hurrying: sprinting), stepping round what blocks it.
+    void Walk(CharacterMotor& player, engine::Vec3 towards, bool hurry);
+    void Stick(CharacterMotor& player, engine::Vec3 worldDirection, bool sprint = false);
     void SetState(const std::string& state, const CharacterMotor* target = nullptr);
     engine::Vec3 Eye(const CharacterMotor& c, float height) const;
 

@@ -6,6 +6,9 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace engine {
 
 GpuTextures::~GpuTextures() {
@@ -40,14 +43,20 @@ GLuint GpuTextures::ofFile(const std::string& path) {
     const auto full = assetsDir_ / rel;
     if (!std::filesystem::is_regular_file(full)) return 0;  // a picture without an image draws its colour
     int w = 0, h = 0, n = 0;
-    stbi_set_flip_vertically_on_load(1);
     unsigned char* bytes = stbi_load(full.string().c_str(), &w, &h, &n, 4);
     if (!bytes) {
         log_.errorf("render: {}: not a readable image ({})", path, stbi_failure_reason());
         return 0;
     }
-    it->second = MakeTexture(w, h, 4, bytes, true);
+    // Textures hold their rows bottom-up. The rows are turned here rather than by
+    // stb's flip setting, which is global and would turn every later image the
+    // process reads.
+    const size_t row = static_cast<size_t>(w) * 4;
+    std::vector<unsigned char> upright(row * static_cast<size_t>(h));
+    for (int y = 0; y < h; ++y)
+        std::copy_n(bytes + static_cast<size_t>(h - 1 - y) * row, row, upright.begin() + static_cast<std::ptrdiff_t>(y * row));
     stbi_image_free(bytes);
+    it->second = MakeTexture(w, h, 4, upright.data(), true);
     return it->second;
 }
 

@@ -2,6 +2,7 @@
 // The renderer's passes and the GL objects they keep (private to engine/gl).
 #include "engine/core/Math.h"
 #include "engine/gl/GlProgram.h"
+#include "engine/gl/GlVertexArray.h"
 #include "engine/gl/GpuTextures.h"
 #include "engine/gl/Renderer.h"
 #include "engine/gl/TextCache.h"
@@ -23,10 +24,9 @@ class GpuMeshes {
 public:
     struct Buffers {
         std::weak_ptr<const Mesh> source;
-        GLuint vao = 0, vbo = 0, ebo = 0;
+        GlVertexArray vertices;
         GLsizei count = 0;
     };
-    ~GpuMeshes();
     const Buffers& of(const std::shared_ptr<const Mesh>& mesh);
     void prune();
 
@@ -49,7 +49,7 @@ private:
 
     GlProgram mesh_, line_;
     GpuMeshes meshes_;
-    GLuint lineVao_ = 0, lineVbo_ = 0;
+    GlVertexArray lines_;
 };
 
 // The UI canvases, in screen pixels.
@@ -81,7 +81,7 @@ private:
     GlProgram looks_[kLooks];
     int current_ = -1;
     bool blending_ = true;
-    GLuint vao_ = 0, vbo_ = 0;
+    GlVertexArray quads_;
     Engine* engine_ = nullptr;
     GpuTextures* textures_ = nullptr;
     TextCache* text_ = nullptr;

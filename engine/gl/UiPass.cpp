@@ -49,22 +49,12 @@ bool UiPass::init(std::string& error) {
                                            shaders::kUiTextFragment, shaders::kUiOverlayFragment};
     for (int i = 0; i < kLooks; ++i)
         if (!looks_[i].build(shaders::kUiVertex, fragments[i], error)) return false;
-    glGenVertexArrays(1, &vao_);
-    glBindVertexArray(vao_);
-    glGenBuffers(1, &vbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+    quads_.make({2, 2});  // position in pixels, texture coordinates
     glBindVertexArray(0);
     return true;
 }
 
-UiPass::~UiPass() {
-    if (vbo_) glDeleteBuffers(1, &vbo_);
-    if (vao_) glDeleteVertexArrays(1, &vao_);
-}
+UiPass::~UiPass() = default;
 
 void UiPass::draw(Engine& engine, GpuTextures& textures, TextCache& text, int width, int height,
                   const std::vector<std::string>& overlay) {
@@ -83,7 +73,7 @@ void UiPass::draw(Engine& engine, GpuTextures& textures, TextCache& text, int wi
         p.set("uTexture", 0);
     }
     current_ = kOverlay;
-    glBindVertexArray(vao_);
+    quads_.bind();
     for (SceneObject* root : CanvasRoots(engine)) {
         const UiPlacement screenPlace{{Vec2(0), screen_}, Vec2(1)};
         walk(*root, screenPlace, {});
@@ -245,7 +235,6 @@ void UiPass::quad(const ScreenRect& r, Vec4 uv, Vec4 color, Look look, GLuint te
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof v, v, GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, 6);
 }

@@ -15,23 +15,11 @@ namespace engine {
 
 // ---- Meshes ----
 
-GpuMeshes::~GpuMeshes() {
-    for (auto& [m, b] : meshes_) {
-        glDeleteVertexArrays(1, &b.vao);
-        glDeleteBuffers(1, &b.vbo);
-        glDeleteBuffers(1, &b.ebo);
-    }
-}
-
 const GpuMeshes::Buffers& GpuMeshes::of(const std::shared_ptr<const Mesh>& mesh) {
     Buffers& b = meshes_[mesh.get()];
-    if (b.vao && b.source.lock() == mesh) return b;
-    if (b.vao) {
-        glDeleteVertexArrays(1, &b.vao);
-        glDeleteBuffers(1, &b.vbo);
-        glDeleteBuffers(1, &b.ebo);
-    }
-    b = {mesh, 0, 0, 0, static_cast<GLsizei>(mesh->indices.size())};
+    if (b.vertices && b.source.lock() == mesh) return b;
+    b.source = mesh;
+    b.count = static_cast<GLsizei>(mesh->indices.size());
     // Interleaved position, normal, uv.
     std::vector<float> data;
     data.reserve(mesh->positions.size() * 8);
@@ -41,22 +29,10 @@ const GpuMeshes::Buffers& GpuMeshes::of(const std::shared_ptr<const Mesh>& mesh)
         const Vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : Vec2(0);
         data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
     }
-    glGenVertexArrays(1, &b.vao);
-    glBindVertexArray(b.vao);
-    glGenBuffers(1, &b.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    b.vertices.make({3, 3, 2}, true);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
-    glGenBuffers(1, &b.ebo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ebo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
                  mesh->indices.data(), GL_STATIC_DRAW);
-    const GLsizei stride = 8 * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
     glBindVertexArray(0);
     return b;
 }
@@ -64,9 +40,6 @@ const GpuMeshes::Buffers& GpuMeshes::of(const std::shared_ptr<const Mesh>& mesh)
 void GpuMeshes::prune() {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (it->second.source.expired()) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ebo);
             it = meshes_.erase(it);
         } else {
             ++it;
@@ -90,22 +63,12 @@ Vec3 EmissionOf(const Material* m) {
 bool WorldPass::init(std::string& error) {
     if (!mesh_.build(shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
     if (!line_.build(shaders::kLineVertex, shaders::kLineFragment, error)) return false;
-    glGenVertexArrays(1, &lineVao_);
-    glBindVertexArray(lineVao_);
-    glGenBuffers(1, &lineVbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    lines_.make({3, 4});  // position, colour
     glBindVertexArray(0);
     return true;
 }
 
-WorldPass::~WorldPass() {
-    if (lineVbo_) glDeleteBuffers(1, &lineVbo_);
-    if (lineVao_) glDeleteVertexArrays(1, &lineVao_);
-}
+WorldPass::~WorldPass() = default;
 
 void WorldPass::draw(Engine& engine, GpuTextures& textures, int width, int height) {
     glDisable(GL_SCISSOR_TEST);
@@ -175,7 +138,7 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
         glUniformMatrix3fv(mesh_.at("uNormal"), 1, GL_FALSE, &normal[0][0]);
         useMaterial(mesh_, s->material.get(), textures);
         const auto& b = meshes_.of(mesh);
-        glBindVertexArray(b.vao);
+        b.vertices.bind();
         glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
     }
     glFrontFace(GL_CCW);
@@ -187,8 +150,7 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
 void WorldPass::drawLines(Engine& engine, Camera& camera, const glm::mat4& viewProj) {
     line_.use();
     line_.set("uViewProj", viewProj);
-    glBindVertexArray(lineVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+    lines_.bind();
     const Vec3 eye = camera.object().position();
     const Vec3 forward = camera.object().forward();
     std::vector<float> strip;

@@ -104,17 +104,21 @@ TEST_F(PlayerBotTest, ShootsTheEnemyInSightNotTheOneBehindAWallThenFindsIt) {
 TEST_F(PlayerBotTest, HeadsForTheCentreWhenNearOrPastTheZoneEdge) {
     zone->centre = {60, 0};
     zone->radius = 50;  // 60 m from the centre: outside
+    // An enemy in sight behind: outside the zone the bot gets in first, firing as it goes.
+    CharacterMotor& behind = Character("Behind", engine::Vec3(-20, 0, 2));
     Run(0.5);
     PlayerBot::HandOver(engine, true);
     PlayerBot::HandOver(engine, true);  // a second hand-over keeps the one bot
     Run(4);
+    EXPECT_EQ(states.front(), "zone");
     EXPECT_EQ(states.back(), "zone");
-    EXPECT_GT(player->object().position().x, 8);
+    EXPECT_GT(player->object().position().x, 18) << "sprinting: more than a run's 4 m/s";
+    EXPECT_TRUE(behind.isDead);
     EXPECT_NEAR(player->object().position().z, 0, 1);
-    zone->radius = 80;  // some 44 m out: inside three quarters, but it walks on to half
+    zone->radius = 60;  // some 38 m out: inside three quarters, but it walks on to half
     Run(3);
     EXPECT_EQ(states.back(), "idle");
-    EXPECT_NEAR(player->object().position().x, 60 - 40, 1.5);
+    EXPECT_NEAR(player->object().position().x, 60 - 30, 1.5);
     EXPECT_EQ(std::count(states.begin(), states.end(), "zone"), 1) << "one walk in, without hovering at the margin";
 }
 

@@ -105,6 +105,7 @@ TEST_F(Settings, TheGaragesSettingsScreenShowsStoresAndAppliesEachSetting) {
     EXPECT_FLOAT_EQ(prefs().getFloat("MusicVolume"), 0.25f);
     EXPECT_FLOAT_EQ(audio().groupVolume("music"), 0.25f);
     EXPECT_EQ(Value(p + "MusicVolumeRow/MusicVolume"), "25%");
+    EXPECT_FLOAT_EQ(Find(p + "MusicVolumeRow/MusicVolume/Fill").get<engine::UiRect>()->anchorMax.x, 0.25f);
     Widget<engine::Slider>(p + "FXVolumeRow/FXVolume").setValue(0);
     EXPECT_FLOAT_EQ(audio().groupVolume("effects"), 0);
     Widget<engine::Slider>(p + "SteerSpeedRow/SteerSpeed").setValue(5);

@@ -1,10 +1,11 @@
-// The picture tour: one run from the agreement screen through the menu, the weapon
-// repository, the Garage and a motorbike run, to the match's plane, parachute,
-// landing, the big map with the zone, a burst of fire and the end screen, leaving a picture of each moment.
+// The picture tour, headless: one run from the agreement screen through the menu,
+// the weapon repository, the Garage and a motorbike run, to the match's plane,
+// parachute, landing, the big map with the zone, a burst of fire and the end
+// screen, leaving a picture of each moment.
 #include "game/GameRunner.h"
+#include "tests/window/Pictures.h"
 
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,21 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;  // rows from the top
-    const unsigned char* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
-Picture Read(const fs::path& file) {
-    Picture p;
-    int n = 0;
-    unsigned char* bytes = stbi_load(file.string().c_str(), &p.width, &p.height, &n, 3);
-    if (!bytes) return p;
-    p.rgb.assign(bytes, bytes + static_cast<size_t>(p.width) * p.height * 3);
-    stbi_image_free(bytes);
-    return p;
-}
+using windowtest::Picture;
 
 // The share of the picture taken by its most common colour (in steps of 8).
 double LargestColourShare(const Picture& p) {
@@ -39,17 +26,6 @@ double LargestColourShare(const Picture& p) {
     size_t most = 0;
     for (const auto& [colour, n] : count) most = std::max(most, n);
     return static_cast<double>(most) / (p.rgb.size() / 3);
-}
-
-double DifferentShare(const Picture& a, const Picture& b) {
-    size_t off = 0;
-    for (size_t i = 0; i < a.rgb.size(); i += 3)
-        for (int c = 0; c < 3; ++c)
-            if (std::abs(a.rgb[i + c] - b.rgb[i + c]) > 16) {
-                ++off;
-                break;
-            }
-    return static_cast<double>(off) / (a.rgb.size() / 3);
 }
 
 TEST(SnapshotScenario, LeavesAPictureOfEachMomentOfTheGame) {
@@ -76,7 +52,7 @@ TEST(SnapshotScenario, LeavesAPictureOfEachMomentOfTheGame) {
     std::map<std::string, Picture> pictures;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
-        const Picture p = Read(dir / (name + ".png"));
+        const Picture p = windowtest::ReadPng(dir / (name + ".png"));
         ASSERT_EQ(p.width, 720);
         ASSERT_EQ(p.height, 1280);
         // A black or empty frame is one colour everywhere (the title screen's
@@ -87,7 +63,7 @@ TEST(SnapshotScenario, LeavesAPictureOfEachMomentOfTheGame) {
     for (size_t i = 1; i < names.size(); ++i)
         // A picture drawn again without the frame's changes equals the one before; the
         // fight differs from the landing by its muzzle flashes alone (0.1%).
-        EXPECT_GT(DifferentShare(pictures[names[i - 1]], pictures[names[i]]), 0.0005)
+        EXPECT_GT(windowtest::DifferentShare(pictures[names[i - 1]], pictures[names[i]], 16), 0.0005)
             << names[i] << " shows something other than " << names[i - 1];
 
     // The weapon on show: its shapes cover part of the preview between the lists,
