@@ -7,7 +7,8 @@
 //
 // Each widget may have a child "Value" text label, which shows the setting: "开" or
 // "关" for a switch, a percentage for a volume, the steering speed with one
-// decimal, "自动" or "手动" for the throttle.
+// decimal, "自动" or "手动" for the throttle. A slider's child "Fill" (a rectangle
+// anchored to the slider's left edge) shows how far along its range the value is.
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/ui/Ui.h"

@@ -52,8 +52,11 @@ void Redirect(Slide& s, btVector3 n, bool wall) {
     s.slid = true;
 }
 
-// Steps of a character's motion its broadphase bounds look ahead.
+// How far a character's broadphase bounds look ahead: this many moves like the last
+// one, but never more than kLookAheadMost metres (a character put somewhere far away
+// is not given bounds as long as the jump).
 constexpr btScalar kLookAheadSteps = 6;
+constexpr btScalar kLookAheadMost = 1;
 
 // Gives the broadphase a body's new bounds after a move. The broadphase re-files an
 // object in its tree (and looks for new pairs) whenever its bounds leave the slightly
@@ -70,7 +73,8 @@ void FileInBroadphase(btDbvtBroadphase& broadphase, btDispatcher& dispatcher, bt
     auto* proxy = static_cast<btDbvtProxy*>(co.getBroadphaseHandle());
     if (!proxy) return;
     if (!proxy->leaf || !proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) {
-        const btVector3 ahead = motion * kLookAheadSteps;
+        btVector3 ahead = motion * kLookAheadSteps;
+        if (const btScalar len = ahead.length(); len > kLookAheadMost) ahead *= kLookAheadMost / len;
         btVector3 fatLo = lo, fatHi = hi;
         fatLo.setMin(lo + ahead);
         fatHi.setMax(hi + ahead);

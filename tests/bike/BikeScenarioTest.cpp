@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -26,8 +28,10 @@ TEST(BikeScenario, TheBotRidesARunThatEndsAndTheFinishMenuLeadsBack) {
     std::vector<int> coins;
     bool crashed = false, timedOut = false;
     std::map<std::string, Json> atEnd;
+    std::vector<std::string> sounds;  // "<op> <clip>" of the run's sounds
     for (const Json& e : events) {
         const std::string kind = e["kind"];
+        if (kind == "sound") sounds.push_back(e["op"].get<std::string>() + " " + e["clip"].get<std::string>());
         if (kind == "scene" && e["op"] == "active") scenes.push_back(e["name"]);
         if (kind == "pref" && e["key"] == "Coins") coins.push_back(e["value"]);
         if (kind == "log" && e["text"].get<std::string>().rfind("死亡===", 0) == 0) crashed = true;
@@ -45,6 +49,19 @@ TEST(BikeScenario, TheBotRidesARunThatEndsAndTheFinishMenuLeadsBack) {
     EXPECT_TRUE(crashed || timedOut);
     const std::string distance = atEnd["Canvas/HUD/distanceText"]["text"];
     EXPECT_NE(distance, "0.00 km");
+
+    // The scenes' sounds: the menu's and the run's music, the engine, the awards,
+    // and the end: the warning and a stopped engine, or the crash.
+    auto played = [&](const std::string& line) { return std::count(sounds.begin(), sounds.end(), line); };
+    EXPECT_GE(played("play sounds/music.wav"), 2) << "the Garage's and the run's";
+    EXPECT_EQ(played("play sounds/engine.wav"), 1);
+    EXPECT_GE(played("once sounds/wind.wav"), 1) << "the bot passes score gates";
+    if (timedOut) {
+        EXPECT_EQ(played("play sounds/time_down.wav"), 1);
+        EXPECT_EQ(played("stop sounds/engine.wav"), 1);
+    } else {
+        EXPECT_EQ(played("once sounds/dead.wav"), 1);
+    }
 }
 
 }  // namespace

@@ -187,8 +187,9 @@ namespace {
 
 // The built-in tour on the real assets: a first run accepts the agreement, a second
 // run on the same data folder finds it given; both ride a motorbike run (the Garage
-// seeds 500 coins on the first one; the bot's run pays the same each time) and reach
-// the match, where one rewarded video pays 30 coins.
+// seeds 500 coins on the first one; the bot's run pays the same each time) and play
+// the match, where one rewarded video pays 30 coins, through to its end screen and
+// back to start-up.
 TEST_F(GameExecutable, TheTourPlaysTheWholeGameTwiceOnOneDataFolder) {
     const fs::path data = dir_ / "data";
     const std::string tour = "--data-dir '" + data.string() + "' --trace '" + (dir_ / "trace").string() + "'";
@@ -203,7 +204,7 @@ TEST_F(GameExecutable, TheTourPlaysTheWholeGameTwiceOnOneDataFolder) {
             const Json e = Json::parse(line);
             if (e["kind"] == "scene" && e["op"] == "active") scenes.push_back(e["index"].get<int>());
         }
-        EXPECT_EQ(scenes, (std::vector<int>{0, 1, 3, 1, 5, 6, 5, 1, 2}));
+        EXPECT_EQ(scenes, (std::vector<int>{0, 1, 3, 1, 5, 6, 5, 1, 2, 0, 1}));
         balances.push_back(std::stoi(game("prefs --data-dir '" + data.string() + "' get Coins").out));
     }
     ASSERT_EQ(balances.size(), 2u);

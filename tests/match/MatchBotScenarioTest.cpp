@@ -1,0 +1,72 @@
+// A whole match played by the bot through the game runner: from the menu to the
+// match, the jump, then the bot until the end screen, and its return to start-up.
+#include "engine/json/Json.h"
+#include "game/GameRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+
+namespace {
+
+const engine::Json* Find(const engine::Json& objects, const std::string& path) {
+    for (const engine::Json& o : objects)
+        if (o.value("path", "") == path) return &o;
+    return nullptr;
+}
+
+TEST(MatchBotScenario, TheBotPlaysAWholeMatchToTheEndScreenAndBackToStartUp) {
+    RunOptions options;
+    options.scenario = std::string(BATTLEFALL_SOURCE_DIR) + "/tests/scenarios/match_bot.json";
+    std::map<std::string, int> kinds;
+    int endScreens = 0, hitsOnPlayer = 0, hitsByPlayer = 0, enemiesIn = 0, enemiesOut = 0;
+    double endTime = 0;
+    engine::Json end;
+    options.onEvent = [&](const engine::Json& e) {
+        const std::string kind = e.value("kind", "");
+        ++kinds[kind];
+        if (kind == "screen" && e.value("name", "") == "EndUI" && e.value("op", "") == "create") {
+            ++endScreens;
+            endTime = e.value("time", 0.0);
+        }
+        if (kind == "dump" && e.value("label", "") == "end") end = e["objects"];
+        if (kind == "hit") {
+            const bool byPlayer = e.value("shooter", "").ends_with("Player");
+            hitsByPlayer += byPlayer;
+            hitsOnPlayer += !byPlayer && e.value("target", "").ends_with("Player");
+        }
+        if (kind == "ai") {
+            enemiesIn += e.value("op", "") == "spawned";
+            enemiesOut += e.value("op", "") == "died";
+        }
+    };
+    const auto started = std::chrono::steady_clock::now();
+    GameRunner runner(options);
+    const GameRunner::Result result = runner.run();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_EQ(result.status, kExitDone) << result.message;
+    RecordProperty("wall_seconds", std::to_string(wall));
+    RecordProperty("game_seconds_to_end", std::to_string(endTime));
+    std::printf("whole match: %.1f s of game time in %.1f s of wall time\n", endTime, wall);
+
+    EXPECT_EQ(endScreens, 1);
+    // A win (no enemy left) or a death, and the end screen says which.
+    const engine::Json* match = Find(end, "DataItem");
+    const engine::Json* player = Find(end, "Player");
+    const engine::Json* verdict = Find(end, "Canvas/EndUI/Text");
+    ASSERT_TRUE(match && player && verdict);
+    const bool won = (*match)["match"]["ai_count"] == 0;
+    EXPECT_NE(won, (*player)["motor"]["isDead"].get<bool>());
+    EXPECT_EQ((*verdict)["text"], won ? "胜利！" : "菜！");
+    EXPECT_GT(kinds["circle"], 0) << "the circle counted down and shrank";
+    EXPECT_GT(kinds["shot"], 0);
+    EXPECT_GT(hitsByPlayer, 0) << "the bot hit enemies";
+    EXPECT_GT(kinds["bot"], 0);
+    EXPECT_GT(enemiesIn, 0) << "the enemies came in";
+    EXPECT_GT(enemiesOut, 0) << "and some of them died";
+    (void)hitsOnPlayer;
+}
+
+}  // namespace
