@@ -38,7 +38,7 @@ public:
     float repathInterval = 1;     // seconds between new paths to a moving player
     float turnSpeed = 360;        // degrees per second while aiming
     float aimTolerance = 10;      // degrees off the player it still shoots at
-    float aimError = 2.5f;        // degrees of random spread per shot
+    float aimError = 1.5f;        // degrees of random spread per shot
     float reactionTime = 0.4f;    // seconds from first sight to the first shot
     float removeAfterDeath = 5;   // seconds; below 0 the body stays
     int seed = 1;

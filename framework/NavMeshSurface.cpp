@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <system_error>
 
 void NavMeshSurface::Describe(engine::ClassBuilder<NavMeshSurface>& c) {
     c.field("cellSize", &NavMeshSurface::cellSize).field("agentRadius", &NavMeshSurface::agentRadius).method("Rebuild", &NavMeshSurface::Rebuild);
@@ -62,25 +63,56 @@ NavGeometry NavMeshSurface::Collect(const engine::Scene& scene) {
     return g;
 }
 
-void NavMeshSurface::onCreate() { Rebuild(); }
+void NavMeshSurface::onCreate() { StartBuild(); }
 
 bool NavMeshSurface::Rebuild() {
+    StartBuild();
+    return FinishBuild();
+}
+
+NavMeshSurface::Built NavMeshSurface::BuildFrom(NavGeometry geometry, NavMeshSettings settings) {
+    Built b;
+    b.mesh = std::make_unique<NavMesh>();
+    if (!b.mesh->Build(geometry, settings, b.error)) b.mesh.reset();
+    return b;
+}
+
+void NavMeshSurface::StartBuild() {
+    if (pending_.valid()) pending_.wait();  // one build at a time
     NavMeshSettings settings;
     settings.cellSize = cellSize;
     settings.agentRadius = agentRadius;
-    std::string error;
-    if (!mesh_.Build(Collect(scene()), settings, error)) {
-        reportErrorf("no navigation mesh: {}; the AI characters stand still", error);
+    NavGeometry geometry = Collect(scene());
+    try {
+        pending_ = std::async(std::launch::async, &NavMeshSurface::BuildFrom, std::move(geometry), settings);
+    } catch (const std::system_error&) {
+        // No thread to be had: the build runs at first use instead.
+        pending_ = std::async(std::launch::deferred, &NavMeshSurface::BuildFrom, std::move(geometry), settings);
+    }
+}
+
+bool NavMeshSurface::FinishBuild() {
+    if (!pending_.valid()) return mesh_->ready();
+    Built b = pending_.get();
+    if (!b.mesh) {
+        mesh_ = std::make_unique<NavMesh>();
+        reportErrorf("no navigation mesh: {}; the AI characters stand still", b.error);
         return false;
     }
-    engine().log().infof("{}: navigation mesh of {} polygons built in {:.1f} ms", object().path(),
-                         mesh_.polygonCount(), mesh_.buildSeconds() * 1000);
-    engine().trace({{"kind", "navmesh"}, {"op", "built"}, {"polygons", mesh_.polygonCount()}});
+    mesh_ = std::move(b.mesh);
+    // The build's duration stays out of the log, which runs are compared by.
+    engine().log().infof("{}: navigation mesh of {} polygons", object().path(), mesh_->polygonCount());
+    engine().trace({{"kind", "navmesh"}, {"op", "built"}, {"polygons", mesh_->polygonCount()}});
     return true;
+}
+
+const NavMesh& NavMeshSurface::mesh() {
+    FinishBuild();
+    return *mesh_;
 }
 
 NavMeshSurface* NavMeshSurface::Find(engine::Engine& engine) {
     for (NavMeshSurface* s : engine.findComponents<NavMeshSurface>())
-        if (s->mesh_.ready()) return s;
+        if (s->mesh().ready()) return s;
     return nullptr;
 }

@@ -1,10 +1,19 @@
 #pragma once
-// The navigation mesh of a scene: built when the scene is created from its static
-// solid colliders (boxes, spheres and triangle meshes on objects without a body;
-// triggers, bodies and endless planes are left out), then queried by the AI
-// characters and the enemy spawner. One per scene; found with Find().
+// The navigation mesh of a scene, made from its static solid colliders (boxes,
+// spheres and triangle meshes on objects without a body; triggers, bodies and
+// endless planes are left out), then queried by the AI characters and the enemy
+// spawner. One per scene; found with Find().
+//
+// The shapes are collected when the scene is created and the mesh is built from
+// them on a worker thread, so the load does not wait for it; the first use of the
+// mesh waits for the build if it is still running. The result never depends on the
+// thread's timing, nor does the frame in which it is first used.
 #include "engine/core/Component.h"
 #include "framework/NavMesh.h"
+
+#include <future>
+#include <memory>
+#include <string>
 
 namespace engine {
 class Engine;
@@ -24,14 +33,25 @@ public:
     // The scene's static shapes, as the mesh is built from them.
     static NavGeometry Collect(const engine::Scene& scene);
 
-    // Builds the mesh again from the scene as it is now; false (and an error in the
-    // log) when nothing walkable could be built.
+    // Builds the mesh again from the scene as it is now, and waits for it; false
+    // (and an error in the log) when nothing walkable could be built.
     bool Rebuild();
-    const NavMesh& mesh() const { return mesh_; }
+    // The mesh, once its build is over (an empty mesh if the build failed).
+    const NavMesh& mesh();
 
 protected:
     void onCreate() override;
 
 private:
-    NavMesh mesh_;
+    struct Built {
+        std::unique_ptr<NavMesh> mesh;
+        std::string error;
+    };
+    static Built BuildFrom(NavGeometry geometry, NavMeshSettings settings);
+    void StartBuild();
+    // Takes the result of a build that was started; true when a mesh is ready.
+    bool FinishBuild();
+
+    std::unique_ptr<NavMesh> mesh_ = std::make_unique<NavMesh>();
+    std::future<Built> pending_;
 };

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text = fuzzing::Text(data, size);
     std::string error;
     auto parsed = engine::ParseSceneText(text, "fuzz.json", error);
-    if (parsed && parsed->isTemplate) {
+    if (!parsed) return 0;  // the engine's load reads the file with the same parser and would stop there too
+    if (parsed->isTemplate) {
         e->createScene("template");
         e->instantiate(*parsed, nullptr);
     } else {

@@ -3,6 +3,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "moto/AudioSettings.h"
 #include "moto/BikeInputSystem.h"
+#include "moto/CameraShake.h"
 #include "moto/CheckpointTrigger.h"
 #include "moto/HoldButton.h"
 #include "moto/ItemPicker.h"
@@ -35,6 +36,7 @@ void RegisterMotoClasses(engine::ClassRegistry& classes) {
     classes.add<LightmapCopier>("LightmapCopier");
     classes.add<AudioSettings>("AudioSettings");
     classes.add<SettingsPanel>("SettingsPanel");
+    classes.add<CameraShake>("CameraShake");
 }
 
 }  // namespace moto

@@ -3,12 +3,17 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/physics/Contact.h"
 #include "moto/BikeInputSystem.h"
+#include "moto/CameraShake.h"
 #include "moto/VehicleBody.h"
 
 #include <fmt/format.h>
 
+#include <glm/geometric.hpp>
+
 #include <algorithm>
+#include <cmath>
 
 namespace moto {
 
@@ -75,6 +80,13 @@ void Motorbike::onFrame() {
         m->setLocalEuler(engine::Vec3(isWheelie ? -wheelieAngle : 0, 0, -steer_ * maxLean));
     if (auto* t = speedText.get()) t->text = engine::FormatF0(currentSpeed);
     if (auto* t = distanceText.get()) t->text = fmt::format("{:.2f} km", distance / 1000);
+}
+
+// Only the speed into the other collider counts: riding onto the next road
+// segment is a new contact at full speed along the surface, which is no knock.
+void Motorbike::onContactBegin(const engine::Contact& contact) {
+    if (contact.points.empty()) return;
+    CameraShake::Knock(engine(), std::abs(glm::dot(contact.relativeVelocity, contact.points.front().normal)));
 }
 
 }  // namespace moto

@@ -12,7 +12,8 @@
 //
 // Throttle modes ("ThrottleMode"): 0 the rider holds the throttle; 1 the throttle is
 // always open unless the rider brakes. "SteerSpeed", when stored, replaces
-// `steerSpeed`.
+// `steerSpeed`. A contact of the bike's body is a knock that may shake the camera
+// (CameraShake.h).
 #include "engine/core/Component.h"
 #include "engine/ui/Ui.h"
 
@@ -52,6 +53,7 @@ protected:
     void onFirstFrame() override;
     void onPhysicsStep() override;
     void onFrame() override;
+    void onContactBegin(const engine::Contact& contact) override;
 
 private:
     engine::Handle<BikeInputSystem> input_;

@@ -1,8 +1,8 @@
 // The soak: headless sessions back to back in one process for a stretch of game time
 // (an hour by default), each one round of tests/soak/round.json (start-up, menus,
-// the weapon repository, the sandbox, a match), measuring at every return to the
-// start-up scene the process's resident memory and the objects and components
-// alive in every loaded scene.
+// the weapon repository, the sandbox, a motorbike run with the bot, a match),
+// measuring at every return to the start-up scene the process's resident memory and
+// the objects and components alive in every loaded scene.
 //
 //   soak [--minutes M] [--round FILE] [--bound-mb B]
 //

@@ -50,7 +50,7 @@ bool ReadAs(const Json& j, Arg& out, const ObjectArgReader& objects) {
 template <size_t... I>
 bool ReadKind(size_t kind, const Json& j, Arg& out, const ObjectArgReader& objects, std::index_sequence<I...>) {
     bool read = false;
-    ((kind == I ? (read = ReadAs<I>(j, out, objects), true) : false) || ...);
+    (void)((kind == I ? (read = ReadAs<I>(j, out, objects), true) : false) || ...);
     return read;
 }
 

@@ -5,6 +5,8 @@
 #include "engine/audio/SoundPlayer.h"
 #include "engine/ui/Ui.h"
 #include "moto/AudioSettings.h"
+#include "moto/BikeInputSystem.h"
+#include "moto/CameraShake.h"
 #include "moto/Motorbike.h"
 #include "moto/SettingsPanel.h"
 #include "moto/Sounds.h"
@@ -153,6 +155,50 @@ TEST_F(Settings, TheEngineSoundLoopsAtAPitchThatFollowsTheSpeed) {
     EXPECT_TRUE(player->isPlaying()) << "the 0.5 s clip loops";
     sound->StopEngine();
     EXPECT_FALSE(player->isPlaying());
+}
+
+TEST_F(Settings, AHardKnockShakesTheCameraOnlyWhileVibrationIsOn) {
+    struct Case {
+        bool stored;  // else "Vibrate" is not stored: on, as the menu seeds it
+        int vibrate;
+        float knock;
+        bool shakes;
+    };
+    for (const Case c : {Case{false, 0, 30, true}, Case{true, 3, 30, true}, Case{true, 0, 30, false},
+                         Case{true, 3, 10, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.vibrate << " " << c.knock);
+        prefs().deleteAll();
+        if (c.stored) prefs().setInt("Vibrate", c.vibrate);
+        scene = &engine.createScene("Test");
+        engine::SceneObject* cam = Make("Main Camera");
+        cam->setPosition(engine::Vec3(2, 5, -3));
+        auto* shake = cam->add<moto::CameraShake>();
+        moto::CameraShake::Knock(engine, c.knock);
+        Frames(1);
+        EXPECT_EQ(shake->shaking(), c.shakes);
+        EXPECT_EQ(cam->position() != engine::Vec3(2, 5, -3), c.shakes);
+        EXPECT_FLOAT_EQ(cam->position().z, -3) << "only sideways and up";
+        Seconds(0.5);
+        EXPECT_FALSE(shake->shaking());
+        EXPECT_NEAR(glm::length(cam->position() - engine::Vec3(2, 5, -3)), 0, 1e-5) << "back where it was";
+    }
+}
+
+TEST_F(Settings, RidingOntoTheNextRoadSegmentIsNoKnock) {
+    engine.setBuildList({"scenes/Highway.json"});
+    prefs().setInt("SelectedDriveType", 1);  // untimed
+    ASSERT_NE(engine.loadSceneNow(0), nullptr);
+    Frames(2);
+    engine.findComponent<moto::BikeInputSystem>()->HandToBot();
+    auto* shake = engine.findComponent<moto::CameraShake>();
+    ASSERT_NE(shake, nullptr);
+    const float x = shake->object().position().x;
+    for (int i = 0; i < 20 * 60; ++i) {
+        engine.frame(kFrame);
+        ASSERT_FALSE(shake->shaking()) << "at frame " << i << ", z " << engine.findWithTag("Player")->position().z;
+    }
+    EXPECT_GT(engine.findWithTag("Player")->position().z, 400) << "past several segment seams";
+    EXPECT_FLOAT_EQ(shake->object().position().x, x);
 }
 
 }  // namespace
