@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/json/Json.h"
 #include "framework/CharacterMotor.h"
+#include "engine/physics/Physics.h"
 #include "game/GameRunner.h"
 
 #include <benchmark/benchmark.h>
@@ -82,12 +83,26 @@ void BM_MatchSceneFrame(benchmark::State& state) {
     for (int i = 0; i < 120; ++i) e.frame(kFrame);  // the fight is on
 
     shots = hits = 0;
-    for (auto _ : state) e.frame(kFrame);
+    engine::PhysicsWorld* world = e.activeScene() ? e.service<engine::Physics>().findWorld(*e.activeScene()) : nullptr;
+    double physics = 0, simulation = 0;
+    uint64_t steps = 0;
+    for (auto _ : state) {
+        const double fixedBefore = e.time().fixedTime;
+        e.frame(kFrame);
+        if (world && e.time().fixedTime != fixedBefore) {
+            physics += world->lastStep().total;
+            simulation += world->lastStep().simulation;
+            ++steps;
+        }
+    }
 
     const double frames = static_cast<double>(state.iterations());
     state.counters["characters"] = Living(e, "AI") + Living(e, "Player");
     state.counters["shots_per_s"] = static_cast<double>(shots) / (frames * kFrame);
     state.counters["hits_per_s"] = static_cast<double>(hits) / (frames * kFrame);
+    // The world steps (one per frame at most at 60 frames a second), per frame.
+    state.counters["physics_us"] = physics * 1e6 / frames;
+    state.counters["bullet_us"] = simulation * 1e6 / frames;
 }
 BENCHMARK(BM_MatchSceneFrame)->Unit(benchmark::kMicrosecond)->MinTime(5);
 
