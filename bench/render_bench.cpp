@@ -1,10 +1,12 @@
 // Drawing a frame of the game at 720 x 1280 on Mesa's software renderer (no GPU, no
-// display): the main menu, and the match. The game is played headless to the moment
-// measured; each iteration then draws one frame and waits for it to be finished.
+// display): the main menu, and the match from the plane and on the ground. The game
+// is played headless to the moment measured; each iteration then draws one frame and
+// waits for it to be finished.
 // Target for the match: under 16.67 ms (60 frames a second without a GPU).
 #include "engine/core/Engine.h"
 #include "engine/gl/HeadlessContext.h"
 #include "engine/gl/Renderer.h"
+#include "engine/render/BlobShadow.h"
 #include "game/GameRunner.h"
 
 #include <benchmark/benchmark.h>
@@ -13,13 +15,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Plays `scenario` (JSON text) to its end, then times drawing the state it left.
-void DrawAfter(benchmark::State& state, const std::string& scenario, const char* scene) {
+// Plays `scenario` (JSON text) to its end, lets `prepare` change what is drawn, then
+// times drawing the state it left.
+void DrawAfter(benchmark::State& state, const std::string& scenario, const char* scene,
+               const std::function<void(engine::Engine&)>& prepare = {}) {
     const fs::path file = fs::temp_directory_path() / ("battlefall-render-bench-" + std::to_string(getpid()) + ".json");
     std::ofstream(file) << scenario;
     RunOptions options;
@@ -32,6 +37,7 @@ void DrawAfter(benchmark::State& state, const std::string& scenario, const char*
         state.SkipWithError(result.message.c_str());
         return;
     }
+    if (prepare) prepare(*runner.engine());
     engine::HeadlessContext context;
     std::string error;
     if (!context.open(error)) {
@@ -62,5 +68,19 @@ void BM_DrawMatch(benchmark::State& state) {
     DrawAfter(state, R"({"steps": [{"wait": 3}]})", "match");
 }
 BENCHMARK(BM_DrawMatch)->Unit(benchmark::kMillisecond);
+
+// On the ground after the descent: the character, the enemies in view, the whole
+// HUD; with the blob shadows (argument 1) and without them (0), for their cost.
+void BM_DrawMatchLanded(benchmark::State& state) {
+    const bool shadows = state.range(0) != 0;
+    DrawAfter(state, R"({"prefs": {"IsAgree": 1}, "steps": [
+        {"wait_for": {"active": "Canvas/HUD/freefall_btn"}, "timeout": 10}, {"click": "Canvas/HUD/freefall_btn"},
+        {"wait_for": {"active": "Canvas/HUD/shoot_btn2"}, "timeout": 90}, {"wait": 2}]})", "match",
+              [shadows](engine::Engine& e) {
+                  if (!shadows)
+                      for (engine::BlobShadow* b : e.findComponents<engine::BlobShadow>()) b->setEnabled(false);
+              });
+}
+BENCHMARK(BM_DrawMatchLanded)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -17,11 +17,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 constexpr double kProgressPeriod = 1;   // seconds between headway checks
 constexpr float kMinProgress = 0.5f;    // metres per check while walking
 constexpr double kSidestepTime = 1.5;   // seconds
+constexpr double kLookInterval = 0.1;  // seconds between looks for an enemy in sight
 constexpr float kOutsideShare = 0.95f;  // of the radius: as good as outside
 constexpr float kOnGroundDistance = 1.5f;  // metres above the ground that still count as on it
 }  // namespace
@@ -53,9 +56,14 @@ engine::Vec3 PlayerBot::Eye(const CharacterMotor& c, float height) const {
     return c.object().position() + engine::Vec3(0, height, 0);
 }
 
-CharacterMotor* PlayerBot::FindPlayer() const {
+CharacterMotor* PlayerBot::FindPlayer() {
+    // The look-up by tag walks every object: done again only when the character
+    // found last is gone (a new match brings a new one) or switched off.
+    if (CharacterMotor* m = player_.get(); m && m->isActiveAndEnabled()) return m;
     engine::SceneObject* o = engine().findWithTag("Player");
-    return o ? o->get<CharacterMotor>() : nullptr;
+    CharacterMotor* m = o ? o->get<CharacterMotor>() : nullptr;
+    player_ = m ? m->handle<CharacterMotor>() : engine::Handle<CharacterMotor>();
+    return m;
 }
 
 void PlayerBot::onFrame() {
@@ -69,7 +77,7 @@ void PlayerBot::onFrame() {
         return;
     }
     Shooter* gun = player->object().get<Shooter>();
-    CharacterMotor* enemy = gun ? VisibleEnemy(*player, *gun) : nullptr;
+    CharacterMotor* enemy = gun ? Target(*player, *gun) : nullptr;
     const engine::Vec3 at = player->object().position();
     ZoneSource* zone = Zone(*player);
     if (zone && !zone->ZoneActive()) zone = nullptr;
@@ -143,15 +151,33 @@ bool PlayerBot::InSight(const CharacterMotor& player, const CharacterMotor& enem
 }
 
 CharacterMotor* PlayerBot::VisibleEnemy(CharacterMotor& player, const Shooter& gun) const {
-    CharacterMotor* best = nullptr;
-    float bestDistance = std::min(gun.Range(), sightRange);
+    // Nearest first, so that only the rays up to the first enemy in sight are cast.
+    std::vector<std::pair<float, CharacterMotor*>> near;
+    const float reach = std::min(gun.Range(), sightRange);
     for (engine::SceneObject* o : engine().findAllWithTag(kEnemyTag)) {
         CharacterMotor* m = o->get<CharacterMotor>();
         if (!m || m->isDead) continue;
         const float d = glm::distance(Eye(player, eyeHeight), Eye(*m, aimHeight));
-        if (d < bestDistance && InSight(player, *m)) best = m, bestDistance = d;
+        if (d < reach) near.emplace_back(d, m);
     }
-    return best;
+    std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [d, m] : near)
+        if (InSight(player, *m)) return m;
+    return nullptr;
+}
+
+CharacterMotor* PlayerBot::Target(CharacterMotor& player, const Shooter& gun) {
+    // A player looks round a few times a second, not every frame; between looks it
+    // keeps to the enemy it saw.
+    const double now = engine().time().time;
+    if (now < nextLook_) {
+        CharacterMotor* m = seen_.get();
+        return m && !m->isDead ? m : nullptr;
+    }
+    nextLook_ = now + kLookInterval;
+    CharacterMotor* m = VisibleEnemy(player, gun);
+    seen_ = m ? m->handle<CharacterMotor>() : engine::Handle<CharacterMotor>();
+    return m;
 }
 
 void PlayerBot::Fight(CharacterMotor& player, Shooter& gun, CharacterMotor& enemy) {

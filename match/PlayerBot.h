@@ -1,9 +1,9 @@
 #pragma once
 // The player played by the program, for headless runs: once the player character
 // stands in the match it fights and stays in the safe zone. Every frame it
-//   - looks for the nearest living enemy (tag "AI") within its sight range and its
-//     gun's range and in sight (a ray from its eyes reaches the enemy first), turns
-//     to it and fires;
+//   - looks (ten times a second) for the nearest living enemy (tag "AI") within its
+//     sight range and its gun's range and in sight (a ray from its eyes reaches the
+//     enemy first), turns to it and fires;
 //   - otherwise walks: towards the zone's centre when it is near or past the edge
 //     (read from the safe zone the player's motor uses), sprinting and firing on the
 //     way, until well inside; outside the zone this comes before any fight; else
@@ -53,8 +53,10 @@ protected:
     void onDisabled() override;
 
 private:
-    CharacterMotor* FindPlayer() const;
+    CharacterMotor* FindPlayer();
     CharacterMotor* VisibleEnemy(CharacterMotor& player, const Shooter& gun) const;
+    // The enemy to fight: the one in sight at the last look (a few looks a second).
+    CharacterMotor* Target(CharacterMotor& player, const Shooter& gun);
     // The nearest living enemy, within the zone's margin when there is a zone.
     CharacterMotor* NearestEnemy(const CharacterMotor& player, const ZoneSource* zone) const;
     bool InSight(const CharacterMotor& player, const CharacterMotor& enemy) const;
@@ -68,6 +70,9 @@ private:
     engine::Vec3 Eye(const CharacterMotor& c, float height) const;
 
     std::string state_;
+    engine::Handle<CharacterMotor> player_;
+    engine::Handle<CharacterMotor> seen_;  // the enemy in sight at the last look
+    double nextLook_ = 0;
     std::string target_;  // the path of the enemy fought, while fighting
     std::string walkedIn_;  // the state of the walk whose headway is measured
     engine::Vec3 lastPlace_{0};

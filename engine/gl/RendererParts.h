@@ -44,12 +44,13 @@ public:
 private:
     void drawCamera(Engine& engine, Camera& camera, GpuTextures& textures);
     void drawLines(Engine& engine, Camera& camera, const glm::mat4& viewProj);
+    void drawShadows(Engine& engine, const glm::mat4& viewProj);
     // Sets the material's colour, emission, texture and lighting (none: plain white, lit).
     void useMaterial(const GlProgram& p, const Material* m, GpuTextures& textures);
 
-    GlProgram mesh_, line_;
+    GlProgram mesh_, line_, shadow_;
     GpuMeshes meshes_;
-    GlVertexArray lines_;
+    GlVertexArray lines_, shadows_;
 };
 
 // The UI canvases, in screen pixels.

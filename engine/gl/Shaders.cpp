@@ -66,6 +66,31 @@ void main() {
 }
 )";
 
+const char* const kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aDisc;
+layout(location = 2) in float aStrength;
+uniform mat4 uViewProj;
+out vec2 vDisc;
+out float vStrength;
+void main() {
+    vDisc = aDisc;
+    vStrength = aStrength;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+// Full strength over the inner third of the radius, fading to nothing at the rim.
+const char* const kShadowFragment = R"(#version 330 core
+in vec2 vDisc;
+in float vStrength;
+out vec4 outColor;
+void main() {
+    float a = vStrength * (1.0 - smoothstep(0.35, 1.0, length(vDisc)));
+    outColor = vec4(0.0, 0.0, 0.0, a);
+}
+)";
+
 const char* const kGradeVertex = R"(#version 330 core
 out vec2 vUv;
 void main() {

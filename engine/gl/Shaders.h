@@ -8,6 +8,10 @@ extern const char* const kMeshFragment;
 // Lines: a strip with a colour per vertex, times the material's colour.
 extern const char* const kLineVertex;
 extern const char* const kLineFragment;
+// Blob shadows: dark discs on the ground, each vertex with its disc coordinates
+// (-1 to 1) and the disc's strength.
+extern const char* const kShadowVertex;
+extern const char* const kShadowFragment;
 // A screen-filling triangle sampling a texture, through the colour grading.
 extern const char* const kGradeVertex;
 extern const char* const kGradeFragment;

@@ -2,6 +2,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/gl/RendererParts.h"
 #include "engine/gl/Shaders.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ColorGrading.h"
 #include "engine/render/Light.h"
@@ -63,6 +64,8 @@ Vec3 EmissionOf(const Material* m) {
 bool WorldPass::init(std::string& error) {
     if (!mesh_.build(shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
     if (!line_.build(shaders::kLineVertex, shaders::kLineFragment, error)) return false;
+    if (!shadow_.build(shaders::kShadowVertex, shaders::kShadowFragment, error)) return false;
+    shadows_.make({3, 2, 1});  // position, disc coordinates, strength
     lines_.make({3, 4});  // position, colour
     glBindVertexArray(0);
     return true;
@@ -142,9 +145,33 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
         glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
     }
     glFrontFace(GL_CCW);
+    drawShadows(engine, viewProj);
     glBindVertexArray(0);
     drawLines(engine, camera, viewProj);
     glDisable(GL_DEPTH_TEST);
+}
+
+void WorldPass::drawShadows(Engine& engine, const glm::mat4& viewProj) {
+    // Lifted off the ground so that depth tells them from it at a distance.
+    constexpr float kLift = 0.03f;
+    static constexpr Vec2 kCorners[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+    std::vector<float> discs;
+    for (BlobShadow* b : engine.findComponents<BlobShadow>()) {
+        const float strength = b->strength();
+        if (strength <= 0 || b->radius <= 0) continue;
+        const Vec3 at = b->object().position();
+        for (Vec2 c : kCorners)
+            discs.insert(discs.end(), {at.x + c.x * b->radius, b->groundHeight + kLift, at.z + c.y * b->radius, c.x, c.y, strength});
+    }
+    if (discs.empty()) return;
+    shadow_.use();
+    shadow_.set("uViewProj", viewProj);
+    shadows_.bind();
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(discs.size() * sizeof(float)), discs.data(), GL_STREAM_DRAW);
+    // Seen through, they leave the depth to what they lie on.
+    glDepthMask(GL_FALSE);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(discs.size() / 6));
+    glDepthMask(GL_TRUE);
 }
 
 void WorldPass::drawLines(Engine& engine, Camera& camera, const glm::mat4& viewProj) {

@@ -1,5 +1,6 @@
 #include "engine/render/RenderClasses.h"
 
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ColorGrading.h"
 #include "engine/render/Light.h"
@@ -14,6 +15,7 @@ void RegisterRenderClasses(ClassRegistry& classes) {
     classes.add<LineRenderer>("LineRenderer");
     classes.add<Light>("Light");
     classes.add<ColorGrading>("ColorGrading");
+    classes.add<BlobShadow>("BlobShadow");
 }
 
 }  // namespace engine

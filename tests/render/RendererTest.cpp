@@ -1,6 +1,7 @@
 // Drawing on Mesa's software renderer without a display: what the 3D world, the
 // colour grading and the UI put on the screen, and what a texture then reads back.
 #include "engine/core/Engine.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/core/SceneObject.h"
 #include "engine/gl/HeadlessContext.h"
 #include "engine/gl/Renderer.h"
@@ -139,6 +140,32 @@ TEST_F(RendererTest, TheSunLightsTheFacesItShinesOn) {
         sun.setEuler(c.sunEuler);
         draw();
         EXPECT_NEAR(pixel(kW / 2, kH / 2).r, c.red, 3);
+    }
+}
+
+TEST_F(RendererTest, ABlobShadowDarkensTheGroundUnderItsObjectAndFadesWithHeight) {
+    // Looking straight down on a white ground at y 0, 24 pixels to the metre.
+    auto& cam = camera();
+    cam.object().setPosition({0, 10, 0});
+    cam.object().setEuler({90, 0, 0});
+    auto& ground = object("Ground");
+    ground.add<engine::MeshShape>()->shape = engine::MeshKind::Plane;
+    ground.get<engine::MeshShape>()->material = unlit({1, 1, 1, 1});
+    auto& body = object("Body");
+    auto* shadow = body.add<engine::BlobShadow>();
+    shadow->radius = 1;
+    shadow->opacity = 0.5f;
+    shadow->fadeHeight = 4;
+    struct Case {
+        float height;
+        int centre;  // the disc's centre: white less the strength
+    };
+    for (const Case& c : {Case{0, 128}, Case{2, 191}, Case{4, 255}, Case{-0.5f, 255}}) {
+        SCOPED_TRACE(c.height);
+        body.setPosition({0, c.height, 0});
+        draw();
+        EXPECT_NEAR(pixel(kW / 2, kH / 2).r, c.centre, 4);
+        EXPECT_NEAR(pixel(kW / 2 + 30, kH / 2).r, 255, 1) << "nothing beyond the radius";
     }
 }
 
