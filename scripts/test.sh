@@ -2,7 +2,8 @@
 # Sets up, builds and runs the whole test suite twice: a normal build (g++), and one
 # with AddressSanitizer and UndefinedBehaviorSanitizer (clang). The sanitizer tree
 # also holds the fuzz targets, so that a fuzz pass after it (.ci/run) compiles
-# nothing again; it builds no benchmarks.
+# nothing again; it builds no benchmarks. It is built unoptimised: clang's coverage
+# instrumentation for fuzzing more than doubles the compile time of an optimised file.
 #   TEST_LINE_TABLES=1  the normal build keeps only line tables as debug information,
 #                       for a tree that is thrown away after one run (CI): compiling
 #                       and linking take less, and a backtrace still names the lines
@@ -21,7 +22,7 @@ ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 
 echo "== build (AddressSanitizer + UndefinedBehaviorSanitizer)"
 bash "$root/scripts/build.sh" "$root/build-sanitize" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" -DSANITIZE=ON -DBUILD_FUZZERS=ON -DBUILD_BENCHMARKS=OFF
+  "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -gline-tables-only" -DSANITIZE=ON -DBUILD_FUZZERS=ON -DBUILD_BENCHMARKS=OFF
 echo "== tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-sanitize" --output-on-failure -j"$jobs"
