@@ -3,7 +3,8 @@
 // made unkillable first so that the fight goes on at full strength for as long as
 // the benchmark runs. For the timed frames the trace only counts shots and hits: its
 // writing belongs to the headless runner, not to the game. Goal: at most 1% of a 16.67 ms frame
-// (167 µs) on one core.
+// (167 µs) on one core. With bot:0 the bot is switched off once the fight is on,
+// which leaves the scene's own cost (the player standing, the enemies fighting).
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/json/Json.h"
@@ -41,6 +42,12 @@ constexpr const char* kScenario = R"({
     {"wait_for": {"active": "Canvas/HUD/shoot_btn2"}, "timeout": 90},
     {"bot": true}
   ]})";
+
+engine::Component* Bot(engine::Engine& e) {
+    for (engine::Component* c : e.findComponents<engine::Component>())
+        if (c->className() == "PlayerBot") return c;
+    return nullptr;
+}
 
 int Living(engine::Engine& e, const char* tag) {
     int n = 0;
@@ -81,6 +88,9 @@ void BM_MatchSceneFrame(benchmark::State& state) {
     }
     MakeUnkillable(e);
     for (int i = 0; i < 120; ++i) e.frame(kFrame);  // the fight is on
+    // Argument 0: the player stands still and the bot is off (the scene's own cost).
+    if (state.range(0) == 0)
+        if (engine::Component* bot = Bot(e)) bot->setEnabled(false);
 
     shots = hits = 0;
     engine::PhysicsWorld* world = e.activeScene() ? e.service<engine::Physics>().findWorld(*e.activeScene()) : nullptr;
@@ -104,6 +114,6 @@ void BM_MatchSceneFrame(benchmark::State& state) {
     state.counters["physics_us"] = physics * 1e6 / frames;
     state.counters["bullet_us"] = simulation * 1e6 / frames;
 }
-BENCHMARK(BM_MatchSceneFrame)->Unit(benchmark::kMicrosecond)->MinTime(5);
+BENCHMARK(BM_MatchSceneFrame)->ArgName("bot")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->MinTime(5);
 
 }  // namespace

@@ -56,9 +56,14 @@ engine::Vec3 PlayerBot::Eye(const CharacterMotor& c, float height) const {
     return c.object().position() + engine::Vec3(0, height, 0);
 }
 
-CharacterMotor* PlayerBot::FindPlayer() const {
+CharacterMotor* PlayerBot::FindPlayer() {
+    // The look-up by tag walks every object: done again only when the character
+    // found last is gone (a new match brings a new one) or switched off.
+    if (CharacterMotor* m = player_.get(); m && m->isActiveAndEnabled()) return m;
     engine::SceneObject* o = engine().findWithTag("Player");
-    return o ? o->get<CharacterMotor>() : nullptr;
+    CharacterMotor* m = o ? o->get<CharacterMotor>() : nullptr;
+    player_ = m ? m->handle<CharacterMotor>() : engine::Handle<CharacterMotor>();
+    return m;
 }
 
 void PlayerBot::onFrame() {

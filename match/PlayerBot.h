@@ -53,7 +53,7 @@ protected:
     void onDisabled() override;
 
 private:
-    CharacterMotor* FindPlayer() const;
+    CharacterMotor* FindPlayer();
     CharacterMotor* VisibleEnemy(CharacterMotor& player, const Shooter& gun) const;
     // The enemy to fight: the one in sight at the last look (a few looks a second).
     CharacterMotor* Target(CharacterMotor& player, const Shooter& gun);
@@ -70,6 +70,7 @@ private:
     engine::Vec3 Eye(const CharacterMotor& c, float height) const;
 
     std::string state_;
+    engine::Handle<CharacterMotor> player_;
     engine::Handle<CharacterMotor> seen_;  // the enemy in sight at the last look
     double nextLook_ = 0;
     std::string target_;  // the path of the enemy fought, while fighting
