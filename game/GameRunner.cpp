@@ -133,6 +133,8 @@ GameRunner::Result GameRunner::run() {
     }
     if (!scenario) return {kExitBadInput, error};
 
+    for (const Step& step : scenario->steps)
+        if (step.kind == Step::Kind::WaitFor) waited_.insert(step.condition.kind);
     if (!setUp(*scenario)) return result_;
 
     if (startFirstScene(*scenario)) {
@@ -317,11 +319,13 @@ void GameRunner::onTrace(const Json& event) {
     full["frame"] = engine_->frameCount();
     full["time"] = std::round(engine_->time().unscaledTime * 1e6) / 1e6;
     const std::string kind = event.value("kind", "");
-    if (kind == "log") logLines_.push_back(event.value("text", ""));
-    if (kind == "sound" && (event.value("op", "") == "play" || event.value("op", "") == "once"))
+    using K = WaitCondition::Kind;
+    const auto waited = [this](K k) { return waited_.count(k) > 0; };
+    if (kind == "log" && waited(K::Log)) logLines_.push_back(event.value("text", ""));
+    if (kind == "sound" && waited(K::Sound) && (event.value("op", "") == "play" || event.value("op", "") == "once"))
         soundStarts_.push_back(event.value("clip", ""));
-    if (kind == "native-out") nativeOut_.push_back(event.value("id", int64_t{0}));
-    if (kind == "contact" && event.value("op", "") == "begin")
+    if (kind == "native-out" && waited(K::NativeOut)) nativeOut_.push_back(event.value("id", int64_t{0}));
+    if (kind == "contact" && waited(K::Contact) && event.value("op", "") == "begin")
         contacts_.emplace_back(event.value("a", ""), event.value("b", ""));
     if (writer_) writer_->write(full);
     if (options_.onEvent) options_.onEvent(full);

@@ -27,6 +27,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace engine {
@@ -106,6 +107,9 @@ private:
     bool ran_ = false;
     Result result_;
     std::string lastError_;              // the last error line of the log
+    // The kinds of wait the scenario has. Only their events are kept for them, so that a
+    // long run keeps no record it will never read.
+    std::set<WaitCondition::Kind> waited_;
     std::deque<std::string> logLines_;   // not yet matched by a "log" wait
     std::deque<std::string> soundStarts_;  // clips started, not yet matched by a "sound" wait
     std::deque<int64_t> nativeOut_;      // not yet matched by a "native_out" wait

@@ -15,6 +15,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,6 +31,7 @@ namespace {
 struct Sample {
     double time = 0;
     double residentMb = 0;
+    double heapMb = 0;  // what the program holds of the heap, whatever the heap keeps from the system
     size_t objects = 0;
     size_t components = 0;
     std::set<std::string> paths;  // scene/path of every object alive
@@ -43,10 +45,16 @@ double ResidentMb() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+double HeapInUseMb() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
 Sample Measure(engine::Engine& e, double time) {
     Sample s;
     s.time = time;
     s.residentMb = ResidentMb();
+    s.heapMb = HeapInUseMb();
     for (engine::Scene* scene : e.loadedScenes())
         scene->forEach([&](engine::SceneObject* o) {
             ++s.objects;
@@ -98,9 +106,7 @@ int main(int argc, char** argv) {
     RunOptions options;
     options.scenario = scenario;
     options.seconds = minutes * 60;
-    size_t logBytes = 0;  // kept by the runner for its "log" waits: the harness's own growth
     options.onEvent = [&](const engine::Json& event) {
-        if (event.value("kind", "") == "log") logBytes += event.value("text", "").size() + sizeof(std::string);
         if (event.value("kind", "") != "dump" || event.value("label", "") != "soak" || !runner) return;
         Sample s = Measure(*runner->engine(), event.value("time", 0.0));
         if (!samples.empty()) {
@@ -120,9 +126,9 @@ int main(int argc, char** argv) {
     const GameRunner::Result result = run.run();
     std::filesystem::remove(scenario);
 
-    std::printf("%6s %10s %12s %8s %11s\n", "return", "game s", "resident MB", "objects", "components");
+    std::printf("%6s %10s %12s %8s %8s %11s\n", "return", "game s", "resident MB", "heap MB", "objects", "components");
     for (size_t i = 0; i < samples.size(); ++i)
-        std::printf("%6zu %10.1f %12.1f %8zu %11zu\n", i + 1, samples[i].time, samples[i].residentMb,
+        std::printf("%6zu %10.1f %12.1f %8.1f %8zu %11zu\n", i + 1, samples[i].time, samples[i].residentMb, samples[i].heapMb,
                     samples[i].objects, samples[i].components);
     if (result.status != kExitDone) {
         std::fprintf(stderr, "soak: the run stopped: %s\n", result.message.c_str());
@@ -142,9 +148,8 @@ int main(int argc, char** argv) {
     for (size_t i = base; i < samples.size(); ++i) highest = std::max(highest, samples[i].residentMb);
     const double growth = highest - samples[base].residentMb;
     std::printf("returns %zu over %.0f s of game time; resident memory after the first two rounds %.1f to %.1f MB "
-                "(growth %.1f MB, bound %.0f MB; of it %.1f MB the runner's own record of log lines); objects at "
-                "every return %s\n",
+                "(growth %.1f MB, bound %.0f MB); objects at every return %s\n",
                 samples.size(), samples.back().time, samples[base].residentMb, highest, growth, boundMb,
-                static_cast<double>(logBytes) / (1024.0 * 1024.0), sound ? "the same as at the first" : "DIFFERENT");
+                sound ? "the same as at the first" : "DIFFERENT");
     return sound && growth <= boundMb ? 0 : 1;
 }
