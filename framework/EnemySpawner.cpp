@@ -25,7 +25,8 @@ void EnemySpawner::Describe(engine::ClassBuilder<EnemySpawner>& c) {
         .field("onEnemyEntered", &EnemySpawner::onEnemyEntered)
         .field("onEnemyDied", &EnemySpawner::onEnemyDied)
         .method("Attempt", &EnemySpawner::Attempt)
-        .method("SetMaxEnemies", &EnemySpawner::SetMaxEnemies);
+        .method("SetMaxEnemies", &EnemySpawner::SetMaxEnemies)
+        .method("SpawnNearPlayer", &EnemySpawner::SpawnNearPlayer);
 }
 
 void EnemySpawner::onCreate() {
@@ -78,6 +79,22 @@ bool EnemySpawner::SpawnOne() {
         placeMissingReported_ = true;
         return false;
     }
+    return SpawnAt(at);
+}
+
+bool EnemySpawner::SpawnNearPlayer(float distance) {
+    engine::SceneObject* player = engine().findWithTag("Player");
+    CHECK_OR_RETURN_VALUE(player, false, "no object tagged 'Player'; no enemy is spawned near it");
+    engine::Vec3 ahead = player->forward();
+    ahead.y = 0;
+    if (glm::length(ahead) < 1e-4f) ahead = engine::Vec3(0, 0, 1);
+    engine::Vec3 at = player->position() + glm::normalize(ahead) * distance;
+    if (NavMeshSurface* surface = NavMeshSurface::Find(engine()))
+        if (std::optional<engine::Vec3> ground = surface->mesh().NearestPoint(at, distance)) at = *ground;
+    return SpawnAt(at);
+}
+
+bool EnemySpawner::SpawnAt(engine::Vec3 at) {
     engine::SceneObject* enemy = engine().resources().instantiate(enemyTemplate, &object());
     CHECK_OR_RETURN_VALUE(enemy, false, ".enemyTemplate '{}' could not be made; no enemy is spawned", enemyTemplate);
     ++spawned_;

@@ -46,6 +46,11 @@ public:
 
     // One spawn attempt now; the number of enemies it made.
     int Attempt();
+    // Makes one enemy now, `distance` metres in front of the player (on the walkable
+    // ground there when there is a navigation mesh), whatever the gate and the limit
+    // say: for a fight staged on purpose. Counted and bound like any other enemy;
+    // false, with an error logged, when there is no player or no enemy can be made.
+    bool SpawnNearPlayer(float distance);
     // Changes how many enemies the match gets in all (those already made stay).
     void SetMaxEnemies(int count) { maxEnemies = count; }
     int spawned() const { return spawned_; }
@@ -57,6 +62,7 @@ protected:
 
 private:
     bool SpawnOne();
+    bool SpawnAt(engine::Vec3 at);
     bool NextPlace(engine::Vec3& at);
     void Died(engine::SceneObject& enemy);
 

@@ -18,6 +18,8 @@ public:
     void start(const engine::SoundVoice& voice) override { mixer_->start(voice); }
     void change(const engine::SoundVoice& voice) override { mixer_->change(voice); }
     void stop(uint64_t voiceId) override { mixer_->stop(voiceId); }
+    // Voices the device has not played to their end yet.
+    size_t voiceCount() const { return mixer_->voiceCount(); }
 
 private:
     SdlSoundOutput() = default;

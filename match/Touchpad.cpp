@@ -21,10 +21,13 @@ void Touchpad::Describe(engine::ClassBuilder<Touchpad>& c) {
 int Touchpad::RenderedFrames() const { return static_cast<int>(engine().frameCount()); }
 
 void Touchpad::onEnabled() {
-    startRoutine(ResetCycle());
+    resetCycle_ = startRoutine(ResetCycle());
     if (!_horizintalAxis) _horizintalAxis = std::make_unique<VirtualAxis>(HorizontalAxisName);
     if (!_verticalAxis) _verticalAxis = std::make_unique<VirtualAxis>(VerticalAxisName);
 }
+
+// Switched off and on again, the pad starts a fresh cycle rather than a second one.
+void Touchpad::onDisabled() { stopRoutine(resetCycle_); }
 
 engine::Routine Touchpad::ResetCycle() {
     for (;;) {

@@ -48,6 +48,7 @@ public:
 
 protected:
     void onEnabled() override;
+    void onDisabled() override;
     void onFrame() override;
     bool onPointerDown(engine::PointerEvent& e) override;
     bool onBeginDrag(engine::PointerEvent&) override { return true; }
@@ -59,4 +60,6 @@ private:
     void SetValues(float h, float v);
     engine::Routine ResetCycle();
     int RenderedFrames() const;
+
+    engine::RoutineId resetCycle_;
 };

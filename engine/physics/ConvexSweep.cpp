@@ -89,13 +89,28 @@ struct Gatherer : btBroadphaseAabbCallback {
 
 void ConvexSweep::gather(btBroadphaseInterface& broadphase, const btConvexShape& shape, const btTransform& start,
                          btScalar reach, const QueryFilter& filter) {
-    shape_ = &shape;
-    candidates_.clear();
     btVector3 lo, hi;
     shape.getAabb(start, lo, hi);
     const btVector3 grow(reach, reach, reach);
-    Gatherer g(filter, lo - grow, hi + grow, candidates_);
-    broadphase.aabbTest(lo - grow, hi + grow, g);
+    gatherIn(broadphase, shape, lo - grow, hi + grow, filter);
+}
+
+void ConvexSweep::gatherAlong(btBroadphaseInterface& broadphase, const btConvexShape& shape, const btTransform& from,
+                              const btTransform& to, const QueryFilter& filter) {
+    btVector3 lo, hi, lo2, hi2;
+    shape.getAabb(from, lo, hi);
+    shape.getAabb(to, lo2, hi2);
+    lo.setMin(lo2);
+    hi.setMax(hi2);
+    gatherIn(broadphase, shape, lo, hi, filter);
+}
+
+void ConvexSweep::gatherIn(btBroadphaseInterface& broadphase, const btConvexShape& shape, btVector3 lo, btVector3 hi,
+                           const QueryFilter& filter) {
+    shape_ = &shape;
+    candidates_.clear();
+    Gatherer g(filter, lo, hi, candidates_);
+    broadphase.aabbTest(lo, hi, g);
 }
 
 void ConvexSweep::sweep(const btTransform& from, const btTransform& to, SweepHit& hit) const {

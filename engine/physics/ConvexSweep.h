@@ -24,11 +24,19 @@ public:
     // object used over and over does not allocate.
     void gather(btBroadphaseInterface& broadphase, const btConvexShape& shape, const btTransform& start,
                 btScalar reach, const QueryFilter& filter);
+    // Gathers for one sweep of `shape` from `from` to `to`: the objects the filter
+    // lets through whose bounds meet the sweep's bounds. A long cast (a ground check
+    // straight down) gathers only what lies under it.
+    void gatherAlong(btBroadphaseInterface& broadphase, const btConvexShape& shape, const btTransform& from,
+                     const btTransform& to, const QueryFilter& filter);
     // Sweeps the shape from `from` to `to` (a move without turning, within the reach
     // gathered for) and keeps the closest hit in `hit`.
     void sweep(const btTransform& from, const btTransform& to, SweepHit& hit) const;
 
 private:
+    void gatherIn(btBroadphaseInterface& broadphase, const btConvexShape& shape, btVector3 lo, btVector3 hi,
+                  const QueryFilter& filter);
+
     const btConvexShape* shape_ = nullptr;
     std::vector<ConvexSweepCandidate> candidates_;
 };

@@ -119,12 +119,15 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
     return out;
 }
 
-static std::optional<RaycastHit> Sweep(const btCollisionWorld& world, const btConvexShape& shape, const btTransform& start,
+// One cast of a convex shape: only the objects under the cast's bounds are tested,
+// and a round shape meeting a box's face is solved in closed form.
+static std::optional<RaycastHit> Sweep(btBroadphaseInterface& broadphase, ConvexSweep& near, const btConvexShape& shape, const btTransform& start,
                                        Vec3 dir, float maxDistance, const QueryFilter& f) {
     btTransform end = start;
     end.setOrigin(start.getOrigin() + ToBt(dir * maxDistance));
+    near.gatherAlong(broadphase, shape, start, end, f);
     SweepHit cb(f);
-    world.convexSweepTest(&shape, start, end, cb);
+    near.sweep(start, end, cb);
     if (!cb.co) return std::nullopt;
     return MakeHit(cb.co, cb.part, cb.point, cb.normal, cb.m_closestHitFraction * maxDistance);
 }
@@ -134,7 +137,7 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Ve
     Vec3 dir;
     if (!UsableDirection(direction, maxDistance, dir) || !(radius > 0)) return std::nullopt;
     btSphereShape shape(radius);
-    return Sweep(impl_->world, shape, ToBt(origin, Quat(1, 0, 0, 0)), dir, maxDistance, f);
+    return Sweep(*impl_->world.getBroadphase(), impl_->querySweep, shape, ToBt(origin, Quat(1, 0, 0, 0)), dir, maxDistance, f);
 }
 
 std::optional<RaycastHit> PhysicsWorld::capsuleCast(Vec3 p1, Vec3 p2, float radius, Vec3 direction, float maxDistance,
@@ -142,7 +145,7 @@ std::optional<RaycastHit> PhysicsWorld::capsuleCast(Vec3 p1, Vec3 p2, float radi
     Vec3 dir;
     if (!UsableDirection(direction, maxDistance, dir) || !(radius > 0)) return std::nullopt;
     btCapsuleShape shape(radius, glm::length(p2 - p1));
-    return Sweep(impl_->world, shape, CapsulePose(p1, p2), dir, maxDistance, f);
+    return Sweep(*impl_->world.getBroadphase(), impl_->querySweep, shape, CapsulePose(p1, p2), dir, maxDistance, f);
 }
 
 static std::vector<Collider*> Overlap(btCollisionWorld& world, btCollisionShape& shape, const btTransform& pose,

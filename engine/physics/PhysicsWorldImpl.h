@@ -44,6 +44,7 @@ struct PhysicsWorld::Impl {
     std::vector<BodyRecord*> records;  // every record in Bullet
     uint32_t layerMatrix[32];
     ConvexSweep characterSweep;  // reused by every character move
+    ConvexSweep querySweep;      // reused by sphere and capsule casts
 };
 
 }  // namespace engine

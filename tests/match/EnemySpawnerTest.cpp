@@ -1,7 +1,7 @@
 // The enemy spawner in the match scene: no enemy before the match starts, all of
 // them after, counted through the scene's bindings; the last death opens the end
 // screen once. And the spawner on its own: spawn points in turn, the limit, a
-// missing template.
+// missing template, an enemy placed in front of the player on purpose.
 #include "app/DataItem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -151,6 +151,33 @@ TEST_F(SpawnerTest, AMissingTemplateOrNowhereToStandIsAnErrorAndSpawnsNothing) {
     for (const engine::LogLine& line : engine.log().lines())
         errors += line.level == engine::LogLevel::Error && line.text.find("Spawner") != std::string::npos;
     EXPECT_GE(errors, 2);
+}
+
+TEST_F(SpawnerTest, AnEnemyMadeNearThePlayerStandsInFrontOfThemPastTheGateAndTheLimit) {
+    engine::Scene& scene = engine.createScene("Spawn");
+    spawner = scene.createObject("Spawner")->add<EnemySpawner>();
+    spawner->maxEnemies = 0;
+    spawner->canSpawn = [] { return false; };
+    int entered = 0;
+    spawner->onEnemyEntered.add([&] { ++entered; });
+    EXPECT_FALSE(spawner->SpawnNearPlayer(10)) << "no player to stand near";
+    EXPECT_TRUE(Enemies().empty());
+
+    engine::SceneObject* player = scene.createObject("Player");
+    player->setTag("Player");
+    player->setPosition(engine::Vec3(5, 0, 5));
+    player->setEuler(engine::Vec3(0, 90, 0));  // facing +x
+    ASSERT_TRUE(spawner->SpawnNearPlayer(10));
+    std::vector<engine::SceneObject*> enemies = Enemies();
+    ASSERT_EQ(enemies.size(), 1u);
+    EXPECT_NEAR(enemies[0]->position().x, 15, 0.01);
+    EXPECT_NEAR(enemies[0]->position().z, 5, 0.01);
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(spawner->alive(), 1);
+    DamageRecord lethal;
+    lethal.damageValue = 1000;
+    enemies[0]->get<CharacterMotor>()->TakeDamage(lethal);
+    EXPECT_EQ(spawner->alive(), 0) << "its death is counted like any other";
 }
 
 }  // namespace

@@ -178,6 +178,22 @@ TEST_F(TouchControlsTest, ThePadResetsEveryTwoSecondsEvenDuringASwipe) {
     ASSERT_EQ(resets.size(), 2u);
     EXPECT_NEAR(resets[0], 2, kFrame * 1.5);
     EXPECT_NEAR(resets[1], 4, kFrame * 1.5);
+
+    // Switched off and on: one cycle from then on, not two.
+    Lift();
+    pad.setEnabled(false);
+    pad.setEnabled(true);
+    const double enabledAgain = engine.time().time;
+    int zeroings = 0;
+    for (int i = 0; i < 150; ++i) {
+        pad._horizintalAxis->Value = 1;
+        engine.frame(kFrame);
+        if (pad.horizontal() == 0) {
+            ++zeroings;
+            EXPECT_NEAR(engine.time().time - enabledAgain, 2, kFrame * 1.5);
+        }
+    }
+    EXPECT_EQ(zeroings, 1);
 }
 
 }  // namespace

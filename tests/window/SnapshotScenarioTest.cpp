@@ -1,7 +1,8 @@
 // The picture tour, headless: one run from the agreement screen through the menu,
 // the weapon repository, the Garage and a motorbike run, to the match's plane,
-// parachute, landing, the big map with the zone, a burst of fire and the end
-// screen, leaving a picture of each moment.
+// parachute, landing, the big map with the zone, a fight with an enemy placed in
+// front of the player and the end screen its death brings, leaving a picture of
+// each moment.
 #include "game/GameRunner.h"
 #include "tests/window/Pictures.h"
 
@@ -28,6 +29,14 @@ double LargestColourShare(const Picture& p) {
     return static_cast<double>(most) / (p.rgb.size() / 3);
 }
 
+// Pixels of the picture that `looks` picks.
+template <class Looks>
+int CountPixels(const Picture& p, Looks looks) {
+    int n = 0;
+    for (size_t i = 0; i < p.rgb.size(); i += 3) n += looks(p.rgb[i], p.rgb[i + 1], p.rgb[i + 2]);
+    return n;
+}
+
 TEST(SnapshotScenario, LeavesAPictureOfEachMomentOfTheGame) {
     const fs::path dir = fs::temp_directory_path() / ("battlefall-picture-tour-" + std::to_string(getpid()));
     fs::remove_all(dir);
@@ -35,11 +44,12 @@ TEST(SnapshotScenario, LeavesAPictureOfEachMomentOfTheGame) {
     options.scenario = std::string(BATTLEFALL_SOURCE_DIR) + "/tests/scenarios/snapshots.json";
     options.snapshots = dir.string();
     std::vector<std::string> names;
-    int shots = 0;
+    int playerShots = 0, enemyShots = 0, enemyDeaths = 0;
     options.onEvent = [&](const engine::Json& e) {
         const std::string kind = e.value("kind", "");
         if (kind == "snapshot") names.push_back(e.value("name", ""));
-        shots += kind == "shot";
+        if (kind == "shot") ++(e.value("shooter", "") == "Player" ? playerShots : enemyShots);
+        enemyDeaths += kind == "ai" && e.value("op", "") == "died";
     };
     GameRunner runner(options);
     const GameRunner::Result result = runner.run();
@@ -47,7 +57,9 @@ TEST(SnapshotScenario, LeavesAPictureOfEachMomentOfTheGame) {
     const std::vector<std::string> expected{"agreement", "title",     "menu",   "weapons", "garage", "run", "plane",
                                             "freefall",  "parachute", "landed", "map",     "fight", "end"};
     ASSERT_EQ(names, expected);
-    EXPECT_GT(shots, 0) << "the fight's mouse button fired";
+    EXPECT_GT(playerShots, 0) << "the player fired";
+    EXPECT_GT(enemyShots, 0) << "the enemy fired back";
+    EXPECT_EQ(enemyDeaths, 1) << "the enemy's death ended the match";
 
     std::map<std::string, Picture> pictures;
     for (const std::string& name : names) {
@@ -62,7 +74,7 @@ TEST(SnapshotScenario, LeavesAPictureOfEachMomentOfTheGame) {
     }
     for (size_t i = 1; i < names.size(); ++i)
         // A picture drawn again without the frame's changes equals the one before; the
-        // fight differs from the landing by its muzzle flashes alone (0.1%).
+        // fight differs from the map by the enemy and the muzzle flashes.
         EXPECT_GT(windowtest::DifferentShare(pictures[names[i - 1]], pictures[names[i]], 16), 0.0005)
             << names[i] << " shows something other than " << names[i - 1];
 
@@ -77,6 +89,15 @@ TEST(SnapshotScenario, LeavesAPictureOfEachMomentOfTheGame) {
             model += std::abs(px[0] - background[0]) + std::abs(px[1] - background[1]) + std::abs(px[2] - background[2]) > 24;
         }
     EXPECT_GT(model, 2000) << "the weapon model and its attachments are drawn";
+
+    // The fight: the enemy's dark red shirt and yellow muzzle flashes are on screen
+    // (the landing, the same place before the fight, has the mini map's yellow mark).
+    const auto shirt = [](int r, int g, int b) { return r > 30 && r > 3 * g && r > 3 * b; };
+    const auto flash = [](int r, int g, int b) { return r > 200 && g > 180 && b < 120; };
+    EXPECT_GT(CountPixels(pictures["fight"], shirt), 400) << "the enemy is in sight";
+    EXPECT_EQ(CountPixels(pictures["landed"], shirt), 0);
+    EXPECT_GT(CountPixels(pictures["fight"], flash), CountPixels(pictures["landed"], flash) + 40)
+        << "muzzle flashes show";
     fs::remove_all(dir);
 }
 

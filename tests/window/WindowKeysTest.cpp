@@ -32,14 +32,15 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "battlefall-keys-XXXXXX").string();
         dir_ = mkdtemp(pattern.data());
         // The steps only mark the moments the keys are pressed at; the window plays on
-        // after them.
+        // after them. The landing's last animator change (to "Idle") comes within a
+        // second of the shoot button, before the mark.
         std::ofstream(dir_ / "keys.json") << R"({"prefs": {"IsAgree": 1}, "scene": "match", "steps": [
             {"wait_for": {"active": "Canvas/HUD/freefall_btn"}, "timeout": 30},
             {"wait": 0.5},
             {"dump": "plane"},
             {"wait_for": {"log": "落体时间"}, "timeout": 60},
             {"wait_for": {"active": "Canvas/HUD/shoot_btn2"}, "timeout": 120},
-            {"wait": 0.5},
+            {"wait": 1.5},
             {"dump": "landed"}]})";
     }
     void TearDown() override { fs::remove_all(dir_); }
