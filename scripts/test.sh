@@ -3,8 +3,7 @@
 # with AddressSanitizer and UndefinedBehaviorSanitizer (clang). The sanitizer tree
 # also holds the fuzz targets, so that a fuzz pass after it (.ci/run) compiles
 # nothing again; it builds no benchmarks. It is optimised (-O1): unoptimised, its
-# whole-game tests under the sanitizers take longer than the compiling saves. It is built unoptimised: clang's coverage
-# instrumentation for fuzzing more than doubles the compile time of an optimised file.
+# whole-game tests under the sanitizers take longer than the compiling saves.
 #   TEST_LINE_TABLES=1  the normal build keeps only line tables as debug information,
 #                       for a tree that is thrown away after one run (CI): compiling
 #                       and linking take less, and a backtrace still names the lines
