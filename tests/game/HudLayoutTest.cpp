@@ -149,4 +149,28 @@ TEST(HudLayout, TheMotorbikeRunsButtonsAreFreeAndNoLabelLiesOverOne) {
     EXPECT_TRUE(run.faults.empty()) << run.report();
 }
 
+// The match's HUD in the plane, under the parachute and on the ground, where the run
+// never shows the HUD's first shoot button: it is shown for the check as well.
+TEST(HudLayout, TheMatchsButtonsAreAboveItsTouchAreasWhichNothingElseCovers) {
+    const CheckedRun run(
+        R"({"scene": "match", "steps": [
+        {"call": {"object": "EnemySpawner", "component": "EnemySpawner", "method": "SetMaxEnemies", "arg": 0}},
+        {"wait_for": {"active": "Canvas/HUD/freefall_btn"}, "timeout": 10},
+        {"dump": "plane"},
+        {"click": "Canvas/HUD/freefall_btn"},
+        {"wait_for": {"log": "跳伞111"}, "timeout": 40},
+        {"wait": 0.5},
+        {"dump": "parachute"},
+        {"wait_for": {"active": "Canvas/HUD/shoot_btn2"}, "timeout": 60},
+        {"wait_for": {"active": "Canvas/HUD/jump_btn"}, "timeout": 3},
+        {"dump": "landed"},
+        {"dump": "both shoot buttons"}]})",
+        [](engine::Engine& e, const std::string& label) {
+            if (label == "both shoot buttons") e.findAny("Canvas/HUD/shoot_btn")->setActive(true);
+        });
+    ASSERT_EQ(run.result.status, kExitDone) << run.result.message;
+    ASSERT_EQ(run.checked, (std::vector<std::string>{"plane", "parachute", "landed", "both shoot buttons"}));
+    EXPECT_TRUE(run.faults.empty()) << run.report();
+}
+
 }  // namespace hudlayout
