@@ -32,7 +32,7 @@ configure=()
 if ! grep -q '^BUILD_FUZZERS:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
   # Only the fuzz targets and what they link are built: no tests, game or benchmarks.
   configure=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only"
-             -DBUILD_FUZZERS=ON -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF)
+             -DBUILD_FUZZERS=ON -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF -DCMAKE_UNITY_BUILD=ON)
 fi
 bash "$root/scripts/build.sh" "$build" "${configure[@]}" -- "${targets[@]/#/fuzz_}" > "$build.log" 2>&1 \
   || { tail -50 "$build.log"; exit 1; }

@@ -3,7 +3,10 @@
 # with AddressSanitizer and UndefinedBehaviorSanitizer (clang). The sanitizer tree
 # also holds the fuzz targets, so that a fuzz pass after it (.ci/run) compiles
 # nothing again; it builds no benchmarks. It is optimised (-O1): unoptimised, its
-# whole-game tests under the sanitizers take longer than the compiling saves.
+# whole-game tests under the sanitizers take longer than the compiling saves. It is
+# a unity build (the files of a target compiled a few at a time as one), which takes
+# a third of the time; the normal build compiles each file of the game on its own,
+# so that a file that does not build alone is still caught.
 #   TEST_LINE_TABLES=1  the normal build keeps only line tables as debug information,
 #                       for a tree that is thrown away after one run (CI): compiling
 #                       and linking take less, and a backtrace still names the lines
@@ -22,7 +25,8 @@ ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
 
 echo "== build (AddressSanitizer + UndefinedBehaviorSanitizer)"
 bash "$root/scripts/build.sh" "$root/build-sanitize" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
-  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" -DSANITIZE=ON -DBUILD_FUZZERS=ON -DBUILD_BENCHMARKS=OFF
+  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" -DSANITIZE=ON -DBUILD_FUZZERS=ON -DBUILD_BENCHMARKS=OFF \
+  -DCMAKE_UNITY_BUILD=ON
 echo "== tests under the sanitizers"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-sanitize" --output-on-failure -j"$jobs"

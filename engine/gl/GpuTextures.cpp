@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/gl/GlProgram.h"
+#include "engine/render/SpriteFile.h"
 #include "engine/render/Texture.h"
 
 #include <stb/stb_image.h>
@@ -58,6 +59,16 @@ GLuint GpuTextures::ofFile(const std::string& path) {
     stbi_image_free(bytes);
     it->second = MakeTexture(w, h, 4, upright.data(), true);
     return it->second;
+}
+
+GLuint GpuTextures::ofSprite(const std::string& name) {
+    auto [it, fresh] = sprites_.try_emplace(name);
+    if (fresh) {
+        it->second = FindSpriteFile(assetsDir_, name).value_or("");
+        if (it->second.empty())
+            log_.errorf("render: sprite \"{}\" not found among the assets; its picture shows only its colour", name);
+    }
+    return ofFile(it->second);
 }
 
 void GpuTextures::prune() {

@@ -21,8 +21,11 @@ public:
     GpuTextures& operator=(const GpuTextures&) = delete;
 
     GLuint of(const std::shared_ptr<Texture>& texture);
-    // 0 for a missing or unreadable file (logged once per path).
+    // 0 for a missing or unreadable file (an unreadable one logged once per path).
     GLuint ofFile(const std::string& path);
+    // The image of a sprite name (see SpriteFile.h); 0 for a missing one, logged once
+    // per name, as the picture then shows only its colour.
+    GLuint ofSprite(const std::string& name);
     // Lets go the textures whose run-time texture is gone.
     void prune();
 
@@ -36,6 +39,7 @@ private:
     std::filesystem::path assetsDir_;
     std::map<const Texture*, Uploaded> runtime_;
     std::map<std::string, GLuint> files_;
+    std::map<std::string, std::string> sprites_;  // name -> file ("" when missing)
 };
 
 }  // namespace engine

@@ -150,8 +150,7 @@ void UiPass::drawPicture(SceneObject& o, const Picture& p, const UiPlacement& at
         const Rect s = p.runtimeSprite->uvRect();
         uv = {s.x + uv.x * s.width, s.y + uv.y * s.height, uv.width * s.width, uv.height * s.height};
     } else if (!p.sprite.empty()) {
-        tex = textures_->ofFile(p.sprite.path);
-        if (!tex) tex = textures_->ofFile(p.sprite.path + ".png");
+        tex = textures_->ofSprite(p.sprite.path);
     }
     quad(at.rect, {uv.x, uv.y, uv.x + uv.width, uv.y + uv.height}, color, tex ? kTextured : kColor, tex);
 }

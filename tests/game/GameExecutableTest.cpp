@@ -2,6 +2,7 @@
 // file, the timeline and `game prefs`.
 #include "engine/core/ClassRegistry.h"
 #include "engine/json/Json.h"
+#include "tests/game/GameTestFiles.h"
 
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Json;
 
-const fs::path kScenarios = fs::path(BATTLEFALL_SOURCE_DIR) / "tests/scenarios";
+using gametest::kScenarios;
 
 struct Output {
     int status = -1;

@@ -6,6 +6,7 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/ui/Ui.h"
 #include "game/GameRunner.h"
+#include "tests/game/GameTestFiles.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -22,7 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Json;
 
-const fs::path kScenarios = fs::path(BATTLEFALL_SOURCE_DIR) / "tests/scenarios";
+using gametest::kScenarios;
+using gametest::WriteScenario;
 
 class TestScreen : public UIBase {};
 
@@ -93,16 +95,6 @@ RunOptions Options(const fs::path& scenario) {
 }
 
 // A scenario file written for one test, in a folder of this test process.
-fs::path WriteScenario(const std::string& name, const std::string& text) {
-    static const struct Scratch {
-        fs::path dir = fs::temp_directory_path() / ("battlefall-game-run-test-" + std::to_string(getpid()));
-        ~Scratch() { fs::remove_all(dir); }
-    } scratch;
-    fs::create_directories(scratch.dir);
-    std::ofstream(scratch.dir / name) << text;
-    return scratch.dir / name;
-}
-
 TEST(GameRun, EveryTraceLineIsOnDiskWhenTheNextFrameBegins) {
     const fs::path trace = WriteScenario("on-disk.jsonl", "");
     RunOptions o = Options(kScenarios / "clicks.json");

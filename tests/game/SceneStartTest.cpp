@@ -6,10 +6,9 @@
 #include "platform/CommonSDKComponent.h"
 #include "platform/GameEntry.h"
 #include "platform/PlatformMessage.h"
+#include "tests/game/GameTestFiles.h"
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,15 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Json;
 
-fs::path WriteScenario(const std::string& name, const std::string& text) {
-    static const struct Scratch {
-        fs::path dir = fs::temp_directory_path() / ("battlefall-scene-start-test-" + std::to_string(getpid()));
-        ~Scratch() { fs::remove_all(dir); }
-    } scratch;
-    fs::create_directories(scratch.dir);
-    std::ofstream(scratch.dir / name) << text;
-    return scratch.dir / name;
-}
+using gametest::WriteScenario;
 
 struct PlayedRun {
     std::vector<Json> events;

@@ -3,6 +3,7 @@
 // buttons and the first shrink with the ring shown.
 #include "engine/json/Json.h"
 #include "game/GameRunner.h"
+#include "tests/match/DumpedObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,7 @@
 
 namespace {
 
-const engine::Json* Find(const engine::Json& objects, const std::string& path) {
-    for (const engine::Json& o : objects)
-        if (o.value("path", "") == path) return &o;
-    return nullptr;
-}
+using matchtest::FindDumped;
 
 TEST(CircleScenario, FromTheLandingTheCountdownRunsThenTheZoneShrinksWithItsRingAndTheBigMapOpensAndCloses) {
     RunOptions options;
@@ -36,12 +33,12 @@ TEST(CircleScenario, FromTheLandingTheCountdownRunsThenTheZoneShrinksWithItsRing
     EXPECT_EQ(errors, std::vector<std::string>{});
 
     const engine::Json& landed = dumps["landed"];
-    const engine::Json* tip = Find(landed, "Canvas/HUD/tip_text");
+    const engine::Json* tip = FindDumped(landed, "Canvas/HUD/tip_text");
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ((*tip)["text"], "距离缩圈时间：30秒");
-    ASSERT_NE(Find(landed, "Ring"), nullptr);
-    EXPECT_EQ((*Find(landed, "Ring"))["active"], false);
-    const engine::Json* manager = Find(landed, "CircleManager");
+    ASSERT_NE(FindDumped(landed, "Ring"), nullptr);
+    EXPECT_EQ((*FindDumped(landed, "Ring"))["active"], false);
+    const engine::Json* manager = FindDumped(landed, "CircleManager");
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ((*manager)["circle"]["active"], true);
     EXPECT_EQ((*manager)["circle"]["bigR"], 500);
@@ -51,16 +48,16 @@ TEST(CircleScenario, FromTheLandingTheCountdownRunsThenTheZoneShrinksWithItsRing
     EXPECT_NEAR(circleAt["shrink"] - circleAt["countdown"], 30, 0.05);
     EXPECT_NEAR(circleAt["icons"] - circleAt["countdown"], 3, 0.05);
 
-    EXPECT_EQ((*Find(dumps["big map"], "Canvas/HUD/BigMap"))["visible"], true);
+    EXPECT_EQ((*FindDumped(dumps["big map"], "Canvas/HUD/BigMap"))["visible"], true);
 
     const engine::Json& shrinking = dumps["shrinking"];
-    EXPECT_EQ((*Find(shrinking, "Canvas/HUD/BigMap"))["visible"], false);
-    EXPECT_EQ((*Find(shrinking, "Canvas/HUD/tip_text"))["text"], "");
-    EXPECT_EQ((*Find(shrinking, "Ring"))["active"], true);
-    const engine::Json& circle = (*Find(shrinking, "CircleManager"))["circle"];
+    EXPECT_EQ((*FindDumped(shrinking, "Canvas/HUD/BigMap"))["visible"], false);
+    EXPECT_EQ((*FindDumped(shrinking, "Canvas/HUD/tip_text"))["text"], "");
+    EXPECT_EQ((*FindDumped(shrinking, "Ring"))["active"], true);
+    const engine::Json& circle = (*FindDumped(shrinking, "CircleManager"))["circle"];
     EXPECT_LT(circle["bigR"].get<double>(), 500);
     EXPECT_GT(circle["bigR"].get<double>(), 300);
-    EXPECT_NEAR((*Find(shrinking, "Ring"))["scale"][0].get<double>(), circle["bigR"].get<double>() * 2, 0.01);
+    EXPECT_NEAR((*FindDumped(shrinking, "Ring"))["scale"][0].get<double>(), circle["bigR"].get<double>() * 2, 0.01);
 }
 
 }  // namespace

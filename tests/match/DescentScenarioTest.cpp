@@ -2,6 +2,7 @@
 // press of the jump button, then freefall, parachute and landing by themselves.
 #include "engine/json/Json.h"
 #include "game/GameRunner.h"
+#include "tests/match/DumpedObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,7 @@
 
 namespace {
 
-const engine::Json* Find(const engine::Json& objects, const std::string& path) {
-    for (const engine::Json& o : objects)
-        if (o.value("path", "") == path) return &o;
-    return nullptr;
-}
+using matchtest::FindDumped;
 
 TEST(DescentScenario, OneJumpLeadsThroughFreefallAndParachuteToTheLandingThatStartsTheMatch) {
     RunOptions options;
@@ -41,16 +38,16 @@ TEST(DescentScenario, OneJumpLeadsThroughFreefallAndParachuteToTheLandingThatSta
     EXPECT_EQ(descent, expected);
     EXPECT_EQ(cancels, 2) << "by the plane 0.5 s after the jump, and by the HUD with its freefall request";
 
-    const engine::Json* match = Find(landed, "DataItem");
+    const engine::Json* match = FindDumped(landed, "DataItem");
     ASSERT_NE(match, nullptr);
     EXPECT_EQ((*match)["match"]["isGameStart"], true);
     for (const char* shown : {"Canvas/HUD/jump_btn", "Canvas/HUD/crouch_btn", "Canvas/HUD/dete_obj1", "Canvas/HUD/dete_obj2",
                               "Canvas/HUD/shoot_btn2"}) {
-        const engine::Json* o = Find(landed, shown);
+        const engine::Json* o = FindDumped(landed, shown);
         ASSERT_NE(o, nullptr) << shown;
         EXPECT_EQ((*o)["active"], true) << shown;
     }
-    const engine::Json* player = Find(landed, "Player");
+    const engine::Json* player = FindDumped(landed, "Player");
     ASSERT_NE(player, nullptr);
     EXPECT_EQ((*player)["motor"]["groundDistance"], 0);
     EXPECT_EQ((*player)["motor"]["isParachute"], false);

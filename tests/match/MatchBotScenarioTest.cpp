@@ -2,6 +2,7 @@
 // match, the jump, then the bot until the end screen, and its return to start-up.
 #include "engine/json/Json.h"
 #include "game/GameRunner.h"
+#include "tests/match/DumpedObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,7 @@
 
 namespace {
 
-const engine::Json* Find(const engine::Json& objects, const std::string& path) {
-    for (const engine::Json& o : objects)
-        if (o.value("path", "") == path) return &o;
-    return nullptr;
-}
+using matchtest::FindDumped;
 
 TEST(MatchBotScenario, TheBotPlaysAWholeMatchToTheEndScreenAndBackToStartUp) {
     RunOptions options;
@@ -53,9 +50,9 @@ TEST(MatchBotScenario, TheBotPlaysAWholeMatchToTheEndScreenAndBackToStartUp) {
 
     EXPECT_EQ(endScreens, 1);
     // A win (no enemy left) or a death, and the end screen says which.
-    const engine::Json* match = Find(end, "DataItem");
-    const engine::Json* player = Find(end, "Player");
-    const engine::Json* verdict = Find(end, "Canvas/EndUI/Text");
+    const engine::Json* match = FindDumped(end, "DataItem");
+    const engine::Json* player = FindDumped(end, "Player");
+    const engine::Json* verdict = FindDumped(end, "Canvas/EndUI/Text");
     ASSERT_TRUE(match && player && verdict);
     const bool won = (*match)["match"]["ai_count"] == 0;
     EXPECT_NE(won, (*player)["motor"]["isDead"].get<bool>());

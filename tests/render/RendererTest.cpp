@@ -15,6 +15,7 @@
 #include "engine/ui/Ui.h"
 
 #include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -80,6 +81,7 @@ public:
         return {rgba[0], rgba[1], rgba[2]};
     }
     void draw() { renderer_->draw(kW, kH); }
+    const std::filesystem::path& assets() const { return dir_; }
 
 private:
     std::filesystem::path dir_;
@@ -230,6 +232,36 @@ TEST_F(RendererTest, TextsAndTheCircleOverlayAreDrawn) {
     EXPECT_TRUE(pixel(50, 50).near({0, 0, 0})) << pixel(50, 50) << " inside the zone: clear";
     EXPECT_GT(pixel(95, 5).r, 30) << "outside the zone: tinted";
     EXPECT_GT(pixel(50 + 30, 50).r, 200) << "the zone's edge";
+}
+
+TEST_F(RendererTest, ASpriteIsItsImageFileAndAMissingOneIsOneErrorLine) {
+    // "Sprites/Red" is the file Sprites/Red.png of the assets.
+    std::filesystem::create_directories(assets() / "Sprites");
+    const std::vector<uint8_t> red{255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    ASSERT_TRUE(stbi_write_png((assets() / "Sprites/Red.png").string().c_str(), 2, 2, 4, red.data(), 8));
+    auto& canvas = object("Canvas");
+    canvas.add<engine::Canvas>();
+    const auto picture = [&](const char* name, engine::Vec2 corner, const char* sprite) {
+        auto& o = *engine().activeScene()->createObject(name, &canvas);
+        auto* rect = o.add<engine::UiRect>();
+        rect->anchorMin = rect->anchorMax = rect->pivot = corner;
+        rect->sizeDelta = {40, 40};
+        auto* p = o.add<engine::Picture>();
+        p->color = {0.5f, 0.5f, 0.5f, 1};
+        p->sprite.path = sprite;
+    };
+    picture("Found", {0, 0}, "Sprites/Red");
+    picture("Missing", {1, 1}, "Sprites/Gone");
+    draw();
+    draw();
+
+    EXPECT_TRUE(pixel(10, 10).near({128, 0, 0})) << pixel(10, 10) << " the image, tinted by the colour";
+    EXPECT_TRUE(pixel(kW - 10, kH - 10).near({128, 128, 128})) << pixel(kW - 10, kH - 10) << " the colour alone";
+    std::vector<std::string> errors;
+    for (const engine::LogLine& l : engine().log().lines())
+        if (l.level == engine::LogLevel::Error) errors.push_back(l.text);
+    ASSERT_EQ(errors.size(), 1u) << "one line for the missing sprite, however often it is drawn";
+    EXPECT_NE(errors[0].find("\"Sprites/Gone\""), std::string::npos) << errors[0];
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "game/GameRunner.h"
 
 #include "sandbox/GravityContral.h"
+#include "tests/sandbox/SandboxTestSupport.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
@@ -20,7 +21,7 @@ std::string ScenarioPath(const char* name) {
     return std::string(BATTLEFALL_SOURCE_DIR) + "/tests/scenarios/" + name;
 }
 
-float Signed(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
+using sandboxtest::SignedDegrees;
 
 TEST(SandboxTiltScenario, TiltsBothWaysClearsAndCapturesTheScreen) {
     RunOptions options;
@@ -34,8 +35,8 @@ TEST(SandboxTiltScenario, TiltsBothWaysClearsAndCapturesTheScreen) {
     // test there, so the last tilt changed nothing.
     engine::SceneObject* cube = e.findActive("Cube");
     ASSERT_NE(cube, nullptr);
-    EXPECT_NEAR(Signed(cube->euler().x), -30, 1e-3);
-    EXPECT_NEAR(Signed(cube->euler().z), 0, 1e-3);
+    EXPECT_NEAR(SignedDegrees(cube->euler().x), -30, 1e-3);
+    EXPECT_NEAR(SignedDegrees(cube->euler().z), 0, 1e-3);
     auto* tilt = e.findComponent<GravityContral>();
     ASSERT_NE(tilt, nullptr);
     EXPECT_EQ(tilt->isleftright, 0);

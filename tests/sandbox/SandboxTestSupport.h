@@ -14,6 +14,9 @@
 
 namespace sandboxtest {
 
+// Euler angles read back in [0, 360): 354 is -6.
+inline float SignedDegrees(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
+
 class SandboxTest : public ::testing::Test {
 public:
     static constexpr double kFrame = 0.02;

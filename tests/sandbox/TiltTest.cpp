@@ -28,8 +28,7 @@ struct Tilt : sandboxtest::SandboxTest {
     GravityContral* tilt = nullptr;
 };
 
-// Euler angles read back in [0, 360): -6 is 354.
-float Signed(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
+using sandboxtest::SignedDegrees;
 
 TEST_F(Tilt, OnTestFromOffGivesLeftRightThenAlternates) {
     EXPECT_EQ(tilt->isleftright, 0);
@@ -63,7 +62,7 @@ TEST_F(Tilt, ReadingsTurnTheTargetByTruncatedAngles) {
         read(c.accel);
         const Vec3 got = target->euler();
         for (int axis = 0; axis < 3; ++axis)
-            EXPECT_NEAR(Signed(got[axis]), c.expectedEuler[axis], 1e-3) << c.accel.x << "," << c.accel.y;
+            EXPECT_NEAR(SignedDegrees(got[axis]), c.expectedEuler[axis], 1e-3) << c.accel.x << "," << c.accel.y;
         EXPECT_EQ(tilt->str, before + c.line);
         EXPECT_EQ(label->text, tilt->str);
     }
