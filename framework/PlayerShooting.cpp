@@ -19,8 +19,9 @@ void PlayerShooting::Describe(engine::ClassBuilder<PlayerShooting>& c) {
 
 bool PlayerShooting::MouseTrigger() {
     // A touch raises the mouse button too; only a real mouse outside the HUD fires.
+    // A click pressed and released within one frame is down but never held.
     engine::Input& in = engine().input();
-    if (!mouseFires || !in.mouseHeld() || in.touchCount() > 0) return false;
+    if (!mouseFires || !(in.mouseHeld() || in.mouseDown()) || in.touchCount() > 0) return false;
     return engine().pointers().hitTest(in.mousePosition()) == nullptr;
 }
 

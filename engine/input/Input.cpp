@@ -47,10 +47,13 @@ void Input::feedKeyHeld(std::string key, bool held) {
 }
 void Input::pressButton(std::string name) { buttonsFed_.insert(std::move(name)); }
 void Input::setButtonHeld(std::string name, bool held) {
-    if (held)
+    if (held) {
         buttonsHeldFed_.insert(std::move(name));
-    else
-        buttonsHeldFed_.erase(name);
+        return;
+    }
+    // Held and let go before any frame saw it (a quick click): still one frame of
+    // press, as a key tapped within a frame is still pressed.
+    if (buttonsHeldFed_.erase(name) && !buttonsHeld_.count(name)) buttonsFed_.insert(std::move(name));
 }
 void Input::setAxis(std::string name, float value) { axes_[std::move(name)] = value; }
 

@@ -41,7 +41,8 @@ public:
     Vec3 acceleration() const { return accel_; }
     // Named virtual buttons ("Cancel", "Triggers", "A"): a press is one frame of down
     // (and held), then up the next frame. A button held by setButtonHeld is down the
-    // first frame it is held and up the first frame it is let go.
+    // first frame it is held and up the first frame it is let go; one held and let go
+    // before a frame saw it is down (and held) for one frame, as a press.
     bool buttonDown(std::string_view name) const { return buttonsDown_.count(std::string(name)) > 0; }
     bool buttonHeld(std::string_view name) const { return buttonsHeld_.count(std::string(name)) > 0; }
     bool buttonUp(std::string_view name) const { return buttonsUp_.count(std::string(name)) > 0; }

@@ -89,6 +89,13 @@ TEST(Input, VirtualButtonsHaveOneFrameEdges) {
         {"pressed while held", [](Input& i) { i.pressButton("Cancel"); }, true, true, false},
         {"let go", [](Input& i) { i.setButtonHeld("Cancel", false); }, false, false, true},
         {"idle again", [](Input&) {}, false, false, false},
+        {"held and let go between two frames",
+         [](Input& i) {
+             i.setButtonHeld("Cancel", true);
+             i.setButtonHeld("Cancel", false);
+         },
+         true, true, false},
+        {"the frame after the quick hold", [](Input&) {}, false, false, true},
     };
     Input in;
     for (auto& f : frames) {

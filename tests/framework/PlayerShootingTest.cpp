@@ -9,6 +9,7 @@
 #include "engine/ui/Ui.h"
 #include "framework/CharacterMotor.h"
 #include "framework/InventoryManager.h"
+#include "framework/MobileInput.h"
 #include "framework/PlayerInput.h"
 #include "framework/PlayerShooting.h"
 #include "framework/Shooter.h"
@@ -46,7 +47,17 @@ protected:
         r->pivot = {0, 0};
         r->sizeDelta = {200, 200};
         button->add<engine::Picture>();
+        // The HUD's shoot button in the lower-right corner.
+        engine::SceneObject* shoot = scene->createObject("ShootButton", canvas);
+        auto* sr = shoot->add<engine::UiRect>();
+        sr->anchorMin = sr->anchorMax = sr->pivot = {1, 0};
+        sr->sizeDelta = {200, 200};
+        shoot->add<VirtualButton>()->buttonName = "Shoot";
         engine.frame(kFrame);
+    }
+    void Click(engine::Input& in, engine::Vec2 at) {
+        in.feedMouseButton(true, at);
+        in.feedMouseButton(false, at);
     }
 
     engine::Engine engine;
@@ -68,11 +79,18 @@ TEST_F(PlayerShootingTest, TheShootButtonAKeyOrTheMouseOutsideTheHUDFire) {
         {"the mouse in the world", [](engine::Input& in) { in.feedMouseButton(true, {800, 500}); }, true},
         {"the mouse on a HUD button", [](engine::Input& in) { in.feedMouseButton(true, {100, 100}); }, false},
         {"a touch in the world", [](engine::Input& in) { in.feedTouchDown(0, {800, 500}); }, false},
+        {"the mouse held on the shoot button", [](engine::Input& in) { in.feedMouseButton(true, {1180, 100}); }, true},
+        // Down and up within one frame, as a quick click or a touchpad's tap comes.
+        {"a quick click on the shoot button", [this](engine::Input& in) { Click(in, {1180, 100}); }, true},
+        {"a quick click in the world", [this](engine::Input& in) { Click(in, {800, 500}); }, true},
+        {"a quick click on a HUD button", [this](engine::Input& in) { Click(in, {100, 100}); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int before = gun->shotsFired();
         c.press(engine.input());
+        // A button pressed through the HUD is seen held from the frame after the press.
+        engine.frame(kFrame);
         engine.frame(kFrame);
         EXPECT_EQ(gun->shotsFired() - before, c.fires ? 1 : 0);
         engine.input().setButtonHeld("Shoot", false);
