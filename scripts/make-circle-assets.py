@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Makes two assets of the match's circle and maps:
+"""Makes the pictures and meshes that are drawn by script rather than from models:
 
 - assets/textures/match_map.png, the map's picture, drawn from the shapes of
   assets/scenes/match.json seen from above (ground, hills, buildings, trees). It
@@ -11,6 +11,8 @@
 - assets/Sprites/Map/PlayerArrow.png, the player's arrow on both maps: a white
   arrowhead pointing up (the map tints it) with a dark rim, on a clear background;
   the circle manager turns it the way the player faces.
+- assets/Sprites/UI/TouchPointer.png, the weapon repository's drag pointer: a white
+  ring with a faint centre, on a clear background.
 
     python3 scripts/make-circle-assets.py
 """
@@ -83,6 +85,24 @@ def write_arrow(path, size=64, samples=4):
             cover = (fill + dark) / n
             shade = 255 if fill + dark == 0 else round(255 * fill / (fill + dark) + 40 * dark / (fill + dark))
             row += [shade, shade, shade, round(255 * cover)]
+        rows.append(row)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    write_png(path, rows, size)
+
+
+def write_pointer(path, size=64, samples=4):
+    rows = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            alpha = 0.0
+            for sy in range(samples):
+                for sx in range(samples):
+                    x = (px + (sx + 0.5) / samples) / size - 0.5
+                    y = (py + (sy + 0.5) / samples) / size - 0.5
+                    r = math.hypot(x, y)
+                    alpha += 1.0 if 0.38 <= r <= 0.47 else 0.25 if r < 0.38 else 0.0
+            row += [255, 255, 255, round(255 * alpha / (samples * samples))]
         rows.append(row)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     write_png(path, rows, size)
@@ -168,6 +188,9 @@ def main():
     arrow = os.path.join(ROOT, "assets/Sprites/Map/PlayerArrow.png")
     write_arrow(arrow)
     print(arrow)
+    pointer = os.path.join(ROOT, "assets/Sprites/UI/TouchPointer.png")
+    write_pointer(pointer)
+    print(pointer)
 
 
 if __name__ == "__main__":
