@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Makes two assets of the match's circle and maps:
+"""Makes the pictures and meshes that are drawn by script rather than from models:
 
 - assets/textures/match_map.png, the map's picture, drawn from the shapes of
   assets/scenes/match.json seen from above (ground, hills, buildings, trees). It
@@ -8,6 +8,11 @@
 - assets/meshes/zone_ring.obj, the zone's ring: one metre across in X and Z (the
   circle manager scales it to the zone), a flat band at the rim 0.3 m up and a 4 m
   wall, each face drawn from both sides.
+- assets/Sprites/Map/PlayerArrow.png, the player's arrow on both maps: a white
+  arrowhead pointing up (the map tints it) with a dark rim, on a clear background;
+  the circle manager turns it the way the player faces.
+- assets/Sprites/UI/TouchPointer.png, the weapon repository's drag pointer: a white
+  ring with a faint centre, on a clear background.
 
     python3 scripts/make-circle-assets.py
 """
@@ -29,16 +34,78 @@ def to_pixel(x, z):
     return px, py
 
 
-def write_png(path, rows):
+def write_png(path, rows, size=SIZE):
     raw = b"".join(b"\x00" + bytes(r) for r in rows)
 
     def chunk(kind, data):
         c = kind + data
         return struct.pack(">I", len(data)) + c + struct.pack(">I", zlib.crc32(c) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def write_arrow(path, size=64, samples=4):
+    # The arrowhead: tip at the top, two wings at the bottom corners and a notch
+    # between them, in fractions of the picture (y down, as the rows are written).
+    outline = [(0.5, 0.06), (0.9, 0.92), (0.5, 0.72), (0.1, 0.92)]
+    rim = 0.07
+
+    def inside(x, y, poly):
+        hit = False
+        for (ax, ay), (bx, by) in zip(poly, poly[1:] + poly[:1]):
+            if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
+                hit = not hit
+        return hit
+
+    def edge_distance(x, y):
+        best = 1.0
+        for (ax, ay), (bx, by) in zip(outline, outline[1:] + outline[:1]):
+            dx, dy = bx - ax, by - ay
+            t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy)))
+            best = min(best, math.hypot(x - ax - t * dx, y - ay - t * dy))
+        return best
+
+    rows = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            fill = dark = 0
+            for sy in range(samples):
+                for sx in range(samples):
+                    x = (px + (sx + 0.5) / samples) / size
+                    y = (py + (sy + 0.5) / samples) / size
+                    if inside(x, y, outline):
+                        if edge_distance(x, y) < rim:
+                            dark += 1
+                        else:
+                            fill += 1
+            n = samples * samples
+            cover = (fill + dark) / n
+            shade = 255 if fill + dark == 0 else round(255 * fill / (fill + dark) + 40 * dark / (fill + dark))
+            row += [shade, shade, shade, round(255 * cover)]
+        rows.append(row)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    write_png(path, rows, size)
+
+
+def write_pointer(path, size=64, samples=4):
+    rows = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            alpha = 0.0
+            for sy in range(samples):
+                for sx in range(samples):
+                    x = (px + (sx + 0.5) / samples) / size - 0.5
+                    y = (py + (sy + 0.5) / samples) / size - 0.5
+                    r = math.hypot(x, y)
+                    alpha += 1.0 if 0.38 <= r <= 0.47 else 0.25 if r < 0.38 else 0.0
+            row += [255, 255, 255, round(255 * alpha / (samples * samples))]
+        rows.append(row)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    write_png(path, rows, size)
 
 
 def write_ring(path, segments=96):
@@ -118,6 +185,12 @@ def main():
     ring = os.path.join(ROOT, "assets/meshes/zone_ring.obj")
     write_ring(ring)
     print(ring)
+    arrow = os.path.join(ROOT, "assets/Sprites/Map/PlayerArrow.png")
+    write_arrow(arrow)
+    print(arrow)
+    pointer = os.path.join(ROOT, "assets/Sprites/UI/TouchPointer.png")
+    write_pointer(pointer)
+    print(pointer)
 
 
 if __name__ == "__main__":

@@ -75,8 +75,10 @@ private:
     enum Look { kColor, kTextured, kText, kOverlay, kLooks };
     // The program of a look, made current.
     const GlProgram& use(Look look);
-    // One quad: rectangle in pixels, texture rectangle (fractions), colour.
-    void quad(const ScreenRect& r, Vec4 uv, Vec4 color, Look look, GLuint texture = 0);
+    // One quad: rectangle in pixels, texture rectangle (fractions), colour; turned by
+    // `turn` radians (counter-clockwise) about the point `about`.
+    void quad(const ScreenRect& r, Vec4 uv, Vec4 color, Look look, GLuint texture = 0, float turn = 0,
+              Vec2 about = Vec2(0));
     void applyClip(const Clip& c);
 
     GlProgram looks_[kLooks];

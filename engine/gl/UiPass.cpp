@@ -152,7 +152,12 @@ void UiPass::drawPicture(SceneObject& o, const Picture& p, const UiPlacement& at
     } else if (!p.sprite.empty()) {
         tex = textures_->ofSprite(p.sprite.path);
     }
-    quad(at.rect, {uv.x, uv.y, uv.x + uv.width, uv.y + uv.height}, color, tex ? kTextured : kColor, tex);
+    // A picture turns with its object's angle about Z (an arrow pointing the player's
+    // way), about its pivot.
+    const UiRect* rect = o.get<UiRect>();
+    const Vec2 pivot = at.rect.min + at.rect.size() * (rect ? rect->pivot : Vec2(0.5f));
+    quad(at.rect, {uv.x, uv.y, uv.x + uv.width, uv.y + uv.height}, color, tex ? kTextured : kColor, tex,
+         glm::radians(o.euler().z), pivot);
 }
 
 void UiPass::drawText(const TextLabel& t, const UiPlacement& at) {
@@ -222,9 +227,18 @@ const GlProgram& UiPass::use(Look look) {
     return looks_[look];
 }
 
-void UiPass::quad(const ScreenRect& r, Vec4 uv, Vec4 color, Look look, GLuint texture) {
-    const float v[] = {r.min.x, r.min.y, uv.x, uv.y, r.max.x, r.min.y, uv.z, uv.y, r.max.x, r.max.y, uv.z, uv.w,
-                       r.min.x, r.min.y, uv.x, uv.y, r.max.x, r.max.y, uv.z, uv.w, r.min.x, r.max.y, uv.x, uv.w};
+void UiPass::quad(const ScreenRect& r, Vec4 uv, Vec4 color, Look look, GLuint texture, float turn, Vec2 about) {
+    Vec2 corner[4] = {r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}};
+    if (turn != 0) {
+        const float c = std::cos(turn), s = std::sin(turn);
+        for (Vec2& p : corner) {
+            const Vec2 d = p - about;
+            p = about + Vec2(c * d.x - s * d.y, s * d.x + c * d.y);
+        }
+    }
+    const float v[] = {corner[0].x, corner[0].y, uv.x, uv.y, corner[1].x, corner[1].y, uv.z, uv.y,
+                       corner[2].x, corner[2].y, uv.z, uv.w, corner[0].x, corner[0].y, uv.x, uv.y,
+                       corner[2].x, corner[2].y, uv.z, uv.w, corner[3].x, corner[3].y, uv.x, uv.w};
     use(look).set("uColor", color);
     // Blending reads the frame back for every pixel: only where something shows through.
     const bool blend = look != kColor || color.w < 1;

@@ -264,4 +264,27 @@ TEST_F(RendererTest, ASpriteIsItsImageFileAndAMissingOneIsOneErrorLine) {
     EXPECT_NE(errors[0].find("\"Sprites/Gone\""), std::string::npos) << errors[0];
 }
 
+TEST_F(RendererTest, APictureTurnsWithItsObjectAboutItsPivot) {
+    // A bar 60 high and 10 wide in the middle of the screen; turned a quarter
+    // (counter-clockwise), it lies across. Its pivot is its bottom, so it then
+    // reaches to the left of the middle and not to the right.
+    auto& canvas = object("Canvas");
+    canvas.add<engine::Canvas>();
+    auto& bar = *engine().activeScene()->createObject("Arrow", &canvas);
+    auto* rect = bar.add<engine::UiRect>();
+    rect->pivot = {0.5f, 0};
+    rect->sizeDelta = {10, 60};
+    bar.add<engine::Picture>()->color = {1, 1, 0, 1};
+    const engine::Vec2 mid(kW / 2, kH / 2);
+    draw();
+    EXPECT_TRUE(pixel(mid.x, mid.y + 40).near({255, 255, 0})) << "upright: above its pivot";
+    EXPECT_TRUE(pixel(mid.x - 40, mid.y + 2).near({0, 0, 0})) << "upright: nothing to the left";
+
+    bar.setEuler({0, 0, 90});
+    draw();
+    EXPECT_TRUE(pixel(mid.x - 40, mid.y + 2).near({255, 255, 0})) << pixel(mid.x - 40, mid.y + 2) << " turned: to the left";
+    EXPECT_TRUE(pixel(mid.x, mid.y + 40).near({0, 0, 0})) << pixel(mid.x, mid.y + 40) << " turned: nothing above";
+    EXPECT_TRUE(pixel(mid.x + 20, mid.y + 2).near({0, 0, 0})) << "turned: nothing to the right";
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "weapons/Weapon_Card.h"
 
 #include "game/GameClasses.h"
+#include "game/WeaponPictures.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <unistd.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,15 +25,27 @@ namespace {
 
 const std::filesystem::path kCardAssets = BATTLEFALL_SOURCE_DIR "/assets";
 
+struct CardImage {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+};
+
+CardImage ReadCardImage(const std::filesystem::path& file) {
+    CardImage image;
+    int n = 0;
+    unsigned char* px = stbi_load(file.string().c_str(), &image.width, &image.height, &n, 4);
+    if (px) image.rgba.assign(px, px + static_cast<size_t>(image.width) * image.height * 4);
+    stbi_image_free(px);
+    return image;
+}
+
 // The share of an image's pixels that are mostly opaque; -1 when it does not read.
 double OpaqueShare(const std::filesystem::path& file) {
-    int w = 0, h = 0, n = 0;
-    unsigned char* px = stbi_load(file.string().c_str(), &w, &h, &n, 4);
-    if (!px) return -1;
+    const CardImage image = ReadCardImage(file);
+    if (image.rgba.empty()) return -1;
     int opaque = 0;
-    for (int i = 0; i < w * h; ++i) opaque += px[i * 4 + 3] > 128;
-    stbi_image_free(px);
-    return static_cast<double>(opaque) / (w * h);
+    for (size_t i = 3; i < image.rgba.size(); i += 4) opaque += image.rgba[i] > 128;
+    return static_cast<double>(opaque) / (image.width * image.height);
 }
 
 TEST(WeaponCardPictures, EveryCardFindsAPictureThatShowsItsWeaponAndDrawingReportsNoneMissing) {
@@ -66,6 +81,36 @@ TEST(WeaponCardPictures, EveryCardFindsAPictureThatShowsItsWeaponAndDrawingRepor
         renderer.draw(720, 1280);
     }
     for (const engine::LogLine& l : e.log().lines()) EXPECT_TRUE(l.level != engine::LogLevel::Error) << l.text;
+}
+
+// The shipped pictures are the ones the models make now: a model changed without
+// drawing its picture again shows the old weapon on its card. (A little leeway for a
+// different software renderer at the edges.)
+TEST(WeaponCardPictures, TheShippedPicturesAreTheModelsAsTheyAreNow) {
+    const std::filesystem::path out =
+        std::filesystem::temp_directory_path() / ("battlefall-card-pictures-" + std::to_string(getpid()));
+    std::filesystem::remove_all(out);
+    const WeaponPicturesResult r = MakeWeaponPictures(kCardAssets, out);
+    if (r.written.empty() && r.problems.starts_with("no headless OpenGL")) GTEST_SKIP() << r.problems;
+    EXPECT_EQ(r.problems, "");
+    EXPECT_FALSE(r.written.empty());
+    for (const std::filesystem::path& made : r.written) {
+        const std::filesystem::path shipped = kCardAssets / std::filesystem::relative(made, out);
+        SCOPED_TRACE(shipped.string());
+        const CardImage a = ReadCardImage(made), b = ReadCardImage(shipped);
+        ASSERT_FALSE(b.rgba.empty()) << "not shipped: run scripts/make-weapon-pictures.sh";
+        ASSERT_EQ(a.width, b.width);
+        ASSERT_EQ(a.height, b.height);
+        int differ = 0;
+        for (size_t i = 0; i < a.rgba.size(); i += 4)
+            for (size_t c = 0; c < 4; ++c)
+                if (std::abs(a.rgba[i + c] - b.rgba[i + c]) > 8) {
+                    ++differ;
+                    break;
+                }
+        EXPECT_LT(differ, a.width * a.height / 200) << "out of date: run scripts/make-weapon-pictures.sh";
+    }
+    std::filesystem::remove_all(out);
 }
 
 }  // namespace

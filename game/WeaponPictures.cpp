@@ -1,21 +1,5 @@
-// Draws the pictures of the weapon repository's cards from the weapons' own preview
-// models, with the game's renderer on a headless GL context, and writes them as PNG
-// files where the UI finds them: assets/Sprites/Weapons/<model>.png for a weapon card,
-// assets/Sprites/Attachments/<name>.png for an attachment card.
-//
-//   weapon_pictures [ASSETS_DIR]     (default: the source tree's assets/)
-//
-// Which pictures to draw comes from the cards of scenes/weapons.json: a weapon card
-// names its model (`weapon_object`), an attachment card only its picture, whose model
-// is the attachment of that name (less a trailing number: "Suppressor2" is the
-// "Suppressor" model) on the first weapon that carries one.
-//
-// Each model is seen from its right side, the muzzle to the right, with an
-// orthographic camera fitted to its shapes, under the repository scene's lights. It
-// is drawn twice, over black and over white: where both agree the model is opaque,
-// and the difference gives the coverage, so the pictures have a transparent
-// background. Drawn at four times the size and averaged down, for smooth edges. The
-// same models give the same bytes every time.
+#include "game/WeaponPictures.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/gl/HeadlessContext.h"
@@ -30,13 +14,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -221,7 +201,7 @@ std::vector<uint8_t> Matte(const std::vector<uint8_t>& black, const std::vector<
 }
 
 bool DrawPicture(engine::Engine& e, engine::Renderer& renderer, const Json& scene, const PictureJob& job,
-                 const fs::path& assets, std::string& error) {
+                 const fs::path& outDir, std::vector<fs::path>& written, std::string& error) {
     e.createScene("picture");
     std::unique_ptr<engine::SceneFile> file = engine::ParseSceneText(StudioTemplate(scene, job.model).dump(), job.sprite, error);
     if (!file) return false;
@@ -243,43 +223,47 @@ bool DrawPicture(engine::Engine& e, engine::Renderer& renderer, const Json& scen
     const std::vector<uint8_t> black = Draw(renderer, *camera, {0, 0, 0, 1}, w, h);
     const std::vector<uint8_t> white = Draw(renderer, *camera, {1, 1, 1, 1}, w, h);
     const std::vector<uint8_t> rgba = Matte(black, white, job.width, job.height);
-    const fs::path out = assets / (job.sprite + ".png");
+    const fs::path out = outDir / (job.sprite + ".png");
     fs::create_directories(out.parent_path());
     if (!stbi_write_png(out.string().c_str(), job.width, job.height, 4, rgba.data(), job.width * 4)) {
         error = "cannot write " + out.string();
         return false;
     }
-    std::printf("%s\n", out.string().c_str());
+    written.push_back(out);
     return true;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const fs::path assets = argc > 1 ? fs::path(argv[1]) : fs::path(BATTLEFALL_ASSETS_DIR);
+WeaponPicturesResult MakeWeaponPictures(const fs::path& assets, const fs::path& outDir) {
+    WeaponPicturesResult r;
     std::ifstream in(assets / "scenes/weapons.json");
     const Json scene = Json::parse(in, nullptr, false);
     if (scene.is_discarded() || !scene.contains("objects")) {
-        std::fprintf(stderr, "%s: not a readable scene file\n", (assets / "scenes/weapons.json").string().c_str());
-        return 1;
+        r.problems = (assets / "scenes/weapons.json").string() + ": not a readable scene file\n";
+        return r;
     }
     engine::Engine e(assets);
+    e.log().setStderr(false);
+    e.log().addSink([&r](engine::LogLevel level, const std::string& text) {
+        if (level == engine::LogLevel::Error) r.problems += text + "\n";
+    });
     RegisterGameClasses(e.classes());
     engine::HeadlessContext context;
     std::string error;
     if (!context.open(error)) {
-        std::fprintf(stderr, "no headless OpenGL: %s\n", error.c_str());
-        return 1;
+        r.problems = "no headless OpenGL: " + error + "\n";
+        return r;
     }
-    engine::Renderer renderer(e);
-    if (!renderer.init(error)) {
-        std::fprintf(stderr, "the renderer does not start: %s\n", error.c_str());
-        return 1;
+    {
+        // The renderer's GL objects go while the context is there.
+        engine::Renderer renderer(e);
+        if (!renderer.init(error)) {
+            r.problems = "the renderer does not start: " + error + "\n";
+            return r;
+        }
+        for (const PictureJob& job : Jobs(scene, r.problems))
+            if (!DrawPicture(e, renderer, scene, job, outDir, r.written, error)) r.problems += job.sprite + ": " + error + "\n";
     }
-    std::string problems;
-    const std::vector<PictureJob> jobs = Jobs(scene, problems);
-    for (const PictureJob& job : jobs)
-        if (!DrawPicture(e, renderer, scene, job, assets, error)) problems += job.sprite + ": " + error + "\n";
-    std::fputs(problems.c_str(), stderr);
-    return problems.empty() ? 0 : 1;
+    return r;
 }
