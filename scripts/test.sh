@@ -3,10 +3,10 @@
 # with AddressSanitizer and UndefinedBehaviorSanitizer (clang). The sanitizer tree
 # also holds the fuzz targets, so that a fuzz pass after it (.ci/run) compiles
 # nothing again; it builds no benchmarks. It is optimised (-O1): unoptimised, its
-# whole-game tests under the sanitizers take longer than the compiling saves. It is
-# a unity build (the files of a target compiled a few at a time as one), which takes
-# a third of the time; the normal build compiles each file of the game on its own,
-# so that a file that does not build alone is still caught.
+# whole-game tests under the sanitizers take longer than the compiling saves. Its
+# targets are compiled a few files at a time as one unit (CMake's UNITY_BUILD), which
+# takes a third of the time; the normal build compiles each file of the game on its
+# own, so that a file that does not build alone is still caught.
 #   TEST_LINE_TABLES=1  the normal build keeps only line tables as debug information,
 #                       for a tree that is thrown away after one run (CI): compiling
 #                       and linking take less, and a backtrace still names the lines
