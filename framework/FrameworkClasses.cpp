@@ -22,6 +22,7 @@ void RegisterFrameworkClasses(engine::ClassRegistry& classes) {
     classes.add<InventoryManager>("InventoryManager");
     classes.add<VirtualButton>("VirtualButton");
     classes.add<VirtualJoystick>("VirtualJoystick");
+    classes.add<VirtualLookArea>("VirtualLookArea");
     classes.add<Shooter>("Shooter");
     classes.add<PlayerShooting>("PlayerShooting");
     classes.add<NavMeshSurface>("NavMeshSurface");

@@ -59,3 +59,36 @@ void VirtualJoystick::Set(engine::Vec2 value) {
     engine().input().setAxis(horizontalAxis, value.x);
     engine().input().setAxis(verticalAxis, value.y);
 }
+
+void VirtualLookArea::Describe(engine::ClassBuilder<VirtualLookArea>& c) {
+    c.field("horizontalAxis", &VirtualLookArea::horizontalAxis)
+        .field("verticalAxis", &VirtualLookArea::verticalAxis)
+        .field("sensitivity", &VirtualLookArea::sensitivity);
+}
+
+bool VirtualLookArea::onDrag(engine::PointerEvent& e) {
+    moved_ += e.delta;
+    Set(moved_ * sensitivity);
+    if (!isRoutineRunning(clear_)) clear_ = startRoutine(ClearAtEndOfFrame());
+    return true;
+}
+
+engine::Routine VirtualLookArea::ClearAtEndOfFrame() {
+    co_await engine::EndOfFrame{};
+    moved_ = engine::Vec2(0);
+    Set(moved_);
+}
+
+// Switched off in the middle of a swipe (the clear may never come then: a routine
+// ends with its object's deactivation), the axes go back to 0 at once.
+void VirtualLookArea::onDisabled() {
+    if (moved_ == engine::Vec2(0)) return;
+    stopRoutine(clear_);
+    moved_ = engine::Vec2(0);
+    Set(moved_);
+}
+
+void VirtualLookArea::Set(engine::Vec2 value) {
+    engine().input().setAxis(horizontalAxis, value.x);
+    engine().input().setAxis(verticalAxis, value.y);
+}

@@ -51,3 +51,31 @@ protected:
 private:
     void Set(engine::Vec2 value);
 };
+
+// An on-screen look area of the layer: a drag sets the two named axes to the
+// finger's movement in this frame (pixels, right and up) times `sensitivity`, as a
+// mouse's movement does in a window, so a swipe turns the camera; at the end of a
+// frame that set them they go back to 0.
+class VirtualLookArea : public engine::Component {
+public:
+    std::string horizontalAxis = "Mouse X";
+    std::string verticalAxis = "Mouse Y";
+    float sensitivity = 0.1f;
+
+    static void Describe(engine::ClassBuilder<VirtualLookArea>& c);
+
+protected:
+    bool onPointerDown(engine::PointerEvent&) override { return true; }
+    // The drag event that follows carries the same movement.
+    bool onBeginDrag(engine::PointerEvent&) override { return true; }
+    bool onDrag(engine::PointerEvent& e) override;
+    void onDisabled() override;
+    bool blocksPointer() const override { return true; }
+
+private:
+    void Set(engine::Vec2 value);
+    engine::Routine ClearAtEndOfFrame();
+
+    engine::Vec2 moved_{0};  // this frame's movement so far
+    engine::RoutineId clear_;  // the end-of-frame clear, while it waits
+};

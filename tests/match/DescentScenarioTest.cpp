@@ -1,5 +1,6 @@
 // The descent played whole by the game runner: from the menu to the match, one
-// press of the jump button, then freefall, parachute and landing by themselves.
+// press of the jump button, then freefall, parachute and landing by themselves; on
+// the ground a swipe on the look pad turns the camera.
 #include "engine/json/Json.h"
 #include "game/GameRunner.h"
 #include "tests/match/DumpedObjects.h"
@@ -18,7 +19,7 @@ TEST(DescentScenario, OneJumpLeadsThroughFreefallAndParachuteToTheLandingThatSta
     options.scenario = std::string(BATTLEFALL_SOURCE_DIR) + "/tests/scenarios/descent.json";
     std::vector<std::string> descent;
     int cancels = 0;
-    engine::Json landed;
+    engine::Json landed, looked;
     options.onEvent = [&](const engine::Json& e) {
         const std::string kind = e.value("kind", "");
         if (kind == "log") {
@@ -28,6 +29,8 @@ TEST(DescentScenario, OneJumpLeadsThroughFreefallAndParachuteToTheLandingThatSta
             cancels += text == "Cancel";
         } else if (kind == "dump" && e.value("label", "") == "landed") {
             landed = e["objects"];
+        } else if (kind == "dump" && e.value("label", "") == "looked") {
+            looked = e["objects"];
         }
     };
     GameRunner runner(options);
@@ -51,6 +54,14 @@ TEST(DescentScenario, OneJumpLeadsThroughFreefallAndParachuteToTheLandingThatSta
     ASSERT_NE(player, nullptr);
     EXPECT_EQ((*player)["motor"]["groundDistance"], 0);
     EXPECT_EQ((*player)["motor"]["isParachute"], false);
+
+    // A swipe to the right on the look pad turns the camera as the mouse moved right
+    // does in a window: its yaw grows.
+    const engine::Json* before = FindDumped(landed, "MainCamera");
+    const engine::Json* after = FindDumped(looked, "MainCamera");
+    ASSERT_TRUE(before && after);
+    EXPECT_GT((*after)["euler"][1].get<double>(), (*before)["euler"][1].get<double>() + 10)
+        << "before " << (*before)["euler"] << ", after " << (*after)["euler"];
 }
 
 }  // namespace
