@@ -28,10 +28,10 @@ bash "$root/scripts/build.sh" "$root/build-sanitize" -DCMAKE_CXX_COMPILER=clang+
   "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only" -DSANITIZE=ON -DBUILD_FUZZERS=ON -DBUILD_BENCHMARKS=OFF \
   -DCMAKE_UNITY_BUILD=ON
 echo "== tests under the sanitizers"
-# LeakSanitizer's own tracer now and then crashes while it stops the threads of a
-# process that drew with the GL driver ("Tracer caught signal 11 ... LeakSanitizer
-# has encountered a fatal error"), after the test itself passed. A test that fails
-# is run once more, so that only a failure that repeats fails the pass; the normal
-# pass above runs every test once.
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$root/build-sanitize" --output-on-failure -j"$jobs" --repeat until-pass:2
+# intercept_tls_get_addr=0: LeakSanitizer (clang 14) misreads the dynamic thread-local
+# blocks of the GL driver, which it loads itself, on this glibc, and its tracer dies
+# at exit ("Tracer caught signal 11", "DTLS ... at 0x...de1"). Where it happens
+# depends on the process's memory layout: a renderer test failed every time in a
+# fresh clone on two cores. Without the interception those blocks are not scanned.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$root/build-sanitize" --output-on-failure -j"$jobs"
