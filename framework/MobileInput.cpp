@@ -27,6 +27,14 @@ float GetAxis(engine::Engine& engine, const std::string& name) {
 
 }  // namespace MobileInput
 
+namespace {
+// An on-screen control's two named axes.
+void SetAxes(engine::Engine& engine, const std::string& horizontal, const std::string& vertical, engine::Vec2 value) {
+    engine.input().setAxis(horizontal, value.x);
+    engine.input().setAxis(vertical, value.y);
+}
+}  // namespace
+
 void VirtualButton::Describe(engine::ClassBuilder<VirtualButton>& c) {
     c.field("buttonName", &VirtualButton::buttonName);
 }
@@ -55,10 +63,7 @@ bool VirtualJoystick::onEndDrag(engine::PointerEvent&) {
 
 void VirtualJoystick::onDisabled() { Set(engine::Vec2(0)); }
 
-void VirtualJoystick::Set(engine::Vec2 value) {
-    engine().input().setAxis(horizontalAxis, value.x);
-    engine().input().setAxis(verticalAxis, value.y);
-}
+void VirtualJoystick::Set(engine::Vec2 value) { SetAxes(engine(), horizontalAxis, verticalAxis, value); }
 
 void VirtualLookArea::Describe(engine::ClassBuilder<VirtualLookArea>& c) {
     c.field("horizontalAxis", &VirtualLookArea::horizontalAxis)
@@ -68,15 +73,14 @@ void VirtualLookArea::Describe(engine::ClassBuilder<VirtualLookArea>& c) {
 
 bool VirtualLookArea::onDrag(engine::PointerEvent& e) {
     moved_ += e.delta;
-    Set(moved_ * sensitivity);
+    SetAxes(engine(), horizontalAxis, verticalAxis, moved_ * sensitivity);
     if (!isRoutineRunning(clear_)) clear_ = startRoutine(ClearAtEndOfFrame());
     return true;
 }
 
 engine::Routine VirtualLookArea::ClearAtEndOfFrame() {
     co_await engine::EndOfFrame{};
-    moved_ = engine::Vec2(0);
-    Set(moved_);
+    Clear();
 }
 
 // Switched off in the middle of a swipe (the clear may never come then: a routine
@@ -84,11 +88,10 @@ engine::Routine VirtualLookArea::ClearAtEndOfFrame() {
 void VirtualLookArea::onDisabled() {
     if (moved_ == engine::Vec2(0)) return;
     stopRoutine(clear_);
-    moved_ = engine::Vec2(0);
-    Set(moved_);
+    Clear();
 }
 
-void VirtualLookArea::Set(engine::Vec2 value) {
-    engine().input().setAxis(horizontalAxis, value.x);
-    engine().input().setAxis(verticalAxis, value.y);
+void VirtualLookArea::Clear() {
+    moved_ = engine::Vec2(0);
+    SetAxes(engine(), horizontalAxis, verticalAxis, moved_);
 }

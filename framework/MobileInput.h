@@ -73,7 +73,7 @@ protected:
     bool blocksPointer() const override { return true; }
 
 private:
-    void Set(engine::Vec2 value);
+    void Clear();  // the movement and the axes back to 0
     engine::Routine ClearAtEndOfFrame();
 
     engine::Vec2 moved_{0};  // this frame's movement so far
