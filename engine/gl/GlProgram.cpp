@@ -2,13 +2,21 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
 
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
+GLuint Compile(GLenum kind, const char* text, const std::string& defines, std::string& error) {
+    std::string source(text);
+    if (!defines.empty()) {
+        const size_t afterVersion = source.find('\n');
+        source.insert(afterVersion == std::string::npos ? source.size() : afterVersion + 1, defines);
+    }
+    const char* src = source.c_str();
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -28,10 +36,10 @@ GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
 }
 
-bool GlProgram::build(const char* vertex, const char* fragment, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vertex, error);
+bool GlProgram::build(const char* vertex, const char* fragment, std::string& error, const std::string& defines) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vertex, defines, error);
     if (!v) return false;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fragment, defines, error);
     if (!f) {
         glDeleteShader(v);
         return false;
@@ -88,19 +96,37 @@ void GlFrame::bind() const {
     glViewport(0, 0, width_, height_);
 }
 
-GLuint MakeTexture(int width, int height, int channels, const unsigned char* bytes, bool smooth) {
+GLuint MakeTexture(int width, int height, int channels, const unsigned char* bytes, const TextureOptions& options) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const GLenum format = channels == 3 ? GL_RGB : GL_RGBA;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, format, GL_UNSIGNED_BYTE, bytes);
-    const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    const GLint internal = options.srgb ? (channels == 3 ? GL_SRGB8 : GL_SRGB8_ALPHA8) : (channels == 3 ? GL_RGB8 : GL_RGBA8);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, format, GL_UNSIGNED_BYTE, bytes);
+    const GLint filter = options.smooth ? GL_LINEAR : GL_NEAREST;
+    if (options.mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, options.smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST);
+        const float a = std::min(options.anisotropy, MaxAnisotropy());
+        if (a > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, a);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GLint wrap = options.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     return t;
+}
+
+float MaxAnisotropy() {
+    if (!epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic") &&
+        !epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
+        return 1;
+    GLfloat most = 1;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &most);
+    return most;
 }
 
 }  // namespace engine

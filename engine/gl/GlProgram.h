@@ -16,8 +16,9 @@ public:
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    // Compiles and links; false with the compiler's message in `error`.
-    bool build(const char* vertex, const char* fragment, std::string& error);
+    // Compiles and links; false with the compiler's message in `error`. `defines`
+    // ("#define SKINNED\n") go after each source's first line, its #version.
+    bool build(const char* vertex, const char* fragment, std::string& error, const std::string& defines = "");
     void use() const { glUseProgram(id_); }
     GLint at(const char* name) const { return glGetUniformLocation(id_, name); }
     void set(const char* name, float v) const { glUniform1f(at(name), v); }
@@ -53,7 +54,23 @@ private:
     int width_ = 0, height_ = 0;
 };
 
+// How a texture is sampled: smooth (bilinear) or nearest; with mipmaps, trilinear
+// and as anisotropic as `anisotropy` (1: not; clamped to what the context offers);
+// sRGB texels read as linear light; repeated past its edges or clamped to them.
+struct TextureOptions {
+    bool smooth = true;
+    bool mipmaps = false;
+    float anisotropy = 1;
+    bool srgb = false;
+    bool repeat = false;
+};
+
 // Uploads RGBA or RGB bytes (rows from the bottom) into a new texture.
-GLuint MakeTexture(int width, int height, int channels, const unsigned char* bytes, bool smooth);
+GLuint MakeTexture(int width, int height, int channels, const unsigned char* bytes, const TextureOptions& options);
+inline GLuint MakeTexture(int width, int height, int channels, const unsigned char* bytes, bool smooth) {
+    return MakeTexture(width, height, channels, bytes, TextureOptions{.smooth = smooth});
+}
+// The most anisotropy the context's textures may have; 1 without the extension.
+float MaxAnisotropy();
 
 }  // namespace engine

@@ -28,15 +28,17 @@ GLuint GpuTextures::of(const std::shared_ptr<Texture>& texture) {
     }
     if (u.version != texture->version()) {
         if (u.id) glDeleteTextures(1, &u.id);
-        u.id = MakeTexture(texture->width(), texture->height(), texture->channels(), texture->bytes().data(), true);
+        const bool mip = texture->mipmaps();
+        u.id = MakeTexture(texture->width(), texture->height(), texture->channels(), texture->bytes().data(),
+                           {.mipmaps = mip, .anisotropy = anisotropy, .srgb = texture->srgb, .repeat = mip});
         u.version = texture->version();
     }
     return u.id;
 }
 
-GLuint GpuTextures::ofFile(const std::string& path) {
+GLuint GpuTextures::ofFile(const std::string& path, Use use) {
     if (path.empty()) return 0;
-    auto [it, fresh] = files_.try_emplace(path, 0);
+    auto [it, fresh] = files_.try_emplace({path, use}, 0);
     if (!fresh) return it->second;
     const std::filesystem::path rel(path);
     for (const auto& part : rel)
@@ -57,7 +59,9 @@ GLuint GpuTextures::ofFile(const std::string& path) {
     for (int y = 0; y < h; ++y)
         std::copy_n(bytes + static_cast<size_t>(h - 1 - y) * row, row, upright.begin() + static_cast<std::ptrdiff_t>(y * row));
     stbi_image_free(bytes);
-    it->second = MakeTexture(w, h, 4, upright.data(), true);
+    const bool surface = use != Use::Picture;
+    it->second = MakeTexture(w, h, 4, upright.data(),
+                             {.mipmaps = surface, .anisotropy = anisotropy, .srgb = use == Use::Colour, .repeat = surface});
     return it->second;
 }
 

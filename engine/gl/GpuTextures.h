@@ -1,12 +1,15 @@
 #pragma once
 // GL textures of the run-time textures (uploaded again when their version changes)
-// and of image files under assets/ (PNG or JPEG, read once).
+// and of image files under assets/ (PNG or JPEG, read once). Textures with mipmaps
+// (model textures, the maps of 3D materials) are sampled trilinearly and repeat past
+// their edges; the UI's pictures are bilinear and clamped.
 #include <epoxy/gl.h>
 
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -20,14 +23,22 @@ public:
     GpuTextures(const GpuTextures&) = delete;
     GpuTextures& operator=(const GpuTextures&) = delete;
 
+    // What an image file is used for: a picture of the UI; the colours of a 3D
+    // surface (sRGB, mipmaps); data such as normals (linear, mipmaps).
+    enum class Use { Picture, Colour, Data };
+
     GLuint of(const std::shared_ptr<Texture>& texture);
     // 0 for a missing or unreadable file (an unreadable one logged once per path).
-    GLuint ofFile(const std::string& path);
+    GLuint ofFile(const std::string& path, Use use = Use::Picture);
     // The image of a sprite name (see SpriteFile.h); 0 for a missing one, logged once
     // per name, as the picture then shows only its colour.
     GLuint ofSprite(const std::string& name);
     // Lets go the textures whose run-time texture is gone.
     void prune();
+
+    // The anisotropy of textures with mipmaps uploaded from now on (1: none); the
+    // context's limit caps it.
+    float anisotropy = 4;
 
 private:
     struct Uploaded {
@@ -38,7 +49,7 @@ private:
     Log& log_;
     std::filesystem::path assetsDir_;
     std::map<const Texture*, Uploaded> runtime_;
-    std::map<std::string, GLuint> files_;
+    std::map<std::pair<std::string, Use>, GLuint> files_;
     std::map<std::string, std::string> sprites_;  // name -> file ("" when missing)
 };
 

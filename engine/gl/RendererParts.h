@@ -15,8 +15,10 @@
 namespace engine {
 
 class Camera;
+class Log;
 class Material;
 struct Mesh;
+class MeshShape;
 class SceneObject;
 
 // Vertex arrays of meshes, made on first use and let go with their mesh.
@@ -34,6 +36,20 @@ private:
     std::map<const Mesh*, Buffers> meshes_;
 };
 
+// The mesh shader's variants, by the options a mesh and its material need, each
+// built on first use (a shader with branches costs every pixel all of them on the
+// software renderer, so options are compiled in, not tested per pixel).
+class MeshPrograms {
+public:
+    enum Option : unsigned { kSkinned = 1, kNormalMap = 2, kEmissiveMap = 4, kMetalRoughMap = 8, kAlphaMask = 16 };
+    // The program of these options; nullptr (with the error logged once) if it does
+    // not build.
+    const GlProgram* get(unsigned options, Log& log);
+
+private:
+    std::map<unsigned, std::unique_ptr<GlProgram>> programs_;
+};
+
 // The 3D world of every camera, into a frame with depth.
 class WorldPass {
 public:
@@ -45,10 +61,17 @@ private:
     void drawCamera(Engine& engine, Camera& camera, GpuTextures& textures);
     void drawLines(Engine& engine, Camera& camera, const glm::mat4& viewProj);
     void drawShadows(Engine& engine, const glm::mat4& viewProj);
-    // Sets the material's colour, emission, texture and lighting (none: plain white, lit).
+    struct CameraLight;
+    void drawShape(MeshShape& s, const Mesh& mesh, GpuTextures& textures, const CameraLight& camera, Log& log);
+    // Sets the material's colour, emission, textures, alpha and lighting (none: plain
+    // white, lit).
     void useMaterial(const GlProgram& p, const Material* m, GpuTextures& textures);
 
-    GlProgram mesh_, line_, shadow_;
+    MeshPrograms meshPrograms_;
+    const GlProgram* current_ = nullptr;
+    std::vector<glm::mat4> joints_;
+    std::vector<Vec4> jointRows_;
+    GlProgram line_, shadow_;
     GpuMeshes meshes_;
     GlVertexArray lines_, shadows_;
 };

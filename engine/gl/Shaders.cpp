@@ -2,45 +2,138 @@
 
 namespace engine::shaders {
 
+// Options are #defines put after the version line (see MeshPrograms): SKINNED,
+// NORMAL_MAP, EMISSIVE_MAP, METAL_ROUGH_MAP, ALPHA_MASK.
 const char* const kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aTangent;
+layout(location = 4) in vec4 aJoints;
+layout(location = 5) in vec4 aWeights;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormal;
+#ifdef SKINNED
+// Each joint's matrix as its first three rows (the fourth is 0, 0, 0, 1), so that 64
+// joints fit in the uniforms every GL 3.3 and WebGL 2 context has.
+uniform vec4 uJoints[192];
+#endif
 out vec3 vNormal;
 out vec2 vUv;
+out vec4 vTangent;
+out vec3 vWorld;
 void main() {
+#ifdef SKINNED
+    vec4 r0 = vec4(0.0), r1 = vec4(0.0), r2 = vec4(0.0);
+    for (int k = 0; k < 4; ++k) {
+        int j = int(aJoints[k]) * 3;
+        r0 += aWeights[k] * uJoints[j];
+        r1 += aWeights[k] * uJoints[j + 1];
+        r2 += aWeights[k] * uJoints[j + 2];
+    }
+    mat4 skin = transpose(mat4(r0, r1, r2, vec4(0.0, 0.0, 0.0, 1.0)));
+    vec4 world = skin * vec4(aPos, 1.0);
+    // Joints turn and scale evenly, so their own matrix carries directions.
+    mat3 directions = mat3(skin);
+    vNormal = directions * aNormal;
+    vTangent = vec4(directions * aTangent.xyz, aTangent.w);
+#else
+    vec4 world = uModel * vec4(aPos, 1.0);
     vNormal = uNormal * aNormal;
+    vTangent = vec4(mat3(uModel) * aTangent.xyz, aTangent.w);
+#endif
+    vWorld = world.xyz;
     vUv = aUv;
-    gl_Position = uViewProj * uModel * vec4(aPos, 1.0);
+    gl_Position = uViewProj * world;
 }
 )";
 
 const char* const kMeshFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec2 vUv;
+in vec4 vTangent;
+in vec3 vWorld;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uLit;
 uniform int uTextured;
+uniform int uTextureSrgb;
 uniform sampler2D uTexture;
+uniform int uOpaque;
+#ifdef ALPHA_MASK
+uniform float uAlphaCutoff;
+#endif
+#ifdef NORMAL_MAP
+uniform sampler2D uNormalMap;
+uniform float uNormalScale;
+#endif
+#ifdef EMISSIVE_MAP
+uniform sampler2D uEmissiveMap;
+#endif
+uniform float uMetallic;
+uniform float uRoughness;
+#ifdef METAL_ROUGH_MAP
+uniform sampler2D uMetalRoughMap;
+#endif
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 out vec4 outColor;
+
+// sRGB textures are sampled as linear light (so that filtering and mipmaps mix light);
+// the lighting below works on colours as they are written (sRGB), like the
+// materials' own colours, so their texels are encoded back.
+vec3 asWritten(vec3 linear) { return pow(linear, vec3(1.0 / 2.2)); }
+
+// The surface's normal, facing the viewer's side, bent by the normal map.
+vec3 surfaceNormal() {
+    vec3 n = normalize(vNormal);
+    // Both faces take light, so that open meshes and flat shapes read well.
+    if (!gl_FrontFacing) n = -n;
+#ifdef NORMAL_MAP
+    vec3 t = vTangent.xyz - n * dot(n, vTangent.xyz);
+    if (dot(t, t) > 1e-12) {
+        t = normalize(t);
+        vec3 b = cross(n, t) * vTangent.w;
+        vec3 m = texture(uNormalMap, vUv).xyz * 2.0 - 1.0;
+        m.xy *= uNormalScale;
+        n = normalize(mat3(t, b, n) * m);
+    }
+#endif
+    return n;
+}
+
 void main() {
     vec4 base = uColor;
-    if (uTextured == 1) base *= texture(uTexture, vUv);
+    if (uTextured == 1) {
+        vec4 texel = texture(uTexture, vUv);
+        if (uTextureSrgb == 1) texel.rgb = asWritten(texel.rgb);
+        base *= texel;
+    }
+#ifdef ALPHA_MASK
+    if (base.a < uAlphaCutoff) discard;
+    base.a = 1.0;
+#endif
+    if (uOpaque == 1) base.a = 1.0;
+    // Metal and roughness, for a lighting model that uses them.
+    float metallic = uMetallic;
+    float roughness = uRoughness;
+#ifdef METAL_ROUGH_MAP
+    vec4 mr = texture(uMetalRoughMap, vUv);
+    roughness *= mr.g;
+    metallic *= mr.b;
+#endif
     vec3 light = vec3(1.0);
     if (uLit == 1) {
-        vec3 n = normalize(vNormal);
-        // Both faces take light, so that open meshes and flat shapes read well.
-        if (!gl_FrontFacing) n = -n;
+        vec3 n = surfaceNormal();
         light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
     }
-    outColor = vec4(base.rgb * light + uEmission, base.a);
+    vec3 emission = uEmission;
+#ifdef EMISSIVE_MAP
+    emission *= asWritten(texture(uEmissiveMap, vUv).rgb);
+#endif
+    outColor = vec4(base.rgb * light + emission, base.a);
 }
 )";
 

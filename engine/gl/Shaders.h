@@ -2,7 +2,8 @@
 // The renderer's GLSL sources (OpenGL 3.3 core).
 namespace engine::shaders {
 
-// Meshes: lit by the sun and the ambient light, or unlit; texture and emission.
+// Meshes: lit by the sun and the ambient light, or unlit; the material's texture,
+// maps and alpha mode; rigid or skinned. Options are #defines (see the source).
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 // Lines: a strip with a colour per vertex, times the material's colour.

@@ -9,6 +9,8 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshShape.h"
+#include "engine/render/Skin.h"
+#include "engine/render/Texture.h"
 
 #include <algorithm>
 
@@ -21,16 +23,21 @@ const GpuMeshes::Buffers& GpuMeshes::of(const std::shared_ptr<const Mesh>& mesh)
     if (b.vertices && b.source.lock() == mesh) return b;
     b.source = mesh;
     b.count = static_cast<GLsizei>(mesh->indices.size());
-    // Interleaved position, normal, uv.
+    // Interleaved position, normal, uv, tangent, joints, weights.
+    constexpr int kFloats = 3 + 3 + 2 + 4 + 4 + 4;
     std::vector<float> data;
-    data.reserve(mesh->positions.size() * 8);
+    data.reserve(mesh->positions.size() * kFloats);
     for (size_t i = 0; i < mesh->positions.size(); ++i) {
         const Vec3 p = mesh->positions[i];
         const Vec3 n = i < mesh->normals.size() ? mesh->normals[i] : Vec3(0, 1, 0);
         const Vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : Vec2(0);
-        data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+        const Vec4 t = i < mesh->tangents.size() ? mesh->tangents[i] : Vec4(1, 0, 0, 1);
+        const glm::u16vec4 j = i < mesh->joints.size() ? mesh->joints[i] : glm::u16vec4(0);
+        const Vec4 w = i < mesh->weights.size() ? mesh->weights[i] : Vec4(1, 0, 0, 0);
+        data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, t.x, t.y, t.z, t.w, float(j.x), float(j.y),
+                                 float(j.z), float(j.w), w.x, w.y, w.z, w.w});
     }
-    b.vertices.make({3, 3, 2}, true);
+    b.vertices.make({3, 3, 2, 4, 4, 4}, true);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
                  mesh->indices.data(), GL_STATIC_DRAW);
@@ -61,8 +68,31 @@ Vec3 EmissionOf(const Material* m) {
 
 }  // namespace
 
+const GlProgram* MeshPrograms::get(unsigned options, Log& log) {
+    auto [it, fresh] = programs_.try_emplace(options);
+    if (!fresh) return it->second.get();
+    static constexpr std::pair<Option, const char*> kNames[] = {{kSkinned, "SKINNED"},
+                                                                {kNormalMap, "NORMAL_MAP"},
+                                                                {kEmissiveMap, "EMISSIVE_MAP"},
+                                                                {kMetalRoughMap, "METAL_ROUGH_MAP"},
+                                                                {kAlphaMask, "ALPHA_MASK"}};
+    std::string defines;
+    for (auto [bit, name] : kNames)
+        if (options & bit) defines += std::string("#define ") + name + "\n";
+    auto p = std::make_unique<GlProgram>();
+    std::string error;
+    if (!p->build(shaders::kMeshVertex, shaders::kMeshFragment, error, defines)) {
+        log.errorf("render: the mesh shader with {} does not build: {}", defines.empty() ? "no options" : defines, error);
+        p.reset();
+    }
+    it->second = std::move(p);
+    return it->second.get();
+}
+
 bool WorldPass::init(std::string& error) {
-    if (!mesh_.build(shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
+    // The plain variant is built at once, so that a broken shader shows at start.
+    GlProgram plain;
+    if (!plain.build(shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
     if (!line_.build(shaders::kLineVertex, shaders::kLineFragment, error)) return false;
     if (!shadow_.build(shaders::kShadowVertex, shaders::kShadowFragment, error)) return false;
     shadows_.make({3, 2, 1});  // position, disc coordinates, strength
@@ -90,14 +120,35 @@ void WorldPass::useMaterial(const GlProgram& p, const Material* m, GpuTextures& 
     static const Material fallback;
     if (!m) m = &fallback;
     p.set("uColor", Vec4(m->color.r, m->color.g, m->color.b, m->color.a));
-    p.set("uEmission", EmissionOf(m));
-    GLuint tex = m->texture ? textures.of(m->texture) : textures.ofFile(m->textureFile.path);
+    p.set("uEmission", EmissionOf(m) + Vec3(m->emissive.r, m->emissive.g, m->emissive.b));
+    const bool srgb = m->texture ? m->texture->srgb : !m->textureFile.empty();
+    GLuint tex = m->texture ? textures.of(m->texture) : textures.ofFile(m->textureFile.path, GpuTextures::Use::Colour);
     p.set("uTextured", tex ? 1 : 0);
+    p.set("uTextureSrgb", srgb ? 1 : 0);
     p.set("uLit", m->shader == "unlit" ? 0 : 1);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    p.set("uTexture", 0);
+    p.set("uOpaque", m->alphaMode == AlphaMode::Opaque ? 1 : 0);
+    p.set("uAlphaCutoff", m->alphaCutoff);
+    p.set("uMetallic", m->metallic);
+    p.set("uRoughness", m->roughness);
+    p.set("uNormalScale", m->normalScale);
+    auto bind = [&](int unit, const char* name, GLuint id) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        glBindTexture(GL_TEXTURE_2D, id);
+        p.set(name, unit);
+    };
+    auto map = [&](const MaterialMap& mm, GpuTextures::Use use) {
+        return mm.texture ? textures.of(mm.texture) : textures.ofFile(mm.file.path, use);
+    };
+    if (!m->normalMap.empty()) bind(1, "uNormalMap", map(m->normalMap, GpuTextures::Use::Data));
+    if (!m->emissiveMap.empty()) bind(2, "uEmissiveMap", map(m->emissiveMap, GpuTextures::Use::Colour));
+    if (!m->metallicRoughnessMap.empty()) bind(3, "uMetalRoughMap", map(m->metallicRoughnessMap, GpuTextures::Use::Data));
+    bind(0, "uTexture", tex);
 }
+
+struct WorldPass::CameraLight {
+    glm::mat4 viewProj;
+    SceneLight light;
+};
 
 void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures) {
     const Rect r = camera.pixelRect();
@@ -116,39 +167,81 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-    const glm::mat4 viewProj = camera.projectionMatrix() * camera.viewMatrix();
-    const SceneLight light = CurrentLight(engine);
-    mesh_.use();
-    mesh_.set("uViewProj", viewProj);
-    mesh_.set("uSunDir", light.sunDirection);
-    mesh_.set("uSunColor", light.sunColor);
-    mesh_.set("uAmbient", light.ambient);
-    // Opaque shapes first, then the see-through ones over them.
+    const CameraLight cam{camera.projectionMatrix() * camera.viewMatrix(), CurrentLight(engine)};
+    current_ = nullptr;
+    // Solid shapes first, then the see-through ones over them, the farthest first.
     std::vector<MeshShape*> shapes = engine.findComponents<MeshShape>();
-    std::stable_partition(shapes.begin(), shapes.end(),
-                          [](MeshShape* s) { return !s->material || s->material->color.a >= 1; });
+    auto solidEnd = std::stable_partition(shapes.begin(), shapes.end(),
+                                          [](MeshShape* s) { return !s->material || !s->material->seeThrough(); });
+    const Vec3 eye = camera.object().position();
+    std::vector<std::pair<float, MeshShape*>> far;
+    for (auto it = solidEnd; it != shapes.end(); ++it) {
+        const Vec3 d = (*it)->object().position() - eye;
+        far.push_back({glm::dot(d, d), *it});
+    }
+    std::stable_sort(far.begin(), far.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t i = 0; i < far.size(); ++i) solidEnd[static_cast<std::ptrdiff_t>(i)] = far[i].second;
     for (MeshShape* s : shapes) {
         std::shared_ptr<const Mesh> mesh = s->drawnMesh();
         if (!mesh || mesh->indices.empty()) continue;
-        const glm::mat4 model = s->object().worldMatrix();
-        // A triangle faces along (b - a) x (c - a); seen through the left-handed
-        // camera a face turned towards it runs clockwise on the screen, and a mirrored
-        // object (negative scale) turns that round. The lit shader takes the face's
-        // side from this, so a wrong setting lights the faces the sun does not reach.
-        glFrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW);
-        mesh_.set("uModel", model);
-        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix3fv(mesh_.at("uNormal"), 1, GL_FALSE, &normal[0][0]);
-        useMaterial(mesh_, s->material.get(), textures);
+        drawShape(*s, *mesh, textures, cam, engine.log());
         const auto& b = meshes_.of(mesh);
         b.vertices.bind();
         glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
     }
     glFrontFace(GL_CCW);
-    drawShadows(engine, viewProj);
+    glDisable(GL_CULL_FACE);
+    drawShadows(engine, cam.viewProj);
     glBindVertexArray(0);
-    drawLines(engine, camera, viewProj);
+    drawLines(engine, camera, cam.viewProj);
     glDisable(GL_DEPTH_TEST);
+}
+
+void WorldPass::drawShape(MeshShape& s, const Mesh& mesh, GpuTextures& textures, const CameraLight& cam, Log& log) {
+    const Material* m = s.material.get();
+    const bool skinned = !s.skin.empty() && mesh.skinned() && s.skin.joints.size() <= Skin::kMaxJoints;
+    unsigned options = 0;
+    if (skinned) options |= MeshPrograms::kSkinned;
+    if (m && !m->normalMap.empty() && mesh.tangents.size() == mesh.positions.size()) options |= MeshPrograms::kNormalMap;
+    if (m && !m->emissiveMap.empty()) options |= MeshPrograms::kEmissiveMap;
+    if (m && !m->metallicRoughnessMap.empty()) options |= MeshPrograms::kMetalRoughMap;
+    if (m && m->alphaMode == AlphaMode::Mask) options |= MeshPrograms::kAlphaMask;
+    const GlProgram* p = meshPrograms_.get(options, log);
+    if (!p) p = meshPrograms_.get(options & MeshPrograms::kSkinned, log);
+    if (!p) return;
+    if (p != current_) {
+        current_ = p;
+        p->use();
+        p->set("uViewProj", cam.viewProj);
+        p->set("uSunDir", cam.light.sunDirection);
+        p->set("uSunColor", cam.light.sunColor);
+        p->set("uAmbient", cam.light.ambient);
+    }
+    const glm::mat4 model = s.object().worldMatrix();
+    // A triangle faces along (b - a) x (c - a); seen through the left-handed
+    // camera a face turned towards it runs clockwise on the screen, and a mirrored
+    // object (negative scale) turns that round. The lit shader takes the face's
+    // side from this, so a wrong setting lights the faces the sun does not reach.
+    glFrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW);
+    if (m && !m->doubleSided) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+    if (skinned) {
+        // The joints place the vertices in the world themselves.
+        JointMatrices(s.skin, joints_);
+        jointRows_.clear();
+        for (const glm::mat4& j : joints_)
+            for (int row = 0; row < 3; ++row) jointRows_.push_back(Vec4(j[0][row], j[1][row], j[2][row], j[3][row]));
+        glUniform4fv(p->at("uJoints"), static_cast<GLsizei>(jointRows_.size()), &jointRows_[0].x);
+    } else {
+        p->set("uModel", model);
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+        glUniformMatrix3fv(p->at("uNormal"), 1, GL_FALSE, &normal[0][0]);
+    }
+    useMaterial(*p, m, textures);
 }
 
 void WorldPass::drawShadows(Engine& engine, const glm::mat4& viewProj) {

@@ -1,7 +1,10 @@
 #pragma once
-// Triangle meshes: the built-in shapes, meshes from a list of vertices and meshes
-// read from Wavefront OBJ files. Positions are in the object's own space.
+// Triangle meshes: the built-in shapes, meshes from a list of vertices, meshes read
+// from Wavefront OBJ files and the meshes of models. Positions are in the object's
+// own space (a skinned mesh's: the space its skin was bound in).
 #include "engine/core/Math.h"
+
+#include <glm/gtc/type_precision.hpp>
 
 #include <cstdint>
 #include <string>
@@ -16,7 +19,16 @@ struct Mesh {
     std::vector<Vec2> uvs;      // one per position
     // Three per triangle; a triangle (a, b, c) faces outward along (b - a) x (c - a).
     std::vector<uint32_t> indices;
+    // For normal maps, one per position: the direction in which u grows, and in w the
+    // side (1 or -1) on which v grows. Empty when no material of the mesh needs them.
+    std::vector<Vec4> tangents;
+    // A skinned mesh, one of each per position: up to four joints (indices into its
+    // skin's joints) and their weights, which sum to 1. Empty for a rigid mesh.
+    std::vector<glm::u16vec4> joints;
+    std::vector<Vec4> weights;
+
     size_t triangleCount() const { return indices.size() / 3; }
+    bool skinned() const { return !joints.empty(); }
 };
 
 enum class MeshKind { Box, Sphere, Capsule, Cylinder, Plane, Cone };
@@ -40,5 +52,8 @@ std::string ReadObjMesh(std::string_view text, Mesh& out);
 
 // Recomputes the normals as the averages of the adjoining faces' normals.
 void ComputeNormals(Mesh& mesh);
+// Computes tangents from the positions, normals and texture coordinates: the
+// adjoining faces' directions of growing u, averaged and made square to the normal.
+void ComputeTangents(Mesh& mesh);
 
 }  // namespace engine

@@ -1,5 +1,6 @@
-// Drawing on Mesa's software renderer without a display: what the 3D world, the
-// colour grading and the UI put on the screen, and what a texture then reads back.
+// Drawing on Mesa's software renderer without a display: what the 3D world (models
+// and their skins and textures among it), the colour grading and the UI put on the
+// screen, and what a texture then reads back.
 #include "engine/core/Engine.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/core/SceneObject.h"
@@ -11,8 +12,11 @@
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshShape.h"
+#include "engine/model/Model.h"
+#include "engine/model/Models.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Ui.h"
+#include "tests/support/ModelFixtures.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
@@ -20,6 +24,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -81,9 +86,29 @@ public:
         return {rgba[0], rgba[1], rgba[2]};
     }
     void draw() { renderer_->draw(kW, kH); }
+    // A model of the bytes on a new object, its materials unlit so that the colours
+    // show as they are; the camera in front of it (at +Z, looking back), centred on
+    // (0, y).
+    engine::Model& model(const std::string& glb, float y) {
+        // A file of its own: models are read once per path.
+        const std::string path = "models/m" + std::to_string(models_++) + ".glb";
+        std::filesystem::create_directories(assets() / "models");
+        std::ofstream(assets() / path, std::ios::binary) << glb;
+        std::string error;
+        auto asset = engine().service<engine::Models>().model(path, error);
+        EXPECT_EQ(error, "");
+        auto* m = object("Model").add<engine::Model>();
+        m->setAsset({path, asset});
+        for (auto* s : engine().findComponents<engine::MeshShape>()) s->ownMaterial().shader = "unlit";
+        auto& cam = camera();
+        cam.object().setPosition({0, y, 10});
+        cam.object().setEuler({0, 180, 0});
+        return *m;
+    }
     const std::filesystem::path& assets() const { return dir_; }
 
 private:
+    int models_ = 0;
     std::filesystem::path dir_;
     std::unique_ptr<engine::Engine> engine_;
     engine::HeadlessContext context_;
@@ -285,6 +310,47 @@ TEST_F(RendererTest, APictureTurnsWithItsObjectAboutItsPivot) {
     EXPECT_TRUE(pixel(mid.x - 40, mid.y + 2).near({255, 255, 0})) << pixel(mid.x - 40, mid.y + 2) << " turned: to the left";
     EXPECT_TRUE(pixel(mid.x, mid.y + 40).near({0, 0, 0})) << pixel(mid.x, mid.y + 40) << " turned: nothing above";
     EXPECT_TRUE(pixel(mid.x + 20, mid.y + 2).near({0, 0, 0})) << "turned: nothing to the right";
+}
+
+TEST_F(RendererTest, ASkinnedModelIsDrawnWhereItsJointsHoldIt) {
+    // The bar stands from y 0 to 2, 24 pixels to the unit; the camera sees its front,
+    // so the file's +X (the engine's -X) is the screen's right.
+    engine::Model& m = model(testsupport::TwoBoneBar().bytes(), 1);
+    const Rgb orange{255, 128, 0}, background{0, 0, 255};
+    auto at = [&](float fileX, float y) { return pixel(kW / 2 + static_cast<int>(fileX * 24), kH / 2 + static_cast<int>((y - 1) * 24)); };
+    draw();
+    EXPECT_TRUE(at(0, 1.8f).near(orange)) << at(0, 1.8f) << " straight: the top";
+    EXPECT_TRUE(at(-0.8f, 1).near(background)) << at(-0.8f, 1) << " straight: nothing beside it";
+    // Tip turned a quarter about the file's +Z: the top half lies to the left.
+    m.object().findPath("Armature/Root/Tip")->setLocalRotation(glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, -1)));
+    draw();
+    EXPECT_TRUE(at(0, 0.3f).near(orange)) << at(0, 0.3f) << " bent: the bottom stays";
+    EXPECT_TRUE(at(-0.8f, 1).near(orange)) << at(-0.8f, 1) << " bent: the top half to the left";
+    EXPECT_TRUE(at(0, 1.8f).near(background)) << at(0, 1.8f) << " bent: nothing above";
+}
+
+TEST_F(RendererTest, AModelsTextureIsUprightAndItsAlphaModeDecidesWhatShowsThrough) {
+    // The quad's picture: red and green on top, blue and a corner below, one quarter
+    // of the quad (24 pixels) each.
+    struct Case {
+        const char* mode;
+        std::array<uint8_t, 4> corner;
+        Rgb shown;  // in the corner, over a black background
+    };
+    for (const Case& c : {Case{"OPAQUE", {128, 128, 128, 0}, {128, 128, 128}}, Case{"MASK", {255, 255, 255, 100}, {0, 0, 0}},
+                          Case{"MASK", {255, 255, 255, 200}, {255, 255, 255}},
+                          Case{"BLEND", {255, 255, 255, 128}, {128, 128, 128}}}) {
+        SCOPED_TRACE(c.mode);
+        model(testsupport::TexturedQuad(c.mode, c.corner).bytes(), 0);
+        engine().findComponents<engine::Camera>().front()->backgroundColor = {0, 0, 0, 1};
+        draw();
+        EXPECT_TRUE(pixel(kW / 2 - 12, kH / 2 + 12).near({255, 0, 0})) << pixel(kW / 2 - 12, kH / 2 + 12) << " top left";
+        EXPECT_TRUE(pixel(kW / 2 + 12, kH / 2 + 12).near({0, 255, 0})) << "top right";
+        EXPECT_TRUE(pixel(kW / 2 - 12, kH / 2 - 12).near({0, 0, 255})) << "bottom left";
+        EXPECT_TRUE(pixel(kW / 2 + 12, kH / 2 - 12).near(c.shown)) << pixel(kW / 2 + 12, kH / 2 - 12) << " the corner";
+        for (auto* o : {engine().findActive("Model"), engine().findActive("Main Camera")}) o->destroy();
+        engine().frame(0.02);
+    }
 }
 
 }  // namespace
