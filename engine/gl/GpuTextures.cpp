@@ -2,13 +2,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/gl/GlProgram.h"
+#include "engine/render/Image.h"
 #include "engine/render/SpriteFile.h"
 #include "engine/render/Texture.h"
 
-#include <stb/stb_image.h>
-
-#include <algorithm>
-#include <vector>
+#include <optional>
 
 namespace engine {
 
@@ -42,22 +40,15 @@ GLuint GpuTextures::ofFile(const std::string& path) {
     for (const auto& part : rel)
         if (part == ".." || rel.is_absolute()) return 0;
     const auto full = assetsDir_ / rel;
-    if (!std::filesystem::is_regular_file(full)) return 0;  // a picture without an image draws its colour
-    int w = 0, h = 0, n = 0;
-    unsigned char* bytes = stbi_load(full.string().c_str(), &w, &h, &n, 4);
-    if (!bytes) {
-        log_.errorf("render: {}: not a readable image ({})", path, stbi_failure_reason());
+    std::error_code ec;
+    if (!std::filesystem::exists(full, ec)) return 0;  // a picture without an image draws its colour
+    std::string error;
+    const std::optional<Image> image = ReadImageFile(full, error);
+    if (!image) {
+        log_.errorf("render: {}: {}", path, error);
         return 0;
     }
-    // Textures hold their rows bottom-up. The rows are turned here rather than by
-    // stb's flip setting, which is global and would turn every later image the
-    // process reads.
-    const size_t row = static_cast<size_t>(w) * 4;
-    std::vector<unsigned char> upright(row * static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y)
-        std::copy_n(bytes + static_cast<size_t>(h - 1 - y) * row, row, upright.begin() + static_cast<std::ptrdiff_t>(y * row));
-    stbi_image_free(bytes);
-    it->second = MakeTexture(w, h, 4, upright.data(), true);
+    it->second = MakeTexture(image->width(), image->height(), 4, image->pixels(), true);
     return it->second;
 }
 

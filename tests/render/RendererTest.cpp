@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/core/SceneObject.h"
+#include "engine/gl/GlProgram.h"
 #include "engine/gl/HeadlessContext.h"
 #include "engine/gl/Renderer.h"
 #include "engine/render/Camera.h"
@@ -81,6 +82,31 @@ public:
         return {rgba[0], rgba[1], rgba[2]};
     }
     void draw() { renderer_->draw(kW, kH); }
+    // A box, a line and a UI picture over them, drawn and checked.
+    void drawWorldThenUi() {
+        camera();
+        auto& box = object("Box");
+        box.setLocalScale({4, 4, 4});
+        box.add<engine::MeshShape>()->material = unlit({1, 0, 0, 1});
+        auto* line = object("Line").add<engine::LineRenderer>();
+        line->positions = {{-10, -4, 0}, {10, -4, 0}};
+        line->startWidth = line->endWidth = 1;
+        line->startColor = line->endColor = {0, 1, 0, 1};
+        auto& canvas = object("Canvas");
+        canvas.add<engine::Canvas>();
+        auto& panel = *engine().activeScene()->createObject("Panel", &canvas);
+        auto* rect = panel.add<engine::UiRect>();
+        rect->anchorMin = rect->anchorMax = rect->pivot = {0, 1};
+        rect->sizeDelta = {40, 30};
+        panel.add<engine::Picture>()->color = {1, 1, 0, 1};
+        draw();
+
+        EXPECT_TRUE(pixel(kW / 2, kH / 2).near({255, 0, 0})) << pixel(kW / 2, kH / 2) << " the box";
+        EXPECT_TRUE(pixel(kW - 2, 2).near({0, 0, 255})) << pixel(kW - 2, 2) << " the background";
+        // 24 pixels per unit: the line at y -4 is 24 pixels above the bottom edge.
+        EXPECT_TRUE(pixel(kW / 2, kH / 2 - 4 * 24).near({0, 255, 0})) << pixel(kW / 2, kH / 2 - 96) << " the line";
+        EXPECT_TRUE(pixel(5, kH - 5).near({255, 255, 0})) << pixel(5, kH - 5) << " the picture over the world";
+    }
     const std::filesystem::path& assets() const { return dir_; }
 
 private:
@@ -92,30 +118,7 @@ protected:
     std::unique_ptr<engine::Renderer> renderer_;
 };
 
-TEST_F(RendererTest, TheWorldIsDrawnFromTheCameraThenTheUiAboveIt) {
-    camera();
-    auto& box = object("Box");
-    box.setLocalScale({4, 4, 4});
-    box.add<engine::MeshShape>()->material = unlit({1, 0, 0, 1});
-    auto* line = object("Line").add<engine::LineRenderer>();
-    line->positions = {{-10, -4, 0}, {10, -4, 0}};
-    line->startWidth = line->endWidth = 1;
-    line->startColor = line->endColor = {0, 1, 0, 1};
-    auto& canvas = object("Canvas");
-    canvas.add<engine::Canvas>();
-    auto& panel = *engine().activeScene()->createObject("Panel", &canvas);
-    auto* rect = panel.add<engine::UiRect>();
-    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 1};
-    rect->sizeDelta = {40, 30};
-    panel.add<engine::Picture>()->color = {1, 1, 0, 1};
-    draw();
-
-    EXPECT_TRUE(pixel(kW / 2, kH / 2).near({255, 0, 0})) << pixel(kW / 2, kH / 2) << " the box";
-    EXPECT_TRUE(pixel(kW - 2, 2).near({0, 0, 255})) << pixel(kW - 2, 2) << " the background";
-    // 24 pixels per unit: the line at y -4 is 24 pixels above the bottom edge.
-    EXPECT_TRUE(pixel(kW / 2, kH / 2 - 4 * 24).near({0, 255, 0})) << pixel(kW / 2, kH / 2 - 96) << " the line";
-    EXPECT_TRUE(pixel(5, kH - 5).near({255, 255, 0})) << pixel(5, kH - 5) << " the picture over the world";
-}
+TEST_F(RendererTest, TheWorldIsDrawnFromTheCameraThenTheUiAboveIt) { drawWorldThenUi(); }
 
 TEST_F(RendererTest, TheSunLightsTheFacesItShinesOn) {
     // The camera sees the box's -Z face, which faces back along its view.
@@ -285,6 +288,33 @@ TEST_F(RendererTest, APictureTurnsWithItsObjectAboutItsPivot) {
     EXPECT_TRUE(pixel(mid.x - 40, mid.y + 2).near({255, 255, 0})) << pixel(mid.x - 40, mid.y + 2) << " turned: to the left";
     EXPECT_TRUE(pixel(mid.x, mid.y + 40).near({0, 0, 0})) << pixel(mid.x, mid.y + 40) << " turned: nothing above";
     EXPECT_TRUE(pixel(mid.x + 20, mid.y + 2).near({0, 0, 0})) << "turned: nothing to the right";
+}
+
+// The page compiles the same shader sources as GLSL ES 3.00: a desktop context that
+// takes that dialect too builds every program of the renderer from them and draws.
+TEST_F(RendererTest, EveryShaderCompilesAsGlslEs300AsInThePage) {
+    if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility"))
+        GTEST_SKIP() << "this OpenGL does not compile GLSL ES 3.00";
+    struct Restore {
+        engine::ShaderDialect before = engine::CurrentShaderDialect();
+        ~Restore() { engine::SetShaderDialect(before); }
+    } restore;
+    engine::SetShaderDialect(engine::ShaderDialect::Es300);
+    renderer_ = std::make_unique<engine::Renderer>(engine());
+    std::string error;
+    ASSERT_TRUE(renderer_->init(error)) << error;
+
+    drawWorldThenUi();
+}
+
+TEST(ShaderVersionLine, ReplacesASourcesOwnLineOrGoesInFront) {
+    using engine::ShaderDialect;
+    EXPECT_EQ(engine::WithVersionLine("#version 330 core\nvoid main() {}", ShaderDialect::Desktop),
+              "#version 330 core\nvoid main() {}");
+    EXPECT_EQ(engine::WithVersionLine("\nvoid main() {}", ShaderDialect::Desktop), "#version 330 core\n\nvoid main() {}");
+    const std::string es = engine::WithVersionLine("#version 330 core\nvoid main() {}", ShaderDialect::Es300);
+    EXPECT_TRUE(es.starts_with("#version 300 es\nprecision highp float;\n")) << es;
+    EXPECT_EQ(es.find("330"), std::string::npos) << es;
 }
 
 }  // namespace
