@@ -3,20 +3,24 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include <algorithm>
+#include <string_view>
 
 namespace engine {
 
 namespace {
 
-GLuint Compile(GLenum kind, const char* text, const std::string& defines, std::string& error) {
-    std::string source(text);
-    if (!defines.empty()) {
-        const size_t afterVersion = source.find('\n');
-        source.insert(afterVersion == std::string::npos ? source.size() : afterVersion + 1, defines);
-    }
-    const char* src = source.c_str();
+#ifdef __EMSCRIPTEN__
+ShaderDialect dialect = ShaderDialect::Es300;
+#else
+ShaderDialect dialect = ShaderDialect::Desktop;
+#endif
+
+GLuint Compile(GLenum kind, const char* source, const std::string& defines, std::string& error) {
+    std::string text = WithVersionLine(source, dialect);
+    if (!defines.empty()) text.insert(text.find('\n') + 1, defines);
+    const char* lines = text.c_str();
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
+    glShaderSource(s, 1, &lines, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -31,6 +35,23 @@ GLuint Compile(GLenum kind, const char* text, const std::string& defines, std::s
 }
 
 }  // namespace
+
+ShaderDialect CurrentShaderDialect() { return dialect; }
+void SetShaderDialect(ShaderDialect d) { dialect = d; }
+
+std::string WithVersionLine(const char* source, ShaderDialect d) {
+    std::string_view body(source);
+    if (body.starts_with("#version")) {
+        const size_t end = body.find('\n');
+        body.remove_prefix(end == std::string_view::npos ? body.size() : end + 1);
+    }
+    const char* line = d == ShaderDialect::Desktop ? "#version 330 core\n"
+                                                   : "#version 300 es\n"
+                                                     "precision highp float;\n"
+                                                     "precision highp int;\n"
+                                                     "precision highp sampler2D;\n";
+    return line + std::string(body);
+}
 
 GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
@@ -101,9 +122,10 @@ GLuint MakeTexture(int width, int height, int channels, const unsigned char* byt
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const GLenum format = channels == 3 ? GL_RGB : GL_RGBA;
-    const GLint internal = options.srgb ? (channels == 3 ? GL_SRGB8 : GL_SRGB8_ALPHA8) : (channels == 3 ? GL_RGB8 : GL_RGBA8);
-    glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, format, GL_UNSIGNED_BYTE, bytes);
+    // GLES (WebGL 2) takes only the internal format that matches the bytes.
+    const bool rgb = channels == 3;
+    const GLint internal = options.srgb ? (rgb ? GL_SRGB8 : GL_SRGB8_ALPHA8) : (rgb ? GL_RGB8 : GL_RGBA8);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, rgb ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE, bytes);
     const GLint filter = options.smooth ? GL_LINEAR : GL_NEAREST;
     if (options.mipmaps) {
         glGenerateMipmap(GL_TEXTURE_2D);

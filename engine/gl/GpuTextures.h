@@ -4,6 +4,7 @@
 // (model textures, the maps of 3D materials) are sampled trilinearly and repeat past
 // their edges; the UI's pictures are bilinear and clamped.
 #include <epoxy/gl.h>
+#include <glm/vec2.hpp>
 
 #include <filesystem>
 #include <map>
@@ -29,10 +30,11 @@ public:
 
     GLuint of(const std::shared_ptr<Texture>& texture);
     // 0 for a missing or unreadable file (an unreadable one logged once per path).
-    GLuint ofFile(const std::string& path, Use use = Use::Picture);
+    // `size`, when given, gets the image's width and height in pixels (0 when none).
+    GLuint ofFile(const std::string& path, glm::ivec2* size = nullptr, Use use = Use::Picture);
     // The image of a sprite name (see SpriteFile.h); 0 for a missing one, logged once
     // per name, as the picture then shows only its colour.
-    GLuint ofSprite(const std::string& name);
+    GLuint ofSprite(const std::string& name, glm::ivec2* size = nullptr);
     // Lets go the textures whose run-time texture is gone.
     void prune();
 
@@ -49,7 +51,11 @@ private:
     Log& log_;
     std::filesystem::path assetsDir_;
     std::map<const Texture*, Uploaded> runtime_;
-    std::map<std::pair<std::string, Use>, GLuint> files_;
+    struct File {
+        GLuint id = 0;
+        glm::ivec2 size{0};
+    };
+    std::map<std::pair<std::string, Use>, File> files_;
     std::map<std::string, std::string> sprites_;  // name -> file ("" when missing)
 };
 

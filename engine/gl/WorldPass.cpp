@@ -107,7 +107,7 @@ void WorldPass::draw(Engine& engine, GpuTextures& textures, int width, int heigh
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
-    glClearDepth(1);
+    glClearDepthf(1);  // glClearDepth is not in GLES
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     std::vector<Camera*> cameras = engine.findComponents<Camera>();
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
@@ -122,7 +122,7 @@ void WorldPass::useMaterial(const GlProgram& p, const Material* m, GpuTextures& 
     p.set("uColor", Vec4(m->color.r, m->color.g, m->color.b, m->color.a));
     p.set("uEmission", EmissionOf(m) + Vec3(m->emissive.r, m->emissive.g, m->emissive.b));
     const bool srgb = m->texture ? m->texture->srgb : !m->textureFile.empty();
-    GLuint tex = m->texture ? textures.of(m->texture) : textures.ofFile(m->textureFile.path, GpuTextures::Use::Colour);
+    GLuint tex = m->texture ? textures.of(m->texture) : textures.ofFile(m->textureFile.path, nullptr, GpuTextures::Use::Colour);
     p.set("uTextured", tex ? 1 : 0);
     p.set("uTextureSrgb", srgb ? 1 : 0);
     p.set("uLit", m->shader == "unlit" ? 0 : 1);
@@ -137,7 +137,7 @@ void WorldPass::useMaterial(const GlProgram& p, const Material* m, GpuTextures& 
         p.set(name, unit);
     };
     auto map = [&](const MaterialMap& mm, GpuTextures::Use use) {
-        return mm.texture ? textures.of(mm.texture) : textures.ofFile(mm.file.path, use);
+        return mm.texture ? textures.of(mm.texture) : textures.ofFile(mm.file.path, nullptr, use);
     };
     if (!m->normalMap.empty()) bind(1, "uNormalMap", map(m->normalMap, GpuTextures::Use::Data));
     if (!m->emissiveMap.empty()) bind(2, "uEmissiveMap", map(m->emissiveMap, GpuTextures::Use::Colour));

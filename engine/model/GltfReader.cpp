@@ -105,8 +105,9 @@ public:
     }
 
 private:
+    // "<file>: <place>: expected <what>"; the first error wins.
     bool fail(const std::string& place, const std::string& what) {
-        if (error_.empty()) error_ = file_ + ": " + place + ": " + what;
+        if (error_.empty()) error_ = file_ + ": " + place + ": expected " + what;
         return false;
     }
     void warn(const std::string& place, const std::string& what) { out_.warnings.push_back(file_ + ": " + place + ": " + what); }
@@ -271,7 +272,9 @@ private:
         std::string why;
         out = textures_.picture(
             std::string_view(reinterpret_cast<const char*>(data.data()) + v.byteOffset, v.byteLength), colour, why);
-        return out || fail(iat, "a PNG or JPEG picture that decodes (" + why + ")");
+        if (out) return true;
+        if (why.starts_with("expected ")) return fail(iat, why.substr(9));
+        return fail(iat, "a picture that decodes (" + why + ")");
     }
 
     bool materials() {

@@ -273,41 +273,41 @@ TEST_F(ModelTest, ABadFileSaysWhichFileAndWhatIsWrong) {
     const std::vector<Case> cases = {
         {"an index past the vertices",
          [](GlbWriter& g) { g.json["meshes"][0]["primitives"][0]["indices"] = g.accessor({0, 1, 9}, "SCALAR", 5123); },
-         "meshes[0].primitives[0].indices: indices of vertices (0 to 6 - 1)"},
+         "meshes[0].primitives[0].indices: expected indices of vertices (0 to 6 - 1)"},
         {"indices that are not numbers one by one",
          [](GlbWriter& g) { g.json["meshes"][0]["primitives"][0]["indices"] = 0; },
-         "accessors[0]: another type of element for meshes[0].primitives[0].indices"},
+         "accessors[0]: expected another type of element for meshes[0].primitives[0].indices"},
         {"an accessor past its buffer view",
          [](GlbWriter& g) { g.json["accessors"][0]["count"] = 7; },
-         "accessors[0]: 7 elements inside buffer view 0"},
+         "accessors[0]: expected 7 elements inside buffer view 0"},
         {"a buffer view past its buffer",
          [](GlbWriter& g) { g.json["bufferViews"][0]["byteLength"] = 100000; },
-         "bufferViews[0]: a range inside its buffer of 540 bytes"},
+         "bufferViews[0]: expected a range inside its buffer of 540 bytes"},
         {"a buffer in another file",
          [](GlbWriter& g) { g.json["buffers"] = Json::array({{{"byteLength", 540}, {"uri", "bar.bin"}}}); },
          "refers to the file \"bar.bin\" outside it; a .glb model holds its buffers and pictures itself"},
         {"a joint the skin lacks",
          [](GlbWriter& g) { g.json["skins"][0]["joints"] = {1}; g.json["skins"][0].erase("inverseBindMatrices"); },
-         "meshes[0]: joint indices below the 1 joints of skin 0, not 1"},
+         "meshes[0]: expected joint indices below the 1 joints of skin 0, not 1"},
         {"too many joints",
          [](GlbWriter& g) { g.json["skins"][0]["joints"] = Json(std::vector<int>(65, 1)); },
-         "skins[0].joints: at most 64 joints, not 65"},
+         "skins[0].joints: expected at most 64 joints, not 65"},
         {"a node with two parents", [](GlbWriter& g) { g.json["nodes"][3]["children"] = {2}; },
-         "nodes[3].children: a tree: node 2 has two parents"},
+         "nodes[3].children: expected a tree: node 2 has two parents"},
         {"two siblings of one name", [](GlbWriter& g) { g.json["nodes"][3]["name"] = "Armature"; },
-         "nodes: names unique among siblings: two are called \"Armature\" under \"the model\""},
+         "nodes: expected names unique among siblings: two are called \"Armature\" under \"the model\""},
         {"key times that go back",
          [](GlbWriter& g) { g.json["animations"][0]["samplers"][0]["input"] = g.accessor({1, 0}, "SCALAR"); },
-         "animations[0].samplers[0].input: key times of 0 or more, each after the one before"},
+         "animations[0].samplers[0].input: expected key times of 0 or more, each after the one before"},
         {"a picture that is not one",
          [](GlbWriter& g) {
              g.json["images"] = {{{"bufferView", 0}, {"mimeType", "image/png"}}};
              g.json["textures"] = {{{"source", 0}}};
              g.json["materials"][0]["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", 0}};
          },
-         "images[0]: a PNG or JPEG picture that decodes (not a PNG or JPEG picture (unknown image type))"},
+         "images[0]: expected a PNG or JPEG picture"},
         {"an alpha mode of another name", [](GlbWriter& g) { g.json["materials"][0]["alphaMode"] = "CLEAR"; },
-         "materials[0].alphaMode: \"OPAQUE\", \"MASK\" or \"BLEND\", not \"CLEAR\""},
+         "materials[0].alphaMode: expected \"OPAQUE\", \"MASK\" or \"BLEND\", not \"CLEAR\""},
         {"an extension it needs", [](GlbWriter& g) { g.json["extensionsRequired"] = {"KHR_draco_mesh_compression"}; },
          "extensionsRequired: the extension \"KHR_draco_mesh_compression\" is not supported"},
     };
@@ -328,6 +328,29 @@ TEST_F(ModelTest, ABadFileSaysWhichFileAndWhatIsWrong) {
         EXPECT_EQ(engine::ReadGltf(bytes, "models/test.glb", engine().service<engine::TextureCache>(), error), nullptr);
         EXPECT_EQ(error, "models/test.glb: " + want);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The game's own models, as the art pipeline exports them, load without a warning.
+TEST(ShippedModels, EveryModelOfTheGameLoads) {
+    engine::Engine e(BATTLEFALL_ASSETS_DIR);
+    e.log().setStderr(false);
+    size_t count = 0;
+    for (const auto& f : std::filesystem::directory_iterator(std::filesystem::path(BATTLEFALL_ASSETS_DIR) / "models")) {
+        if (f.path().extension() != ".glb") continue;
+        const std::string path = "models/" + f.path().filename().string();
+        std::string error;
+        const auto model = e.service<engine::Models>().model(path, error);
+        EXPECT_NE(model, nullptr) << error;
+        if (model) {
+            EXPECT_TRUE(model->warnings.empty()) << path << ": " << model->warnings.front();
+        }
+        ++count;
+    }
+    EXPECT_GT(count, 0u);
 }
 
 }  // namespace
