@@ -283,6 +283,14 @@ bool GameRunner::openPrefs(const Scenario& scenario) {
         e.trace({{"kind", "pref"}, {"key", p.key}, {"type", PrefTypeName(p.type)}, {"value", PrefValueJson(p)}});
     };
     prefs.onClear = [&e] { e.trace({{"kind", "prefs-clear"}}); };
+    engine::Quality quality = engine::Quality::Medium;
+    if (options_.quality) {
+        quality = *options_.quality;
+    } else if (const std::string named = prefs.getString("RenderQuality");
+               !named.empty() && !engine::QualityFromName(named, quality)) {
+        e.log().errorf("preferences: RenderQuality \"{}\" is not low, medium or high; drawing at medium", named);
+    }
+    e.service<engine::RenderSettings>().quality = quality;
     return true;
 }
 

@@ -1,14 +1,18 @@
 #include "engine/gl/GlProgram.h"
 
+#include "engine/gl/Shaders.h"
+
 #include <glm/gtc/type_ptr.hpp>
 
 namespace engine {
 
 namespace {
 
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
+GLuint Compile(GLenum kind, const char* source, std::string_view defines, std::string& error) {
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[] = {shaders::kHeader, defines.empty() ? "" : defines.data(), source};
+    const GLint lengths[] = {-1, static_cast<GLint>(defines.size()), -1};
+    glShaderSource(s, 3, parts, lengths);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -28,14 +32,15 @@ GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
 }
 
-bool GlProgram::build(const char* vertex, const char* fragment, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vertex, error);
+bool GlProgram::build(const char* vertex, const char* fragment, std::string& error, std::string_view defines) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vertex, defines, error);
     if (!v) return false;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fragment, defines, error);
     if (!f) {
         glDeleteShader(v);
         return false;
     }
+    if (id_) glDeleteProgram(id_);
     id_ = glCreateProgram();
     glAttachShader(id_, v);
     glAttachShader(id_, f);
