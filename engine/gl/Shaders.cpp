@@ -2,14 +2,6 @@
 
 namespace engine::shaders {
 
-// The version line and, for GLSL ES, the default precisions: the one place they are.
-const char* const kHeader =
-#ifdef __EMSCRIPTEN__
-    "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
-#else
-    "#version 330 core\n";
-#endif
-
 // INSTANCED: each instance's transform comes as a vertex attribute (locations 8 to
 // 11), after the object's own (uModel); its scale must be the same on every axis.
 const char* const kMeshVertex = R"(

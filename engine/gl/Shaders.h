@@ -1,10 +1,8 @@
 #pragma once
 // The renderer's GLSL sources, written for both OpenGL 3.3 core and OpenGL ES 3.0:
-// GlProgram::build puts kHeader (the version line) and the program's #defines
-// before each.
+// GlProgram::build puts the version line and the program's #defines before each.
 namespace engine::shaders {
 
-extern const char* const kHeader;
 // The world's shared functions, before a world fragment shader. SKY (quality medium
 // and up): the sky's colours, fog, tone mapping and gamma; without it, nothing.
 extern const char* const kWorldCommon;
