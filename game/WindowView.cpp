@@ -180,13 +180,13 @@ void WindowView::drawNow() {
     renderer_->draw(width_, height_);
 }
 
-void WindowView::afterFrame(double dt) {
+bool WindowView::afterFrame(double dt, std::string& error) {
     refreshOverlay(dt);
     const auto drawStart = std::chrono::steady_clock::now();
     drawNow();
     renderer_->present(width_, height_);
     SDL_GL_SwapWindow(window_);
-    periodicPictures(dt);
+    const bool written = periodicPictures(dt, error);
     // Keep to real time: the frame's share of a second, less what it took.
     const auto now = std::chrono::steady_clock::now();
     drawMs_ = std::chrono::duration<double, std::milli>(now - drawStart).count();
@@ -195,4 +195,5 @@ void WindowView::afterFrame(double dt) {
                                        std::chrono::duration<double>(dt));
     if (now < due) std::this_thread::sleep_until(due);
     frameStart_ = std::max(due, now);
+    return written;
 }

@@ -12,8 +12,8 @@ namespace engine {
 
 GpuTextures::~GpuTextures() {
     for (auto& [p, u] : runtime_) glDeleteTextures(1, &u.id);
-    for (auto& [p, id] : files_)
-        if (id) glDeleteTextures(1, &id);
+    for (auto& [p, f] : files_)
+        if (f.id) glDeleteTextures(1, &f.id);
 }
 
 GLuint GpuTextures::of(const std::shared_ptr<Texture>& texture) {
@@ -32,10 +32,12 @@ GLuint GpuTextures::of(const std::shared_ptr<Texture>& texture) {
     return u.id;
 }
 
-GLuint GpuTextures::ofFile(const std::string& path) {
+GLuint GpuTextures::ofFile(const std::string& path, glm::ivec2* size) {
+    if (size) *size = {0, 0};
     if (path.empty()) return 0;
-    auto [it, fresh] = files_.try_emplace(path, 0);
-    if (!fresh) return it->second;
+    auto [it, fresh] = files_.try_emplace(path);
+    if (size) *size = it->second.size;
+    if (!fresh) return it->second.id;
     const std::filesystem::path rel(path);
     for (const auto& part : rel)
         if (part == ".." || rel.is_absolute()) return 0;
@@ -48,18 +50,20 @@ GLuint GpuTextures::ofFile(const std::string& path) {
         log_.errorf("render: {}: {}", path, error);
         return 0;
     }
-    it->second = MakeTexture(image->width(), image->height(), 4, image->pixels(), true);
-    return it->second;
+    it->second = {MakeTexture(image->width(), image->height(), 4, image->pixels(), true),
+                  {image->width(), image->height()}};
+    if (size) *size = it->second.size;
+    return it->second.id;
 }
 
-GLuint GpuTextures::ofSprite(const std::string& name) {
+GLuint GpuTextures::ofSprite(const std::string& name, glm::ivec2* size) {
     auto [it, fresh] = sprites_.try_emplace(name);
     if (fresh) {
         it->second = FindSpriteFile(assetsDir_, name).value_or("");
         if (it->second.empty())
             log_.errorf("render: sprite \"{}\" not found among the assets; its picture shows only its colour", name);
     }
-    return ofFile(it->second);
+    return ofFile(it->second, size);
 }
 
 void GpuTextures::prune() {

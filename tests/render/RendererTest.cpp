@@ -290,6 +290,43 @@ TEST_F(RendererTest, APictureTurnsWithItsObjectAboutItsPivot) {
     EXPECT_TRUE(pixel(mid.x + 20, mid.y + 2).near({0, 0, 0})) << "turned: nothing to the right";
 }
 
+TEST_F(RendererTest, ANineSlicePictureKeepsItsCornersAndStretchesItsMiddle) {
+    // A 12 x 12 sprite of 4-pixel borders: red corners, green edges, a blue middle.
+    std::vector<uint8_t> img(12 * 12 * 4);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const int edges = (x < 4 || x >= 8) + (y < 4 || y >= 8);
+            uint8_t* px = &img[static_cast<size_t>((y * 12 + x) * 4)];
+            px[0] = edges == 2 ? 255 : 0;
+            px[1] = edges == 1 ? 255 : 0;
+            px[2] = edges == 0 ? 255 : 0;
+            px[3] = 255;
+        }
+    std::filesystem::create_directories(assets() / "Sprites");
+    ASSERT_TRUE(stbi_write_png((assets() / "Sprites/Slices.png").string().c_str(), 12, 12, 4, img.data(), 48));
+    auto& canvas = object("Canvas");
+    canvas.add<engine::Canvas>();
+    auto& panel = *engine().activeScene()->createObject("Panel", &canvas);
+    auto* rect = panel.add<engine::UiRect>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+    rect->sizeDelta = {120, 80};
+    auto* p = panel.add<engine::Picture>();
+    p->color = {1, 1, 1, 1};
+    p->sprite.path = "Sprites/Slices";
+    p->border = {4, 4, 4, 4};
+    draw();
+    // The rectangle is 120 x 80 pixels from the bottom left (a canvas without a
+    // reference resolution); its borders keep 4 pixels whatever its size.
+    struct Case {
+        int x, y;
+        Rgb want;
+        const char* what;
+    } cases[] = {{1, 1, {255, 0, 0}, "bottom-left corner"},   {118, 78, {255, 0, 0}, "top-right corner"},
+                 {16, 2, {0, 255, 0}, "bottom edge past the corner"}, {2, 16, {0, 255, 0}, "left edge past the corner"},
+                 {16, 16, {0, 0, 255}, "middle, just past both borders"}, {60, 40, {0, 0, 255}, "middle"}};
+    for (const Case& c : cases) EXPECT_TRUE(pixel(c.x, c.y).near(c.want, 40)) << c.what << ": " << pixel(c.x, c.y);
+}
+
 // The page compiles the same shader sources as GLSL ES 3.00: a desktop context that
 // takes that dialect too builds every program of the renderer from them and draws.
 TEST_F(RendererTest, EveryShaderCompilesAsGlslEs300AsInThePage) {
