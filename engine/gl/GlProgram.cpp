@@ -15,9 +15,8 @@ ShaderDialect dialect = ShaderDialect::Es300;
 ShaderDialect dialect = ShaderDialect::Desktop;
 #endif
 
-GLuint Compile(GLenum kind, const char* source, const std::string& defines, std::string& error) {
-    std::string text = WithVersionLine(source, dialect);
-    if (!defines.empty()) text.insert(text.find('\n') + 1, defines);
+GLuint Compile(GLenum kind, const char* source, std::string_view defines, std::string& error) {
+    const std::string text = WithVersionLine((std::string(defines) + source).c_str(), dialect);
     const char* lines = text.c_str();
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &lines, nullptr);
@@ -49,7 +48,8 @@ std::string WithVersionLine(const char* source, ShaderDialect d) {
                                                    : "#version 300 es\n"
                                                      "precision highp float;\n"
                                                      "precision highp int;\n"
-                                                     "precision highp sampler2D;\n";
+                                                     "precision highp sampler2D;\n"
+                                                     "precision highp sampler2DShadow;\n";
     return line + std::string(body);
 }
 
@@ -57,7 +57,7 @@ GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
 }
 
-bool GlProgram::build(const char* vertex, const char* fragment, std::string& error, const std::string& defines) {
+bool GlProgram::build(const char* vertex, const char* fragment, std::string& error, std::string_view defines) {
     GLuint v = Compile(GL_VERTEX_SHADER, vertex, defines, error);
     if (!v) return false;
     GLuint f = Compile(GL_FRAGMENT_SHADER, fragment, defines, error);
@@ -65,6 +65,7 @@ bool GlProgram::build(const char* vertex, const char* fragment, std::string& err
         glDeleteShader(v);
         return false;
     }
+    if (id_) glDeleteProgram(id_);
     id_ = glCreateProgram();
     glAttachShader(id_, v);
     glAttachShader(id_, f);
@@ -124,8 +125,8 @@ GLuint MakeTexture(int width, int height, int channels, const unsigned char* byt
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // GLES (WebGL 2) takes only the internal format that matches the bytes.
     const bool rgb = channels == 3;
-    const GLint internal = options.srgb ? (rgb ? GL_SRGB8 : GL_SRGB8_ALPHA8) : (rgb ? GL_RGB8 : GL_RGBA8);
-    glTexImage2D(GL_TEXTURE_2D, 0, internal, width, height, 0, rgb ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE, bytes);
+    glTexImage2D(GL_TEXTURE_2D, 0, rgb ? GL_RGB8 : GL_RGBA8, width, height, 0, rgb ? GL_RGB : GL_RGBA, GL_UNSIGNED_BYTE,
+                 bytes);
     const GLint filter = options.smooth ? GL_LINEAR : GL_NEAREST;
     if (options.mipmaps) {
         glGenerateMipmap(GL_TEXTURE_2D);

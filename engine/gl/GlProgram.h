@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -27,9 +28,10 @@ public:
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    // Compiles and links; false with the compiler's message in `error`. `defines`
-    // ("#define SKINNED\n") go after each source's first line, its #version.
-    bool build(const char* vertex, const char* fragment, std::string& error, const std::string& defines = "");
+    // Compiles and links the sources, each after the version line and `defines`
+    // ("#define NAME 1\n" lines); false with the compiler's message in `error`.
+    bool build(const char* vertex, const char* fragment, std::string& error, std::string_view defines = {});
+    explicit operator bool() const { return id_ != 0; }
     void use() const { glUseProgram(id_); }
     GLint at(const char* name) const { return glGetUniformLocation(id_, name); }
     void set(const char* name, float v) const { glUniform1f(at(name), v); }
@@ -67,12 +69,11 @@ private:
 
 // How a texture is sampled: smooth (bilinear) or nearest; with mipmaps, trilinear
 // and as anisotropic as `anisotropy` (1: not; clamped to what the context offers);
-// sRGB texels read as linear light; repeated past its edges or clamped to them.
+// repeated past its edges or clamped to them.
 struct TextureOptions {
     bool smooth = true;
     bool mipmaps = false;
     float anisotropy = 1;
-    bool srgb = false;
     bool repeat = false;
 };
 

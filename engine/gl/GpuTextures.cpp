@@ -28,7 +28,7 @@ GLuint GpuTextures::of(const std::shared_ptr<Texture>& texture) {
         if (u.id) glDeleteTextures(1, &u.id);
         const bool mip = texture->mipmaps();
         u.id = MakeTexture(texture->width(), texture->height(), texture->channels(), texture->bytes().data(),
-                           {.mipmaps = mip, .anisotropy = anisotropy, .srgb = texture->srgb, .repeat = mip});
+                           {.mipmaps = mip, .anisotropy = anisotropy, .repeat = mip});
         u.version = texture->version();
     }
     return u.id;
@@ -52,9 +52,9 @@ GLuint GpuTextures::ofFile(const std::string& path, glm::ivec2* size, Use use) {
         log_.errorf("render: {}: {}", path, error);
         return 0;
     }
-    const bool surface = use != Use::Picture;
+    const bool surface = use == Use::Surface;
     it->second = {MakeTexture(image->width(), image->height(), 4, image->pixels(),
-                              {.mipmaps = surface, .anisotropy = anisotropy, .srgb = use == Use::Colour, .repeat = surface}),
+                              {.mipmaps = surface, .anisotropy = anisotropy, .repeat = surface}),
                   {image->width(), image->height()}};
     if (size) *size = it->second.size;
     return it->second.id;

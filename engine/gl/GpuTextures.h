@@ -24,9 +24,9 @@ public:
     GpuTextures(const GpuTextures&) = delete;
     GpuTextures& operator=(const GpuTextures&) = delete;
 
-    // What an image file is used for: a picture of the UI; the colours of a 3D
-    // surface (sRGB, mipmaps); data such as normals (linear, mipmaps).
-    enum class Use { Picture, Colour, Data };
+    // What an image file is used for: a picture of the UI (bilinear, clamped), or a
+    // map of a 3D surface (mipmaps, trilinear and anisotropic, repeated).
+    enum class Use { Picture, Surface };
 
     GLuint of(const std::shared_ptr<Texture>& texture);
     // 0 for a missing or unreadable file (an unreadable one logged once per path).

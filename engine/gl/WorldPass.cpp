@@ -9,8 +9,12 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshShape.h"
+#include "engine/render/ParticleEmitter.h"
 #include "engine/render/Skin.h"
+#include "engine/render/Sky.h"
 #include "engine/render/Texture.h"
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 
@@ -23,21 +27,33 @@ const GpuMeshes::Buffers& GpuMeshes::of(const std::shared_ptr<const Mesh>& mesh)
     if (b.vertices && b.source.lock() == mesh) return b;
     b.source = mesh;
     b.count = static_cast<GLsizei>(mesh->indices.size());
-    // Interleaved position, normal, uv, tangent, joints, weights.
-    constexpr int kFloats = 3 + 3 + 2 + 4 + 4 + 4;
+    // Interleaved position, normal, uv, and for a skinned mesh its joints and weights.
+    const bool skinned = mesh->skinned();
     std::vector<float> data;
-    data.reserve(mesh->positions.size() * kFloats);
+    data.reserve(mesh->positions.size() * (skinned ? 16 : 8));
     for (size_t i = 0; i < mesh->positions.size(); ++i) {
         const Vec3 p = mesh->positions[i];
         const Vec3 n = i < mesh->normals.size() ? mesh->normals[i] : Vec3(0, 1, 0);
         const Vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : Vec2(0);
-        const Vec4 t = i < mesh->tangents.size() ? mesh->tangents[i] : Vec4(1, 0, 0, 1);
+        data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+        if (!skinned) continue;
         const glm::u16vec4 j = i < mesh->joints.size() ? mesh->joints[i] : glm::u16vec4(0);
         const Vec4 w = i < mesh->weights.size() ? mesh->weights[i] : Vec4(1, 0, 0, 0);
-        data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y, t.x, t.y, t.z, t.w, float(j.x), float(j.y),
-                                 float(j.z), float(j.w), w.x, w.y, w.z, w.w});
+        data.insert(data.end(), {float(j.x), float(j.y), float(j.z), float(j.w), w.x, w.y, w.z, w.w});
     }
-    b.vertices.make({3, 3, 2, 4, 4, 4}, true);
+    Vec3 lo(0), hi(0);
+    if (!mesh->positions.empty()) lo = hi = mesh->positions[0];
+    for (const Vec3& p : mesh->positions) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    b.centre = (lo + hi) * 0.5f;
+    b.radius = glm::length(hi - lo) * 0.5f;
+    if (skinned) {
+        b.vertices.make({3, 3, 2, 4, 4}, true);
+    } else {
+        b.vertices.make({3, 3, 2}, true);
+    }
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
                  mesh->indices.data(), GL_STATIC_DRAW);
@@ -55,6 +71,77 @@ void GpuMeshes::prune() {
     }
 }
 
+// ---- Shadow map ----
+
+ShadowMap::~ShadowMap() {
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (texture_) glDeleteTextures(1, &texture_);
+}
+
+void ShadowMap::resize(int size) {
+    if (fbo_ && size == size_) return;
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (texture_) glDeleteTextures(1, &texture_);
+    size_ = size;
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Linear filtering of a compared lookup mixes the four nearest results: each
+    // lookup is already a 2 x 2 percentage-closer filter.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+}
+
+void ShadowMap::bind() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, size_, size_);
+}
+
+// ---- Looks ----
+
+WorldLook::WorldLook(Quality q) : quality_(q) {}
+
+const GlProgram& WorldLook::use(Kind kind, int features) {
+    std::unique_ptr<GlProgram>& p = programs_[kind * 256 + features];
+    if (!p) {
+        p = std::make_unique<GlProgram>();
+        std::string defines;
+        if (features & kSkinned) defines += "#define SKINNED 1\n";
+        if (features & kAlphaMask) defines += "#define ALPHA_MASK 1\n";
+        if (features & kEmissiveMap) defines += "#define EMISSIVE_MAP 1\n";
+        if (features & kMetalRoughMap) defines += "#define METAL_ROUGH_MAP 1\n";
+        if (full()) {
+            defines += "#define SKY 1\n";
+            if (features & kFog) defines += "#define FOG 1\n";
+            if (features & kSpecular) defines += "#define SPECULAR 1\n";
+            const int taps = features & kShadows ? 4 : 0;
+            defines += "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
+
+        }
+        const std::pair<const char*, const char*> kSources[kKinds] = {
+            {shaders::kMeshVertex, shaders::kMeshFragment},
+            {shaders::kLineVertex, shaders::kLineFragment},
+            {shaders::kParticleVertex, shaders::kParticleFragment},
+            {shaders::kSkyVertex, shaders::kSkyFragment},
+            {shaders::kMeshVertex, shaders::kDepthFragment}};
+        const std::string fragment = std::string(shaders::kWorldCommon) + kSources[kind].second;
+        std::string error;
+        if (!p->build(kSources[kind].first, fragment.c_str(), error, defines) && error_.empty()) error_ = error;
+    }
+    p->use();
+    return *p;
+}
+
 // ---- World ----
 
 namespace {
@@ -66,42 +153,75 @@ Vec3 EmissionOf(const Material* m) {
     return Vec3(e.r, e.g, e.b) * 0.25f;
 }
 
-}  // namespace
+// As the shaders' toLinear: the square of a screen colour.
+Vec3 Linear(Vec3 c) { return c * c; }
+Vec3 Linear(Color c) { return Linear(Vec3(c.r, c.g, c.b)); }
 
-const GlProgram* MeshPrograms::get(unsigned options, Log& log) {
-    auto [it, fresh] = programs_.try_emplace(options);
-    if (!fresh) return it->second.get();
-    static constexpr std::pair<Option, const char*> kNames[] = {{kSkinned, "SKINNED"},
-                                                                {kNormalMap, "NORMAL_MAP"},
-                                                                {kEmissiveMap, "EMISSIVE_MAP"},
-                                                                {kMetalRoughMap, "METAL_ROUGH_MAP"},
-                                                                {kAlphaMask, "ALPHA_MASK"}};
-    std::string defines;
-    for (auto [bit, name] : kNames)
-        if (options & bit) defines += std::string("#define ") + name + "\n";
-    auto p = std::make_unique<GlProgram>();
-    std::string error;
-    if (!p->build(shaders::kMeshVertex, shaders::kMeshFragment, error, defines)) {
-        log.errorf("render: the mesh shader with {} does not build: {}", defines.empty() ? "no options" : defines, error);
-        p.reset();
+// Two triangles of a square, corners -1 to 1.
+constexpr Vec2 kSquare[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+
+bool Opaque(const MeshShape* s) { return !s->material || !s->material->seeThrough(); }
+
+// The sky's uniforms, which every program of the full look shares: the sky's
+// colours (or the flat ambient light when the scene has no sky) and its fog.
+void SetSky(const GlProgram& p, const Sky* sky, const SceneLight& light, Vec3 eye) {
+    p.set("uEye", eye);
+    p.set("uSunDir", light.sunDirection);
+    p.set("uSunColor", Linear(light.sunColor));
+    if (sky) {
+        p.set("uSkyZenith", Linear(sky->zenithColor));
+        p.set("uSkyHorizon", Linear(sky->horizonColor));
+        p.set("uSkyGround", Linear(sky->groundColor));
+        p.set("uFog", Vec2(std::max(sky->fogDensity, 0.0f) * 1.442695f, std::max(sky->fogStart, 0.0f)));
+        p.set("uAmbientScale", std::max(sky->ambient, 0.0f));
+    } else {
+        const Vec3 a = Linear(light.ambient);
+        p.set("uSkyZenith", a);
+        p.set("uSkyHorizon", a);
+        p.set("uSkyGround", a);
+        p.set("uAmbientScale", 1.0f);
     }
-    it->second = std::move(p);
-    return it->second.get();
 }
 
+// A material that gives neither metalness nor roughness is matt, with no highlight:
+// the shapes made with a colour alone keep their colour.
+bool HasHighlight(const Material* m) { return m && (m->has("_Metallic") || m->has("_Roughness")); }
+
+// The fog feature of the full look's programs: on where the sky has fog.
+int FogOf(const Sky* sky) { return sky && sky->fogDensity > 0 ? WorldLook::kFog : 0; }
+
+}  // namespace
+
 bool WorldPass::init(std::string& error) {
-    // The plain variant is built at once, so that a broken shader shows at start.
-    GlProgram plain;
-    if (!plain.build(shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
-    if (!line_.build(shaders::kLineVertex, shaders::kLineFragment, error)) return false;
-    if (!shadow_.build(shaders::kShadowVertex, shaders::kShadowFragment, error)) return false;
-    shadows_.make({3, 2, 1});  // position, disc coordinates, strength
+    for (WorldLook::Kind k : {WorldLook::kMesh, WorldLook::kLine, WorldLook::kParticle}) {
+        low_.use(k);
+        if (!low_.error().empty()) {
+            error = low_.error();
+            return false;
+        }
+    }
     lines_.make({3, 4});  // position, colour
+    spots_.make({3, 2, 4});  // position, corner, colour
     glBindVertexArray(0);
+    glGenVertexArrays(1, &skyVao_);
     return true;
 }
 
-WorldPass::~WorldPass() = default;
+WorldPass::~WorldPass() {
+    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+}
+
+WorldLook& WorldPass::look(Engine& engine) {
+    const Quality q = engine.service<RenderSettings>().quality;
+    if (full_ && !full_->error().empty() && !fullFailed_) {
+        engine.log().errorf("renderer: a shader of the {} quality does not build, drawing as low: {}",
+                            QualityName(full_->quality()), full_->error());
+        fullFailed_ = true;
+    }
+    if (q == Quality::Low || fullFailed_) return low_;
+    if (!full_ || full_->quality() != q) full_ = std::make_unique<WorldLook>(q);
+    return *full_;
+}
 
 void WorldPass::draw(Engine& engine, GpuTextures& textures, int width, int height) {
     glDisable(GL_SCISSOR_TEST);
@@ -112,49 +232,85 @@ void WorldPass::draw(Engine& engine, GpuTextures& textures, int width, int heigh
     std::vector<Camera*> cameras = engine.findComponents<Camera>();
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     for (Camera* c : cameras) drawCamera(engine, *c, textures);
+
     meshes_.prune();
     glDisable(GL_SCISSOR_TEST);
 }
 
-void WorldPass::useMaterial(const GlProgram& p, const Material* m, GpuTextures& textures) {
+void WorldPass::useMaterial(const GlProgram& p, const Material* m, GpuTextures& textures, bool full) {
     static const Material fallback;
     if (!m) m = &fallback;
     p.set("uColor", Vec4(m->color.r, m->color.g, m->color.b, m->color.a));
     p.set("uEmission", EmissionOf(m) + Vec3(m->emissive.r, m->emissive.g, m->emissive.b));
-    const bool srgb = m->texture ? m->texture->srgb : !m->textureFile.empty();
-    GLuint tex = m->texture ? textures.of(m->texture) : textures.ofFile(m->textureFile.path, nullptr, GpuTextures::Use::Colour);
+    GLuint tex = m->texture ? textures.of(m->texture)
+                            : textures.ofFile(m->textureFile.path, nullptr, GpuTextures::Use::Surface);
     p.set("uTextured", tex ? 1 : 0);
-    p.set("uTextureSrgb", srgb ? 1 : 0);
     p.set("uLit", m->shader == "unlit" ? 0 : 1);
     p.set("uOpaque", m->alphaMode == AlphaMode::Opaque ? 1 : 0);
     p.set("uAlphaCutoff", m->alphaCutoff);
-    p.set("uMetallic", m->metallic);
-    p.set("uRoughness", m->roughness);
-    p.set("uNormalScale", m->normalScale);
-    auto bind = [&](int unit, const char* name, GLuint id) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    p.set("uTexture", 0);
+    // Units 0 and 1 hold the base texture and the shadow map.
+    const auto bind = [&](int unit, const char* name, const MaterialMap& map, GpuTextures::Use use) {
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-        glBindTexture(GL_TEXTURE_2D, id);
+        glBindTexture(GL_TEXTURE_2D, map.texture ? textures.of(map.texture) : textures.ofFile(map.file.path, nullptr, use));
         p.set(name, unit);
+        glActiveTexture(GL_TEXTURE0);
     };
-    auto map = [&](const MaterialMap& mm, GpuTextures::Use use) {
-        return mm.texture ? textures.of(mm.texture) : textures.ofFile(mm.file.path, nullptr, use);
-    };
-    if (!m->normalMap.empty()) bind(1, "uNormalMap", map(m->normalMap, GpuTextures::Use::Data));
-    if (!m->emissiveMap.empty()) bind(2, "uEmissiveMap", map(m->emissiveMap, GpuTextures::Use::Colour));
-    if (!m->metallicRoughnessMap.empty()) bind(3, "uMetalRoughMap", map(m->metallicRoughnessMap, GpuTextures::Use::Data));
-    bind(0, "uTexture", tex);
+    if (!m->emissiveMap.empty()) bind(3, "uEmissiveMap", m->emissiveMap, GpuTextures::Use::Surface);
+    if (!full) return;
+    p.set("uMetallic", m->has("_Metallic") ? m->getFloat("_Metallic") : 0.0f);
+    p.set("uRoughness", m->has("_Roughness") ? m->getFloat("_Roughness") : 1.0f);
+    p.set("uNormalMapped", m->normalMap.empty() ? 0 : 1);
+    if (!m->normalMap.empty()) {
+        bind(2, "uNormalMap", m->normalMap, GpuTextures::Use::Surface);
+        p.set("uNormalScale", m->normalScale);
+    }
+    if (!m->metallicRoughnessMap.empty()) bind(4, "uMetalRoughMap", m->metallicRoughnessMap, GpuTextures::Use::Surface);
+    p.set("uAmbient", Vec3(0));
 }
 
-struct WorldPass::CameraLight {
-    glm::mat4 viewProj;
-    SceneLight light;
-};
+int WorldPass::ShapeFeatures(const MeshShape& s, const Mesh& mesh) {
+    int f = 0;
+    if (!s.skin.empty() && mesh.skinned() && s.skin.joints.size() <= Skin::kMaxJoints) f |= WorldLook::kSkinned;
+    if (const Material* m = s.material.get()) {
+        if (m->alphaMode == AlphaMode::Mask) f |= WorldLook::kAlphaMask;
+        if (!m->emissiveMap.empty()) f |= WorldLook::kEmissiveMap;
+        if (!m->metallicRoughnessMap.empty()) f |= WorldLook::kMetalRoughMap;
+    }
+    return f;
+}
+
+void WorldPass::placeShape(const GlProgram& p, const MeshShape& s, const glm::mat4& model, bool skinned) {
+    if (!skinned) {
+        p.set("uModel", model);
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+        glUniformMatrix3fv(p.at("uNormal"), 1, GL_FALSE, &normal[0][0]);
+        return;
+    }
+    JointMatrices(s.skin, joints_);
+    jointRows_.clear();
+    for (const glm::mat4& j : joints_)
+        for (int row = 0; row < 3; ++row) jointRows_.push_back(Vec4(j[0][row], j[1][row], j[2][row], j[3][row]));
+    glUniform4fv(p.at("uJoints"), static_cast<GLsizei>(jointRows_.size()), &jointRows_[0].x);
+}
 
 void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures) {
     const Rect r = camera.pixelRect();
     const GLint x = static_cast<GLint>(r.x), y = static_cast<GLint>(r.y);
     const GLsizei w = static_cast<GLsizei>(r.width), h = static_cast<GLsizei>(r.height);
     if (w <= 0 || h <= 0) return;
+    WorldLook& l = look(engine);
+    const bool full = l.full();
+    const SceneLight light = CurrentLight(engine);
+    const Sky* sky = full ? Sky::Current(engine) : nullptr;
+    // The shadow map at high quality: each lookup of it costs the software renderer
+    // more than the rest of a medium frame's extra work together.
+    const bool sunShadows = l.quality() == Quality::High && light.shadows && glm::length(light.sunColor) > 0;
+    glm::mat4 shadowMatrix(1);
+    if (sunShadows) shadowMatrix = drawShadowMap(engine, camera, light, l, textures);
+
     glViewport(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
@@ -167,109 +323,223 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-    const CameraLight cam{camera.projectionMatrix() * camera.viewMatrix(), CurrentLight(engine)};
-    current_ = nullptr;
-    // Solid shapes first, then the see-through ones over them, the farthest first.
-    std::vector<MeshShape*> shapes = engine.findComponents<MeshShape>();
-    auto solidEnd = std::stable_partition(shapes.begin(), shapes.end(),
-                                          [](MeshShape* s) { return !s->material || !s->material->seeThrough(); });
+    const glm::mat4 viewProj = camera.projectionMatrix() * camera.viewMatrix();
     const Vec3 eye = camera.object().position();
+    const int fog = FogOf(sky);
+    // The camera's and the light's uniforms, set once per program and camera.
+    std::vector<const GlProgram*> prepared;
+    const auto meshProgram = [&](int features) -> const GlProgram& {
+        const GlProgram& p = l.use(WorldLook::kMesh, features);
+        if (std::find(prepared.begin(), prepared.end(), &p) != prepared.end()) return p;
+        prepared.push_back(&p);
+        p.set("uViewProj", viewProj);
+        p.set("uSunDir", light.sunDirection);
+        if (!full) {
+            p.set("uSunColor", light.sunColor);
+            p.set("uAmbient", light.ambient);
+            return p;
+        }
+        SetSky(p, sky, light, eye);
+        if (sunShadows) {
+            p.set("uShadowMatrix", shadowMatrix);
+            const float texel = 1.0f / static_cast<float>(l.shadowMapSize());
+            // Receivers look up a little off their surface, along its normal: about
+            // two texels of the map at the distance it covers.
+            p.set("uShadowParams", Vec3(texel, light.shadowStrength, light.shadowDistance * 2.5f * texel));
+            p.set("uShadowMap", 1);
+        }
+        return p;
+    };
+    if (sunShadows) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
+        glActiveTexture(GL_TEXTURE0);
+    }
+    const int lightFeatures = fog | (sunShadows ? WorldLook::kShadows : 0);
+    // Opaque shapes first, then the sky behind them, then the see-through ones, the
+    // farthest first.
+    std::vector<MeshShape*> shapes = engine.findComponents<MeshShape>();
+    const auto firstSeeThrough = std::stable_partition(shapes.begin(), shapes.end(), Opaque);
     std::vector<std::pair<float, MeshShape*>> far;
-    for (auto it = solidEnd; it != shapes.end(); ++it) {
+    for (auto it = firstSeeThrough; it != shapes.end(); ++it) {
         const Vec3 d = (*it)->object().position() - eye;
         far.push_back({glm::dot(d, d), *it});
     }
     std::stable_sort(far.begin(), far.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (size_t i = 0; i < far.size(); ++i) solidEnd[static_cast<std::ptrdiff_t>(i)] = far[i].second;
-    for (MeshShape* s : shapes) {
-        std::shared_ptr<const Mesh> mesh = s->drawnMesh();
-        if (!mesh || mesh->indices.empty()) continue;
-        drawShape(*s, *mesh, textures, cam, engine.log());
-        const auto& b = meshes_.of(mesh);
+    for (size_t i = 0; i < far.size(); ++i) firstSeeThrough[static_cast<std::ptrdiff_t>(i)] = far[i].second;
+    const auto drawShape = [&](MeshShape* s) {
+        std::shared_ptr<const Mesh> m = s->drawnMesh();
+        if (!m || m->indices.empty()) return;
+        const Material* material = s->material.get();
+        int features = ShapeFeatures(*s, *m);
+        if (!full || !HasHighlight(material)) features &= ~WorldLook::kMetalRoughMap;
+        const GlProgram& mesh = meshProgram(features | (full && HasHighlight(material) ? lightFeatures | WorldLook::kSpecular
+                                                                                        : lightFeatures));
+        const glm::mat4 model = s->object().worldMatrix();
+        // A triangle faces along (b - a) x (c - a); seen through the left-handed
+        // camera a face turned towards it runs clockwise on the screen, and a mirrored
+        // object (negative scale) turns that round. The lit shader takes the face's
+        // side from this, so a wrong setting lights the faces the sun does not reach.
+        glFrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW);
+        if (material && !material->doubleSided) {
+            glEnable(GL_CULL_FACE);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
+        placeShape(mesh, *s, model, features & WorldLook::kSkinned);
+        useMaterial(mesh, material, textures, full);
+        const auto& b = meshes_.of(m);
         b.vertices.bind();
         glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
-    }
+    };
+    std::for_each(shapes.begin(), firstSeeThrough, drawShape);
+    if (sky && camera.clearColor) drawSky(l, viewProj, *sky, light);
+    std::for_each(firstSeeThrough, shapes.end(), drawShape);
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
-    drawShadows(engine, cam.viewProj);
+    // The shadow map takes the place of the blob shadows.
+    if (!sunShadows) drawShadows(engine, camera, viewProj, l, fog);
     glBindVertexArray(0);
-    drawLines(engine, camera, cam.viewProj);
+    drawLines(engine, camera, viewProj, l, fog);
+    drawParticles(engine, camera, viewProj, l, fog);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
 }
 
-void WorldPass::drawShape(MeshShape& s, const Mesh& mesh, GpuTextures& textures, const CameraLight& cam, Log& log) {
-    const Material* m = s.material.get();
-    const bool skinned = !s.skin.empty() && mesh.skinned() && s.skin.joints.size() <= Skin::kMaxJoints;
-    unsigned options = 0;
-    if (skinned) options |= MeshPrograms::kSkinned;
-    if (m && !m->normalMap.empty() && mesh.tangents.size() == mesh.positions.size()) options |= MeshPrograms::kNormalMap;
-    if (m && !m->emissiveMap.empty()) options |= MeshPrograms::kEmissiveMap;
-    if (m && !m->metallicRoughnessMap.empty()) options |= MeshPrograms::kMetalRoughMap;
-    if (m && m->alphaMode == AlphaMode::Mask) options |= MeshPrograms::kAlphaMask;
-    const GlProgram* p = meshPrograms_.get(options, log);
-    if (!p) p = meshPrograms_.get(options & MeshPrograms::kSkinned, log);
-    if (!p) return;
-    if (p != current_) {
-        current_ = p;
-        p->use();
-        p->set("uViewProj", cam.viewProj);
-        p->set("uSunDir", cam.light.sunDirection);
-        p->set("uSunColor", cam.light.sunColor);
-        p->set("uAmbient", cam.light.ambient);
+glm::mat4 WorldPass::drawShadowMap(Engine& engine, Camera& camera, const SceneLight& light, WorldLook& l,
+                                   GpuTextures& textures) {
+    // The corners of the camera's view out to the shadow distance.
+    const glm::mat4 inverse = glm::inverse(camera.projectionMatrix() * camera.viewMatrix());
+    const Vec3 eye = camera.object().position(), forward = camera.object().forward();
+    Vec3 corners[8];
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 ndc((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f);
+        const glm::vec4 n = inverse * glm::vec4(ndc, -1, 1), f = inverse * glm::vec4(ndc, 1, 1);
+        const Vec3 nearPoint = Vec3(n) / n.w, farPoint = Vec3(f) / f.w;
+        const float dn = glm::dot(nearPoint - eye, forward), df = glm::dot(farPoint - eye, forward);
+        const float t = df > dn ? std::clamp((light.shadowDistance - dn) / (df - dn), 0.0f, 1.0f) : 1.0f;
+        corners[i] = nearPoint;
+        corners[i + 4] = glm::mix(nearPoint, farPoint, t);
     }
-    const glm::mat4 model = s.object().worldMatrix();
-    // A triangle faces along (b - a) x (c - a); seen through the left-handed
-    // camera a face turned towards it runs clockwise on the screen, and a mirrored
-    // object (negative scale) turns that round. The lit shader takes the face's
-    // side from this, so a wrong setting lights the faces the sun does not reach.
-    glFrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW);
-    if (m && !m->doubleSided) {
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-    } else {
-        glDisable(GL_CULL_FACE);
+    // A sphere around them, so that the map's size stays as the camera turns, and a
+    // centre moved in whole texels, so that its texels stay put on the ground.
+    Vec3 centre(0);
+    for (const Vec3& c : corners) centre += c / 8.0f;
+    float radius = 0;
+    for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
+    radius = std::ceil(radius);
+    const Vec3 dir = light.sunDirection;
+    const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    glm::mat4 view = glm::lookAt(Vec3(0), dir, up);
+    const float texel = 2 * radius / static_cast<float>(l.shadowMapSize());
+    glm::vec4 c = view * glm::vec4(centre, 1);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    // Casters up to this far towards the sun beyond the view's sphere still shade it.
+    constexpr float kReachTowardsSun = 400;
+    const glm::mat4 proj =
+        glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - radius - kReachTowardsSun, -c.z + radius);
+    const glm::mat4 sunViewProj = proj * view;
+
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    shadowMap_.resize(l.shadowMapSize());
+    shadowMap_.bind();
+    glDisable(GL_SCISSOR_TEST);
+    glClearDepth(1);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    for (MeshShape* s : engine.findComponents<MeshShape>()) {
+        if (!s->castShadows || !Opaque(s) || (s->material && s->material->shader == "unlit")) continue;
+        std::shared_ptr<const Mesh> m = s->drawnMesh();
+        if (!m || m->indices.empty()) continue;
+        const glm::mat4 model = s->object().worldMatrix();
+        const auto& b = meshes_.of(m);
+        // Left out when its bounding sphere lies outside the map's box. A skinned
+        // mesh's joints may carry it about its bind pose: twice the sphere holds it.
+        const int features = ShapeFeatures(*s, *m) & (WorldLook::kSkinned | WorldLook::kAlphaMask);
+        const glm::mat3 basis(model);
+        const float scale = std::max({glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2])}) *
+                            (features & WorldLook::kSkinned ? 2.0f : 1.0f);
+        const glm::vec4 at = sunViewProj * model * glm::vec4(b.centre, 1);
+        const float reach = b.radius * scale / radius;
+        if (std::abs(at.x) > 1 + reach || std::abs(at.y) > 1 + reach || at.z < -1 - reach * 0.5f) continue;
+        const GlProgram& depth = l.use(WorldLook::kDepth, features);
+        depth.set("uViewProj", sunViewProj);
+        placeShape(depth, *s, model, features & WorldLook::kSkinned);
+        if (features & WorldLook::kAlphaMask) {
+            const Material* mat = s->material.get();
+            GLuint tex = mat->texture ? textures.of(mat->texture)
+                                      : textures.ofFile(mat->textureFile.path, nullptr, GpuTextures::Use::Surface);
+            glBindTexture(GL_TEXTURE_2D, tex);
+            depth.set("uTexture", 0);
+            depth.set("uAlphaCutoff", mat->alphaCutoff);
+        }
+        b.vertices.bind();
+        glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
     }
-    if (skinned) {
-        // The joints place the vertices in the world themselves.
-        JointMatrices(s.skin, joints_);
-        jointRows_.clear();
-        for (const glm::mat4& j : joints_)
-            for (int row = 0; row < 3; ++row) jointRows_.push_back(Vec4(j[0][row], j[1][row], j[2][row], j[3][row]));
-        glUniform4fv(p->at("uJoints"), static_cast<GLsizei>(jointRows_.size()), &jointRows_[0].x);
-    } else {
-        p->set("uModel", model);
-        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix3fv(p->at("uNormal"), 1, GL_FALSE, &normal[0][0]);
-    }
-    useMaterial(*p, m, textures);
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    const glm::mat4 toMap = glm::translate(glm::mat4(1), Vec3(0.5f)) * glm::scale(glm::mat4(1), Vec3(0.5f));
+    return toMap * sunViewProj;
 }
 
-void WorldPass::drawShadows(Engine& engine, const glm::mat4& viewProj) {
+void WorldPass::drawSky(WorldLook& l, const glm::mat4& viewProj, const Sky& sky, const SceneLight& light) {
+    const GlProgram& p = l.use(WorldLook::kSky);
+    SetSky(p, &sky, light, Vec3(0));
+    p.set("uInverseViewProj", glm::inverse(viewProj));
+    p.set("uSunCos", std::cos(glm::radians(std::clamp(sky.sunSize, 0.01f, 30.0f))));
+    // At the far plane, behind everything drawn so far, and only where nothing is.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+void WorldPass::drawShadows(Engine& engine, Camera& camera, const glm::mat4& viewProj, WorldLook& look, int fog) {
     // Lifted off the ground so that depth tells them from it at a distance.
     constexpr float kLift = 0.03f;
-    static constexpr Vec2 kCorners[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
     std::vector<float> discs;
     for (BlobShadow* b : engine.findComponents<BlobShadow>()) {
         const float strength = b->strength();
         if (strength <= 0 || b->radius <= 0) continue;
         const Vec3 at = b->object().position();
-        for (Vec2 c : kCorners)
-            discs.insert(discs.end(), {at.x + c.x * b->radius, b->groundHeight + kLift, at.z + c.y * b->radius, c.x, c.y, strength});
+        for (Vec2 c : kSquare)
+            discs.insert(discs.end(), {at.x + c.x * b->radius, b->groundHeight + kLift, at.z + c.y * b->radius, c.x, c.y,
+                                       0, 0, 0, strength});
     }
     if (discs.empty()) return;
-    shadow_.use();
-    shadow_.set("uViewProj", viewProj);
-    shadows_.bind();
+    // Black spots, drawn as particles are.
+    const GlProgram& p = look.use(WorldLook::kParticle, fog);
+    p.set("uViewProj", viewProj);
+    if (look.full()) SetSky(p, Sky::Current(engine), CurrentLight(engine), camera.object().position());
+    p.set("uAdditive", 0);
+    spots_.bind();
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(discs.size() * sizeof(float)), discs.data(), GL_STREAM_DRAW);
     // Seen through, they leave the depth to what they lie on.
     glDepthMask(GL_FALSE);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(discs.size() / 6));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(discs.size() / 9));
     glDepthMask(GL_TRUE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void WorldPass::drawLines(Engine& engine, Camera& camera, const glm::mat4& viewProj) {
-    line_.use();
-    line_.set("uViewProj", viewProj);
+void WorldPass::drawLines(Engine& engine, Camera& camera, const glm::mat4& viewProj, WorldLook& look, int fog) {
+    const GlProgram& line = look.use(WorldLook::kLine, fog);
+    line.set("uViewProj", viewProj);
+    if (look.full())
+        SetSky(line, Sky::Current(engine), CurrentLight(engine), camera.object().position());
     lines_.bind();
     const Vec3 eye = camera.object().position();
     const Vec3 forward = camera.object().forward();
@@ -288,11 +558,48 @@ void WorldPass::drawLines(Engine& engine, Camera& camera, const glm::mat4& viewP
             for (const Vec3& p : {pts[i] + side, pts[i] - side}) strip.insert(strip.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a});
         }
         const Material* m = l->material.get();
-        line_.set("uColor", m ? Vec4(m->color.r, m->color.g, m->color.b, m->color.a) : Vec4(1));
-        line_.set("uEmission", EmissionOf(m));
+        line.set("uColor", m ? Vec4(m->color.r, m->color.g, m->color.b, m->color.a) : Vec4(1));
+        line.set("uEmission", EmissionOf(m));
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(strip.size() * sizeof(float)), strip.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(strip.size() / 7));
     }
+    glBindVertexArray(0);
+}
+
+void WorldPass::drawParticles(Engine& engine, Camera& camera, const glm::mat4& viewProj, WorldLook& look, int fog) {
+    std::vector<ParticleEmitter*> emitters = engine.findComponents<ParticleEmitter>();
+    std::erase_if(emitters, [](ParticleEmitter* e) { return e->particles().empty(); });
+    if (emitters.empty()) return;
+    const Vec3 eye = camera.object().position();
+    const Vec3 right = camera.object().right(), up = camera.object().up();
+    // See-through ones from the farthest in, then the light-giving ones over them.
+    const auto key = [&](ParticleEmitter* e) {
+        return std::pair(e->blend == ParticleBlend::Additive, -glm::length(e->object().position() - eye));
+    };
+    std::stable_sort(emitters.begin(), emitters.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
+    const GlProgram& p = look.use(WorldLook::kParticle, fog);
+    p.set("uViewProj", viewProj);
+    if (look.full()) SetSky(p, Sky::Current(engine), CurrentLight(engine), eye);
+    spots_.bind();
+    glDepthMask(GL_FALSE);
+    std::vector<float> quads;
+    for (ParticleEmitter* e : emitters) {
+        quads.clear();
+        for (const ParticleEmitter::Particle& q : e->particles()) {
+            const float half = e->sizeAt(q) * 0.5f;
+            const Color c = e->colorAt(q);
+            for (Vec2 k : kSquare) {
+                const Vec3 at = q.position + (right * k.x + up * k.y) * half;
+                quads.insert(quads.end(), {at.x, at.y, at.z, k.x, k.y, c.r, c.g, c.b, c.a});
+            }
+        }
+        const bool additive = e->blend == ParticleBlend::Additive;
+        p.set("uAdditive", additive ? 1 : 0);
+        glBlendFunc(GL_ONE, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(float)), quads.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size() / 9));
+    }
+    glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 }
 
@@ -300,6 +607,7 @@ void WorldPass::drawLines(Engine& engine, Camera& camera, const glm::mat4& viewP
 
 bool GradePass::init(std::string& error) {
     if (!grade_.build(shaders::kGradeVertex, shaders::kGradeFragment, error)) return false;
+    if (!smooth_.build(shaders::kGradeVertex, shaders::kGradeFragment, error, "#define FXAA 1\n")) return false;
     glGenVertexArrays(1, &vao_);
     return true;
 }
@@ -308,24 +616,26 @@ GradePass::~GradePass() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-void GradePass::draw(Engine& engine, GLuint source) {
-    grade_.use();
+void GradePass::draw(Engine& engine, GLuint source, bool smooth, int width, int height) {
+    const GlProgram& p = smooth ? smooth_ : grade_;
+    p.use();
     const ColorGrading* g = ColorGrading::Current(engine);
-    grade_.set("uOn", g ? 1 : 0);
+    p.set("uOn", g ? 1 : 0);
     if (g) {
-        grade_.set("uExposure", g->exposure);
-        grade_.set("uContrast", g->contrast);
-        grade_.set("uSaturation", g->saturation);
-        grade_.set("uGamma", g->gamma);
-        grade_.set("uBalance", Vec3(g->red, g->green, g->blue));
-        grade_.set("uVignette", g->vignette);
-        grade_.set("uToneMapping", g->toneMapping ? 1 : 0);
+        p.set("uExposure", g->exposure);
+        p.set("uContrast", g->contrast);
+        p.set("uSaturation", g->saturation);
+        p.set("uGamma", g->gamma);
+        p.set("uBalance", Vec3(g->red, g->green, g->blue));
+        p.set("uVignette", g->vignette);
+        p.set("uToneMapping", g->toneMapping ? 1 : 0);
     }
+    if (smooth) p.set("uTexel", Vec2(1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height)));
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
-    grade_.set("uTexture", 0);
+    p.set("uTexture", 0);
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

@@ -252,7 +252,7 @@ private:
     // ---- Materials ----
 
     // The texture of a material's texture slot, decoded through the cache.
-    bool texture(int index, int texCoord, const std::string& place, bool colour, std::shared_ptr<Texture>& out) {
+    bool texture(int index, int texCoord, const std::string& place, std::shared_ptr<Texture>& out) {
         if (index < 0) return true;
         if (static_cast<size_t>(index) >= m_.textures.size()) return fail(place, "the index of a texture");
         if (texCoord != 0) warn(place, "a second set of texture coordinates is not used; the first one is");
@@ -271,7 +271,7 @@ private:
             return fail(Place("bufferViews", static_cast<size_t>(image.bufferView)), "a range inside its buffer");
         std::string why;
         out = textures_.picture(
-            std::string_view(reinterpret_cast<const char*>(data.data()) + v.byteOffset, v.byteLength), colour, why);
+            std::string_view(reinterpret_cast<const char*>(data.data()) + v.byteOffset, v.byteLength), why);
         if (out) return true;
         if (why.starts_with("expected ")) return fail(iat, why.substr(9));
         return fail(iat, "a picture that decodes (" + why + ")");
@@ -287,15 +287,15 @@ private:
             if (pbr.baseColorFactor.size() == 4)
                 mat->color = {static_cast<float>(pbr.baseColorFactor[0]), static_cast<float>(pbr.baseColorFactor[1]),
                               static_cast<float>(pbr.baseColorFactor[2]), static_cast<float>(pbr.baseColorFactor[3])};
-            mat->metallic = static_cast<float>(std::clamp(pbr.metallicFactor, 0.0, 1.0));
-            mat->roughness = static_cast<float>(std::clamp(pbr.roughnessFactor, 0.0, 1.0));
-            if (!texture(pbr.baseColorTexture.index, pbr.baseColorTexture.texCoord, at + ".baseColorTexture", true,
+            mat->setFloat("_Metallic", static_cast<float>(std::clamp(pbr.metallicFactor, 0.0, 1.0)));
+            mat->setFloat("_Roughness", static_cast<float>(std::clamp(pbr.roughnessFactor, 0.0, 1.0)));
+            if (!texture(pbr.baseColorTexture.index, pbr.baseColorTexture.texCoord, at + ".baseColorTexture",
                          mat->texture) ||
                 !texture(pbr.metallicRoughnessTexture.index, pbr.metallicRoughnessTexture.texCoord,
-                         at + ".metallicRoughnessTexture", false, mat->metallicRoughnessMap.texture) ||
-                !texture(src.normalTexture.index, src.normalTexture.texCoord, at + ".normalTexture", false,
+                         at + ".metallicRoughnessTexture", mat->metallicRoughnessMap.texture) ||
+                !texture(src.normalTexture.index, src.normalTexture.texCoord, at + ".normalTexture",
                          mat->normalMap.texture) ||
-                !texture(src.emissiveTexture.index, src.emissiveTexture.texCoord, at + ".emissiveTexture", true,
+                !texture(src.emissiveTexture.index, src.emissiveTexture.texCoord, at + ".emissiveTexture",
                          mat->emissiveMap.texture))
                 return false;
             mat->normalScale = static_cast<float>(src.normalTexture.scale);
@@ -379,12 +379,6 @@ private:
         } else {
             m->uvs.assign(vertices, Vec2(0));
         }
-        if (int t = attribute("TANGENT"); t >= 0) {
-            if (!floats(t, at + ".TANGENT", {TINYGLTF_TYPE_VEC4}, v, comps, count) || !sameCount("TANGENT")) return false;
-            // Mirrored, the side on which v grows turns over, and so does v itself.
-            for (size_t k = 0; k < count; ++k)
-                m->tangents.push_back(Vec4(-v[k * 4], v[k * 4 + 1], v[k * 4 + 2], v[k * 4 + 3] < 0 ? 1.0f : -1.0f));
-        }
         const int joints = attribute("JOINTS_0"), weights = attribute("WEIGHTS_0");
         if ((joints >= 0) != (weights >= 0)) return fail(at + ".attributes", "\"JOINTS_0\" and \"WEIGHTS_0\" together");
         if (joints >= 0) {
@@ -432,7 +426,6 @@ private:
         } else {
             out.material = std::make_shared<Material>();
         }
-        if (!out.material->normalMap.empty() && m->tangents.empty()) ComputeTangents(*m);
         out.mesh = std::move(m);
         return true;
     }

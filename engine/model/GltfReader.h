@@ -4,10 +4,11 @@
 //   - the node tree of the default scene (names, translation, rotation, scale or a
 //     matrix); a node without a name is called "node<i>", a "/" in a name becomes "_";
 //   - meshes of triangles (several primitives each), with normals (made from the
-//     faces when absent), the first texture coordinates, tangents (made when a
-//     normal map needs them) and for skins the first four joints and weights;
-//   - materials: base colour and its texture, metallic and roughness and their
-//     texture, the normal and emissive maps (and the emissive strength), the alpha
+//     faces when absent), the first texture coordinates and for skins the first four
+//     joints and weights (tangents are not read: normal maps take their frame from
+//     the surface as it is drawn);
+//   - materials: base colour and its texture, metallic and roughness (the floats
+//     "_Metallic" and "_Roughness") and their texture, the normal and emissive maps (and the emissive strength), the alpha
 //     mode (opaque, mask with its cutoff, blend) and double-sidedness;
 //   - skins of up to Skin::kMaxJoints joints with their inverse bind matrices;
 //   - animations as clips of translation, rotation and scale keys (linear, step, and
@@ -15,7 +16,8 @@
 // The file's right-handed axes (+Y up, +Z forward, -X right) land on the engine's
 // left-handed ones by mirroring X, so a model made facing +Z faces the engine's
 // forward. Pictures are decoded through the texture cache; base colour and
-// emissive pictures are sRGB.
+// emissive pictures hold sRGB colours, which the renderer turns into light as it
+// does every colour, and the other maps hold data.
 #include "engine/model/ModelAsset.h"
 
 #include <memory>

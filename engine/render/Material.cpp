@@ -125,13 +125,9 @@ std::string ReadMaterial(const Json& j, Material& out) {
                     out.alphaMode = mode;
                     err.clear();
                 }
-        } else if (key == "alphaCutoff" || key == "metallic" || key == "roughness") {
-            if (!v.is_number() || v.get<float>() < 0 || v.get<float>() > 1) {
-                err = "a number from 0 to 1";
-            } else {
-                float& field = key == "alphaCutoff" ? out.alphaCutoff : key == "metallic" ? out.metallic : out.roughness;
-                field = v.get<float>();
-            }
+        } else if (key == "alphaCutoff") {
+            if (v.is_number() && v.get<float>() >= 0 && v.get<float>() <= 1) out.alphaCutoff = v.get<float>();
+            else err = "a number from 0 to 1";
         } else if (key == "normalScale") {
             if (v.is_number()) out.normalScale = v.get<float>();
             else err = "a number";
@@ -156,7 +152,7 @@ std::string ReadMaterial(const Json& j, Material& out) {
             }
         } else {
             return "a material member (name, shader, color, texture, floats, vectors, colors, keywords, alpha, "
-                   "alphaCutoff, doubleSided, metallic, roughness, metallicRoughnessMap, normalMap, normalScale, "
+                   "alphaCutoff, doubleSided, metallicRoughnessMap, normalMap, normalScale, "
                    "emissive, emissiveMap), not \"" +
                    key + "\"";
         }

@@ -13,7 +13,7 @@
 //    "floats": {"_SmallR": 1000}, "vectors": {"_Center": [0, 0, 0, 0]},
 //    "colors": {"_EmissionColor": [1, 0, 0, 1]}, "keywords": ["_EMISSION"],
 //    "alpha": "mask", "alphaCutoff": 0.5, "doubleSided": false,
-//    "metallic": 0, "roughness": 0.8, "metallicRoughnessMap": "textures/mr.png",
+//    "floats": {"_Metallic": 0, "_Roughness": 0.8}, "metallicRoughnessMap": "textures/mr.png",
 //    "normalMap": "textures/wall_n.png", "normalScale": 1,
 //    "emissive": [1, 0.5, 0], "emissiveMap": "textures/glow.png"}
 // The same path gives the same shared material. Models bring their own materials
@@ -78,10 +78,8 @@ public:
     // False: a triangle is drawn only from the side it faces.
     bool doubleSided = true;
 
-    // Physically based inputs (the lit shader's): how metallic and how rough the
-    // surface is, from 0 to 1, times the map's blue and green channels.
-    float metallic = 0;
-    float roughness = 1;
+    // Physically based inputs (the lit shader's) are the floats "_Metallic" and
+    // "_Roughness" (0 to 1); this map's blue and green channels scale them.
     MaterialMap metallicRoughnessMap;
     // A tangent-space normal map; its x and y are scaled by normalScale.
     MaterialMap normalMap;

@@ -148,39 +148,6 @@ void ComputeNormals(Mesh& mesh) {
     for (Vec3& n : mesh.normals) n = glm::length(n) > 1e-12f ? glm::normalize(n) : Vec3(0, 1, 0);
 }
 
-void ComputeTangents(Mesh& mesh) {
-    const size_t n = mesh.positions.size();
-    std::vector<Vec3> uDir(n, Vec3(0)), vDir(n, Vec3(0));
-    if (mesh.uvs.size() != n || mesh.normals.size() != n) {
-        mesh.tangents.assign(n, Vec4(1, 0, 0, 1));
-        return;
-    }
-    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        const uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
-        const Vec3 e1 = mesh.positions[b] - mesh.positions[a], e2 = mesh.positions[c] - mesh.positions[a];
-        const Vec2 d1 = mesh.uvs[b] - mesh.uvs[a], d2 = mesh.uvs[c] - mesh.uvs[a];
-        const float det = d1.x * d2.y - d2.x * d1.y;
-        if (std::abs(det) < 1e-12f) continue;
-        const Vec3 u = (e1 * d2.y - e2 * d1.y) / det, v = (e2 * d1.x - e1 * d2.x) / det;
-        for (uint32_t k : {a, b, c}) {
-            uDir[k] += u;
-            vDir[k] += v;
-        }
-    }
-    mesh.tangents.resize(n);
-    for (size_t k = 0; k < n; ++k) {
-        const Vec3 nrm = mesh.normals[k];
-        Vec3 t = uDir[k] - nrm * glm::dot(nrm, uDir[k]);
-        if (glm::length(t) < 1e-12f) {
-            // No u direction here: any direction square to the normal.
-            t = glm::cross(nrm, std::abs(nrm.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0));
-        }
-        t = glm::normalize(t);
-        const float side = glm::dot(glm::cross(nrm, t), vDir[k]) < 0 ? -1.0f : 1.0f;
-        mesh.tangents[k] = Vec4(t, side);
-    }
-}
-
 std::string MeshFromVertices(const std::vector<Vec3>& vertices, const std::vector<int>& triangles, Mesh& out) {
     Mesh m;
     m.positions = vertices;

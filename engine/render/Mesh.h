@@ -19,9 +19,6 @@ struct Mesh {
     std::vector<Vec2> uvs;      // one per position
     // Three per triangle; a triangle (a, b, c) faces outward along (b - a) x (c - a).
     std::vector<uint32_t> indices;
-    // For normal maps, one per position: the direction in which u grows, and in w the
-    // side (1 or -1) on which v grows. Empty when no material of the mesh needs them.
-    std::vector<Vec4> tangents;
     // A skinned mesh, one of each per position: up to four joints (indices into its
     // skin's joints) and their weights, which sum to 1. Empty for a rigid mesh.
     std::vector<glm::u16vec4> joints;
@@ -52,8 +49,5 @@ std::string ReadObjMesh(std::string_view text, Mesh& out);
 
 // Recomputes the normals as the averages of the adjoining faces' normals.
 void ComputeNormals(Mesh& mesh);
-// Computes tangents from the positions, normals and texture coordinates: the
-// adjoining faces' directions of growing u, averaged and made square to the normal.
-void ComputeTangents(Mesh& mesh);
 
 }  // namespace engine

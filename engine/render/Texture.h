@@ -46,10 +46,6 @@ public:
     uint64_t version() const { return version_; }
 
     std::string name;
-    // The pixels are colours in sRGB (a base colour, an emission): the renderer samples
-    // them as linear light, so that filtering and mipmaps mix light, not its encoding.
-    // False for data (normals, metal and roughness) and for pictures of the UI.
-    bool srgb = false;
 
 private:
     int width_;

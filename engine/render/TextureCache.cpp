@@ -18,15 +18,14 @@ uint64_t Fnv64(std::string_view bytes) {
 
 }  // namespace
 
-std::shared_ptr<Texture> TextureCache::picture(std::string_view bytes, bool colour, std::string& error) {
-    const Key key{Fnv64(bytes), std::hash<std::string_view>{}(bytes), bytes.size(), colour};
+std::shared_ptr<Texture> TextureCache::picture(std::string_view bytes, std::string& error) {
+    const Key key{Fnv64(bytes), std::hash<std::string_view>{}(bytes), bytes.size()};
     std::weak_ptr<Texture>& slot = textures_[key];
     if (auto t = slot.lock()) return t;
     std::optional<Image> image = DecodeImage(bytes, error);
     if (!image) return nullptr;
     auto t = std::make_shared<Texture>(image->width(), image->height(), TextureFormat::RGBA32, true);
     std::copy_n(image->pixels(), image->byteSize(), t->bytes().begin());
-    t->srgb = colour;
     slot = t;
     ++decoded_;
     return t;

@@ -21,17 +21,16 @@ class TextureCache : public Service {
 public:
     explicit TextureCache(Engine&) {}
 
-    // The texture of a PNG or JPEG file's bytes, with mipmaps; `colour` marks it sRGB
-    // (see Texture::srgb). nullptr with the reason in `error` when the bytes do not
-    // decode or the picture is too large.
-    std::shared_ptr<Texture> picture(std::string_view bytes, bool colour, std::string& error);
+    // The texture of a PNG or JPEG file's bytes, with mipmaps. nullptr with the reason
+    // in `error` when the bytes do not decode or the picture is too large.
+    std::shared_ptr<Texture> picture(std::string_view bytes, std::string& error);
 
     // How many pictures have been decoded (a picture found in the cache is not counted).
     size_t decoded() const { return decoded_; }
 
 private:
     // Two independent hashes and the size: a collision of all three is not a risk.
-    using Key = std::tuple<uint64_t, size_t, size_t, bool>;
+    using Key = std::tuple<uint64_t, size_t, size_t>;
     std::map<Key, std::weak_ptr<Texture>> textures_;
     size_t decoded_ = 0;
 };

@@ -127,7 +127,6 @@ TEST_F(ModelTest, AQuadLandsOnTheEngineAxesFacingForwardWithItsPictureUpright) {
     EXPECT_EQ(m.alphaCutoff, 0.5f);
     EXPECT_FALSE(m.doubleSided);
     ASSERT_NE(m.texture, nullptr);
-    EXPECT_TRUE(m.texture->srgb);
     EXPECT_TRUE(m.texture->mipmaps());
     EXPECT_EQ(m.texture->pixel(0, 3).r, 1.0f) << "red at the top left";
     EXPECT_EQ(m.texture->pixel(0, 0).b, 1.0f) << "blue at the bottom left";
