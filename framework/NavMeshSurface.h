@@ -41,6 +41,8 @@ public:
 
 protected:
     void onCreate() override;
+    void onEnabled() override;
+    void onDisabled() override;
 
 private:
     struct Built {
