@@ -149,13 +149,15 @@ void CharacterMotor::onEnabled() {
 
 bool CharacterMotor::MovesBody() const {
     const engine::Rigidbody* b = body();
-    return ownsBody_ && b && b->isKinematic() && !ragdolled && !isFreefall && !isParachute;
+    return ownsBody_ && b && b->isKinematic() && b->kinematicCalls() == ownedAt_ && !ragdolled && !isFreefall &&
+           !isParachute;
 }
 
 void CharacterMotor::TakeBody(engine::Rigidbody& b) {
     const engine::Vec3 v = b.velocity();
     b.setKinematic(true);
     ownsBody_ = true;
+    ownedAt_ = b.kinematicCalls();
     velocity_ = engine::Vec3(v.x, 0, v.z);
     verticalVelocity = v.y;
     moveGrounded_ = false;

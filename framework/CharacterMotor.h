@@ -11,8 +11,9 @@
 // motor's own gravity: characters cost the physics step nothing but their bounds.
 // A dynamic body the motor finds (a character dropped at the end of a descent, or
 // made so in a scene file) is turned kinematic at its next update, keeping its
-// velocity. A body that is kinematic when the motor first sees it, or while the
-// character falls freely or hangs under a parachute, is held by something else
+// velocity. A body that is kinematic when the motor first sees it, one made
+// kinematic by anyone else since (Rigidbody::kinematicCalls tells), and the body of
+// a character that falls freely or hangs under a parachute is held by something else
 // (the plane, a pivot): the motor leaves it where it is and only measures the
 // ground below.
 //
@@ -168,6 +169,7 @@ private:
     mutable Parts parts_;
     // The motor made the body kinematic and moves it (see MovesBody).
     bool ownsBody_ = false;
+    unsigned ownedAt_ = 0;  // the body's kinematicCalls() when the motor took it
     engine::Vec3 velocity_{0};  // level speed of the moved body, metres per second
     // The last move ended on walkable ground (its normal), so no ground cast is needed.
     bool moveGrounded_ = false;
