@@ -119,7 +119,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!o.fps || *o.fps < 1 || *o.fps > 1000) cl.error = "--fps: expected whole frames per second, 1 to 1000";
         } else if (a == "--seconds") {
             o.seconds = engine::ParseNumberText<double>(v);
-            if (!o.seconds || *o.seconds < 0) cl.error = "--seconds: expected a number of seconds, 0 or more";
+            if (!o.seconds || *o.seconds < 0 || *o.seconds > kMaxRunSeconds)
+                cl.error = "--seconds: expected a number of seconds, 0 to 1000000000";
         }
         if (!cl.error.empty()) return cl;
     }

@@ -18,7 +18,11 @@ class Engine;
 inline constexpr int kExitDone = 0;        // the scenario ran to its end
 inline constexpr int kExitStepFailed = 1;  // a wait timed out, or a step could not be done
 inline constexpr int kExitBadInput = 2;    // bad arguments, a malformed scenario, device or scene file
-inline constexpr int kExitTraceLost = 3;   // the trace or the timeline could not be written
+inline constexpr int kExitTraceLost = 3;   // the trace, the timeline or a periodic picture could not be written
+
+// The longest time a run's numbers may give (a wait, a timeout, --seconds), about 31
+// years: more is beyond any run and beyond counting in frames, and is refused.
+inline constexpr double kMaxRunSeconds = 1e9;
 
 struct RunOptions {
     std::optional<std::string> scenario;  // none: the built-in tour

@@ -356,7 +356,11 @@ void GameRunner::frame() {
     }
     native::RunFrame(*engine_, device_.get(), 1.0 / fps_);
     if (!view_) return;
-    view_->afterFrame(1.0 / fps_);
+    if (std::string error; !view_->afterFrame(1.0 / fps_, error)) {
+        pictureLost_ = true;
+        result_ = {kExitTraceLost, "--snapshot-every: " + error + "; the run stopped"};
+        return;
+    }
     // A window plays in real time: what happened is readable while it does.
     if (view_->isWindow() && writer_) writer_->flush();
 }
@@ -373,7 +377,7 @@ bool GameRunner::flushTrace() {
 }
 
 bool GameRunner::stopped() const {
-    return traceLost_ || quitRequested_ || quitStep_ || windowClosed_ || (frameLimit_ && engine_->frameCount() >= *frameLimit_);
+    return traceLost_ || pictureLost_ || quitRequested_ || quitStep_ || windowClosed_ || (frameLimit_ && engine_->frameCount() >= *frameLimit_);
 }
 
 // A window, or a headless view when the run asks for pictures.

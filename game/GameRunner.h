@@ -103,6 +103,7 @@ private:
     bool quitRequested_ = false;  // by the game
     bool quitStep_ = false;       // by the scenario
     bool traceLost_ = false;      // the trace or the timeline could not be written
+    bool pictureLost_ = false;    // a periodic picture could not be written
     bool windowClosed_ = false;   // by the player
     bool ran_ = false;
     Result result_;

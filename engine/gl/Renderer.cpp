@@ -7,6 +7,11 @@
 
 #include <stb/stb_image_write.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 namespace engine {
 
 Renderer::Parts::Parts(Engine& engine, const std::string& font)
@@ -92,8 +97,17 @@ bool Renderer::writePng(const std::filesystem::path& file, std::string& error) c
     const std::vector<uint8_t> pixels = pixelsTopDown();
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (!stbi_write_png(file.string().c_str(), width(), height(), 4, pixels.data(), width() * 4)) {
-        error = "cannot write " + file.string();
+    // Encoded in memory and written here, so that a write that fails (a full disk) is
+    // seen, not only a file that does not open.
+    std::string png;
+    stbi_write_png_to_func(
+        [](void* to, void* data, int size) { static_cast<std::string*>(to)->append(static_cast<const char*>(data), size); },
+        &png, width(), height(), 4, pixels.data(), width() * 4);
+    std::FILE* out = std::fopen(file.string().c_str(), "wb");
+    bool written = out && std::fwrite(png.data(), 1, png.size(), out) == png.size();
+    if (out) written = std::fclose(out) == 0 && written;
+    if (!written) {
+        error = file.string() + ": cannot be written (" + std::strerror(errno) + ")";
         return false;
     }
     return true;
