@@ -155,6 +155,7 @@ bool GameRunner::setUp(const Scenario& scenario) {
         return badInput(options_.assetsDir.string() + ": no such assets folder");
     engine_ = std::make_unique<engine::Engine>(options_.assetsDir);
     engine::Engine& e = *engine_;
+    if (!e.buildError().empty()) return badInput(e.buildError());
     // Log lines go to the trace (or the timeline), not to stderr.
     e.log().setStderr(false);
     e.log().keepLines(false);
@@ -246,7 +247,7 @@ bool GameRunner::makeDevice(const Scenario& scenario) {
         if (!path) return badInput(deviceArg + ": no such device file");
     }
     std::string error;
-    auto file = native::ParseDeviceFile(*path, deviceArg, error);
+    auto file = native::ParseDeviceFile(*path, path->string(), error);
     if (!file) return badInput(error);
     if (channel && !file->setInfoMember("mChannel", *channel))
         return badInput("--channel: " + deviceArg + " gives a raw info_text, which cannot be changed");
