@@ -143,13 +143,11 @@ void WindowView::key(int keycode, bool down, bool repeat) {
     const std::string name = SDL_GetKeyName(keycode);
     if (down) in.feedKey(name);
     in.feedKeyHeld(name, down);
-    // The mobile input layer's buttons: Escape is "Cancel"; space opens and closes
-    // the freefall and the parachute as its "A" and "Triggers" buttons do.
+    // The mobile input layer's buttons: Escape is "Cancel". Space stays the key
+    // "Space" alone, which the character's inputs already name: it jumps on the ground
+    // and opens the parachute in the air (pressing "A" and "Triggers" as well gave it
+    // several meanings at once).
     if (keycode == SDLK_ESCAPE && down) in.pressButton("Cancel");
-    if (keycode == SDLK_SPACE) {
-        in.setButtonHeld("A", down);
-        if (down) in.pressButton("Triggers");
-    }
     if (keycode == SDLK_e) in.setButtonHeld("E", down);
     if (keycode == SDLK_h) in.setButtonHeld("H", down);
 }
