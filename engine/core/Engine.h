@@ -120,6 +120,9 @@ public:
     // Build settings (assets/build.json unless replaced): placement ids, hosts, the
     // start-up scene choice. Absent members read as null.
     Json& settings() { return *settings_; }
+    // Why assets/build.json did not read ("<file>: <place>: expected ..."), or empty.
+    // A file that does not read gives no settings and no build list.
+    const std::string& buildError() const { return buildError_; }
 
     // ---- Time ----
     const Time& time() const { return time_; }
@@ -254,6 +257,7 @@ private:
     Scheduler scheduler_;
 
     std::vector<std::string> buildList_;
+    std::string buildError_;
     std::vector<std::unique_ptr<Scene>> scenes_;  // kept_ first
     Scene* kept_ = nullptr;
     Scene* active_ = nullptr;
