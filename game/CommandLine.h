@@ -2,6 +2,7 @@
 // The game's command line: `game [options]` runs the game, `game prefs ...` reads the
 // preferences store, `game --help` prints the usage.
 #include "engine/core/ClassRegistry.h"
+#include "engine/render/RenderSettings.h"
 
 namespace engine {
 class Engine;
@@ -35,6 +36,7 @@ struct RunOptions {
     std::optional<std::string> boot;
     std::optional<std::string> scene;  // start in this scene (by name) instead of build index 0
     std::optional<std::string> trace;  // a file, or "-" for stdout
+    std::optional<engine::Quality> quality;  // none: the preferences' "RenderQuality", else medium
     std::filesystem::path assetsDir = BATTLEFALL_ASSETS_DIR;
     // Where the game is seen: headless (pictures only when asked), or in a window.
     enum class View { Headless, Window } view = View::Headless;

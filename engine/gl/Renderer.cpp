@@ -4,6 +4,7 @@
 #include "engine/gl/RendererParts.h"
 #include "engine/render/ColorGrading.h"
 #include "engine/render/DrawnFrame.h"
+#include "engine/render/RenderSettings.h"
 
 #include <stb/stb_image_write.h>
 
@@ -37,13 +38,16 @@ void Renderer::draw(int width, int height) {
     engine_.platform().size = Vec2(static_cast<float>(width), static_cast<float>(height));
     Parts& p = *parts_;
     p.finalFrame.resize(width, height, true);
-    if (ColorGrading::Current(engine_)) {
-        // The world into a frame of its own, graded into the final one.
+    // Edges smoothed at high quality (FXAA costs the software renderer as much as the
+    // rest of the post work together).
+    const bool smooth = engine_.service<RenderSettings>().atLeast(Quality::High);
+    if (smooth || ColorGrading::Current(engine_)) {
+        // The world into a frame of its own, smoothed and graded into the final one.
         p.worldFrame.resize(width, height, true);
         p.worldFrame.bind();
         p.world.draw(engine_, p.textures, width, height);
         p.finalFrame.bind();
-        p.grade.draw(engine_, p.worldFrame.texture());
+        p.grade.draw(engine_, p.worldFrame.texture(), smooth, width, height);
     } else {
         p.finalFrame.bind();
         p.world.draw(engine_, p.textures, width, height);
