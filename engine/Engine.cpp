@@ -73,6 +73,7 @@ Engine::~Engine() {
     deadScenes_.clear();
     scenes_.clear();
     operations_.clear();
+    serviceBySlot_.clear();
     services_.clear();  // after every scene, so no component outlives its service
 }
 

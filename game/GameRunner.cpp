@@ -75,7 +75,10 @@ GameRunner::GameRunner(RunOptions options) : options_(std::move(options)) {}
 GameRunner::~GameRunner() {
     // What the teardown traces has no run to go to; then the store closes before its
     // folder goes. The view (and its drawing context) goes before the engine.
-    if (engine_) engine_->traceSink = nullptr;
+    if (engine_) {
+        engine_->traceSink = nullptr;
+        engine_->traceKinds = nullptr;
+    }
     view_.reset();
     engine_.reset();
     if (!tempDir_.empty()) {
@@ -162,6 +165,16 @@ bool GameRunner::setUp(const Scenario& scenario) {
     e.log().keepLines(false);
     if (!openTrace()) return false;
     e.traceSink = [this](const Json& event) { onTrace(event); };
+    // With nothing written, only the kinds that a wait of the scenario reads.
+    e.traceKinds = [this](std::string_view kind) {
+        using K = WaitCondition::Kind;
+        if (writer_ || options_.onEvent) return true;
+        if (kind == "log") return waited_.count(K::Log) > 0;
+        if (kind == "sound") return waited_.count(K::Sound) > 0;
+        if (kind == "native-out") return waited_.count(K::NativeOut) > 0;
+        if (kind == "contact") return waited_.count(K::Contact) > 0;
+        return false;
+    };
     e.log().addSink([this, &e](engine::LogLevel level, const std::string& text) {
         if (level == engine::LogLevel::Error) lastError_ = text;
         e.trace({{"kind", "log"}, {"level", engine::LogLevelName(level)}, {"text", text}});
