@@ -184,43 +184,115 @@ rcConfig MakeConfig(const NavMeshSettings& s, engine::Vec3 min, engine::Vec3 max
     return cfg;
 }
 
-// The walkable polygons of the geometry, or an error.
-bool BuildPolygons(const NavGeometry& g, const rcConfig& cfg, rcContext& ctx, PolyMesh& mesh, PolyMeshDetail& detail,
-                   std::string& error) {
-    Heightfield hf(rcAllocHeightfield());
-    if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-        return error = "the height field could not be made", false;
-    Grid grid{cfg, *hf, ctx, std::cos(glm::radians(cfg.walkableSlopeAngle))};
-    Rasterize(g, grid);
+}  // namespace
 
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
+// The build's state between its stages; each stage takes what the one before left.
+struct NavMeshBuild::State {
+    State(const NavGeometry& g, const NavMeshSettings& s) : geometry(g), settings(s) {}
+    const NavGeometry& geometry;
+    NavMeshSettings settings;
+    rcConfig cfg{};
+    rcContext ctx{false};
+    Heightfield hf;
+    CompactHeightfield chf;
+    ContourSet contours;
+    PolyMesh poly;
+    PolyMeshDetail detail;
+    std::unique_ptr<NavMesh> result;
+    std::string error;
+    int stage = 0;
+    std::chrono::steady_clock::duration spent{};
 
-    CompactHeightfield chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf))
-        return error = "the compact height field could not be made", false;
-    hf.reset();
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return error = "erosion failed", false;
-    // Monotone partitioning: several times faster than the watershed on a map this
-    // size, and its long thin polygons serve paths as well.
-    if (!rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-        return error = "the regions could not be made", false;
+    bool fail(const char* why) {
+        error = why;
+        return false;
+    }
+    // Runs one stage; false when the build stops here, failed (error set) or done.
+    bool Run(int which);
+};
 
-    ContourSet contours(rcAllocContourSet());
-    if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
-        return error = "the contours could not be made", false;
-    if (contours->nconts == 0) return error = "nothing is walkable", false;
-    mesh.reset(rcAllocPolyMesh());
-    if (!mesh || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *mesh))
-        return error = "the polygons could not be made", false;
-    detail.reset(rcAllocPolyMeshDetail());
-    if (!detail || !rcBuildPolyMeshDetail(&ctx, *mesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail))
-        return error = "the detail mesh could not be made", false;
-    return true;
+bool NavMeshBuild::State::Run(int which) {
+    switch (which) {
+        case 0: {
+            engine::Vec3 min, max;
+            if (!geometry.Bounds(min, max)) return fail("there are no shapes");
+            cfg = MakeConfig(settings, min, max);
+            hf.reset(rcAllocHeightfield());
+            if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+                return fail("the height field could not be made");
+            Grid grid{cfg, *hf, ctx, std::cos(glm::radians(cfg.walkableSlopeAngle))};
+            Rasterize(geometry, grid);
+            return true;
+        }
+        case 1:
+            rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
+            rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
+            rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
+            chf.reset(rcAllocCompactHeightfield());
+            if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf))
+                return fail("the compact height field could not be made");
+            hf.reset();
+            return true;
+        case 2: return rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || fail("erosion failed");
+        case 3:
+            // Monotone partitioning: several times faster than the watershed on a map
+            // this size, and its long thin polygons serve paths as well.
+            return rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea) ||
+                   fail("the regions could not be made");
+        case 4:
+            contours.reset(rcAllocContourSet());
+            if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
+                return fail("the contours could not be made");
+            if (contours->nconts == 0) return fail("nothing is walkable");
+            poly.reset(rcAllocPolyMesh());
+            if (!poly || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly))
+                return fail("the polygons could not be made");
+            contours.reset();
+            return true;
+        case 5:
+            detail.reset(rcAllocPolyMeshDetail());
+            if (!detail ||
+                !rcBuildPolyMeshDetail(&ctx, *poly, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail))
+                return fail("the detail mesh could not be made");
+            chf.reset();
+            return true;
+        case 6: {
+            result = std::make_unique<NavMesh>();
+            if (!result->Adopt(*this)) {
+                result.reset();
+                return false;
+            }
+            return false;  // the last stage
+        }
+    }
+    return false;
 }
 
-}  // namespace
+NavMeshBuild::NavMeshBuild(const NavGeometry& geometry, const NavMeshSettings& settings)
+    : s_(std::make_unique<State>(geometry, settings)) {}
+
+NavMeshBuild::~NavMeshBuild() = default;
+
+bool NavMeshBuild::Step() {
+    if (done_) return false;
+    auto start = std::chrono::steady_clock::now();
+    const bool more = s_->Run(s_->stage++);
+    s_->spent += std::chrono::steady_clock::now() - start;
+    if (!more) {
+        done_ = true;
+        if (s_->result) s_->result->buildSeconds_ = std::chrono::duration<double>(s_->spent).count();
+        // What the stages made is no longer needed.
+        s_->hf.reset(), s_->chf.reset(), s_->contours.reset(), s_->poly.reset(), s_->detail.reset();
+    }
+    return more;
+}
+
+std::unique_ptr<NavMesh> NavMeshBuild::Finish(std::string& error) {
+    while (Step()) {
+    }
+    if (!s_->result) error = s_->error;
+    return std::move(s_->result);
+}
 
 void NavMesh::MeshDeleter::operator()(dtNavMesh* m) const { dtFreeNavMesh(m); }
 void NavMesh::QueryDeleter::operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
@@ -229,18 +301,25 @@ NavMesh::NavMesh() = default;
 NavMesh::~NavMesh() = default;
 
 bool NavMesh::Build(const NavGeometry& geometry, const NavMeshSettings& settings, std::string& error) {
-    auto start = std::chrono::steady_clock::now();
     query_.reset();
     mesh_.reset();
     polygons_ = 0;
-    engine::Vec3 min, max;
-    if (!geometry.Bounds(min, max)) return error = "there are no shapes", false;
-    rcConfig cfg = MakeConfig(settings, min, max);
-    rcContext ctx(false);
-    PolyMesh poly;
-    PolyMeshDetail detail;
-    if (!BuildPolygons(geometry, cfg, ctx, poly, detail, error)) return false;
-    if (poly->nverts >= 0xffff) return error = "the map has too many corners for one mesh", false;
+    NavMeshBuild build(geometry, settings);
+    std::unique_ptr<NavMesh> built = build.Finish(error);
+    if (!built) return false;
+    mesh_ = std::move(built->mesh_);
+    query_ = std::move(built->query_);
+    polygons_ = built->polygons_;
+    buildSeconds_ = built->buildSeconds_;
+    return true;
+}
+
+bool NavMesh::Adopt(NavMeshBuild::State& b) {
+    const NavMeshSettings& settings = b.settings;
+    const rcConfig& cfg = b.cfg;
+    rcPolyMesh* poly = b.poly.get();
+    rcPolyMeshDetail* detail = b.detail.get();
+    if (poly->nverts >= 0xffff) return b.fail("the map has too many corners for one mesh");
     for (int i = 0; i < poly->npolys; ++i) poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? kWalkFlag : 0;
 
     dtNavMeshCreateParams params{};
@@ -266,20 +345,19 @@ bool NavMesh::Build(const NavGeometry& geometry, const NavMeshSettings& settings
     params.buildBvTree = true;
     unsigned char* data = nullptr;
     int size = 0;
-    if (!dtCreateNavMeshData(&params, &data, &size)) return error = "the mesh data could not be made", false;
+    if (!dtCreateNavMeshData(&params, &data, &size)) return b.fail("the mesh data could not be made");
 
     std::unique_ptr<dtNavMesh, MeshDeleter> mesh(dtAllocNavMesh());
     if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
         dtFree(data);
-        return error = "the mesh could not be set up", false;
+        return b.fail("the mesh could not be set up");
     }
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query(dtAllocNavMeshQuery());
     if (!query || dtStatusFailed(query->init(mesh.get(), kSearchNodes)))
-        return error = "the mesh's search could not be set up", false;
+        return b.fail("the mesh's search could not be set up");
     mesh_ = std::move(mesh);
     query_ = std::move(query);
     polygons_ = poly->npolys;
-    buildSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return true;
 }
 

@@ -32,6 +32,33 @@ struct NavMeshSettings {
     float detailSampleMaxError = 1;   // height steps
 };
 
+class NavMesh;
+
+// A build of a navigation mesh in stages, for a caller that spreads it over frames
+// where no worker thread is to be had: each Step() runs one stage (the largest, the
+// regions or the detail heights, take a few milliseconds on a match map). The mesh
+// is the one NavMesh::Build makes from the same input. `geometry` must outlive it.
+class NavMeshBuild {
+public:
+    NavMeshBuild(const NavGeometry& geometry, const NavMeshSettings& settings);
+    ~NavMeshBuild();
+    NavMeshBuild(const NavMeshBuild&) = delete;
+    NavMeshBuild& operator=(const NavMeshBuild&) = delete;
+
+    // Runs the next stage; false once the build is over.
+    bool Step();
+    bool done() const { return done_; }
+    // Runs the stages left; the mesh, or nullptr with the reason in `error` when
+    // nothing walkable could be built.
+    std::unique_ptr<NavMesh> Finish(std::string& error);
+
+private:
+    friend class NavMesh;
+    struct State;
+    std::unique_ptr<State> s_;
+    bool done_ = false;
+};
+
 class NavMesh {
 public:
     NavMesh();
@@ -44,7 +71,7 @@ public:
     bool Build(const NavGeometry& geometry, const NavMeshSettings& settings, std::string& error);
     bool ready() const { return query_ != nullptr; }
     int polygonCount() const { return polygons_; }
-    // Wall-clock seconds the last Build took.
+    // Wall-clock seconds the last build took (its stages' own time, when spread out).
     double buildSeconds() const { return buildSeconds_; }
 
     // The closest point of the mesh within `reach` metres (horizontally; twice that
@@ -61,6 +88,10 @@ public:
     std::optional<engine::Vec3> RandomPoint(std::mt19937& rng) const;
 
 private:
+    friend class NavMeshBuild;
+    // Makes the Detour mesh and its search from a finished build's polygons.
+    bool Adopt(NavMeshBuild::State& build);
+
     struct MeshDeleter {
         void operator()(dtNavMesh* m) const;
     };

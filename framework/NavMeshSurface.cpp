@@ -9,6 +9,8 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 
+#include "engine/core/Threads.h"
+
 #include <algorithm>
 #include <system_error>
 
@@ -70,30 +72,50 @@ bool NavMeshSurface::Rebuild() {
     return FinishBuild();
 }
 
-NavMeshSurface::Built NavMeshSurface::BuildFrom(NavGeometry geometry, NavMeshSettings settings) {
+NavMeshSurface::Built NavMeshSurface::BuildFrom(const NavGeometry& geometry, const NavMeshSettings& settings) {
     Built b;
-    b.mesh = std::make_unique<NavMesh>();
-    if (!b.mesh->Build(geometry, settings, b.error)) b.mesh.reset();
+    b.mesh = NavMeshBuild(geometry, settings).Finish(b.error);
     return b;
 }
 
 void NavMeshSurface::StartBuild() {
-    if (pending_.valid()) pending_.wait();  // one build at a time
+    // One build at a time; a newer one replaces what is still being built.
+    if (pending_.valid()) pending_.wait();
+    steps_.reset();
     NavMeshSettings settings;
     settings.cellSize = cellSize;
     settings.agentRadius = agentRadius;
-    NavGeometry geometry = Collect(scene());
+    // Shared, so that the build still has the shapes when a thread cannot start.
+    auto geometry = std::make_shared<const NavGeometry>(Collect(scene()));
+    if (!engine::kWorkerThreads) {
+        geometry_ = geometry;
+        steps_ = std::make_unique<NavMeshBuild>(*geometry_, settings);
+        return;
+    }
+    auto task = [geometry, settings] { return BuildFrom(*geometry, settings); };
     try {
-        pending_ = std::async(std::launch::async, &NavMeshSurface::BuildFrom, std::move(geometry), settings);
+        pending_ = std::async(std::launch::async, task);
     } catch (const std::system_error&) {
         // No thread to be had: the build runs at first use instead.
-        pending_ = std::async(std::launch::deferred, &NavMeshSurface::BuildFrom, std::move(geometry), settings);
+        pending_ = std::async(std::launch::deferred, task);
     }
 }
 
+void NavMeshSurface::onFrame() {
+    if (steps_ && !steps_->Step()) FinishBuild();
+}
+
 bool NavMeshSurface::FinishBuild() {
-    if (!pending_.valid()) return mesh_->ready();
-    Built b = pending_.get();
+    Built b;
+    if (steps_) {
+        b.mesh = steps_->Finish(b.error);
+        steps_.reset();
+        geometry_.reset();
+    } else if (pending_.valid()) {
+        b = pending_.get();
+    } else {
+        return mesh_->ready();
+    }
     if (!b.mesh) {
         mesh_ = std::make_unique<NavMesh>();
         reportErrorf("no navigation mesh: {}; the AI characters stand still", b.error);

@@ -6,8 +6,10 @@
 //
 // The shapes are collected when the scene is created and the mesh is built from
 // them on a worker thread, so the load does not wait for it; the first use of the
-// mesh waits for the build if it is still running. The result never depends on the
-// thread's timing, nor does the frame in which it is first used.
+// mesh waits for the build if it is still running. Where no thread can be had (a
+// page), the build runs a stage a frame instead, and the first use runs the stages
+// left. The result never depends on the thread's timing, nor does the frame in
+// which it is first used.
 #include "engine/core/Component.h"
 #include "framework/NavMesh.h"
 
@@ -41,17 +43,21 @@ public:
 
 protected:
     void onCreate() override;
+    void onFrame() override;
 
 private:
     struct Built {
         std::unique_ptr<NavMesh> mesh;
         std::string error;
     };
-    static Built BuildFrom(NavGeometry geometry, NavMeshSettings settings);
+    static Built BuildFrom(const NavGeometry& geometry, const NavMeshSettings& settings);
     void StartBuild();
     // Takes the result of a build that was started; true when a mesh is ready.
     bool FinishBuild();
 
     std::unique_ptr<NavMesh> mesh_ = std::make_unique<NavMesh>();
     std::future<Built> pending_;
+    // The build in stages and the shapes it reads, where it runs over frames.
+    std::shared_ptr<const NavGeometry> geometry_;
+    std::unique_ptr<NavMeshBuild> steps_;
 };

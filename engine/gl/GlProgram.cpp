@@ -2,13 +2,23 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <string_view>
+
 namespace engine {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+ShaderDialect dialect = ShaderDialect::Es300;
+#else
+ShaderDialect dialect = ShaderDialect::Desktop;
+#endif
+
 GLuint Compile(GLenum kind, const char* source, std::string& error) {
+    const std::string text = WithVersionLine(source, dialect);
+    const char* lines = text.c_str();
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    glShaderSource(s, 1, &lines, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -23,6 +33,23 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
 }
 
 }  // namespace
+
+ShaderDialect CurrentShaderDialect() { return dialect; }
+void SetShaderDialect(ShaderDialect d) { dialect = d; }
+
+std::string WithVersionLine(const char* source, ShaderDialect d) {
+    std::string_view body(source);
+    if (body.starts_with("#version")) {
+        const size_t end = body.find('\n');
+        body.remove_prefix(end == std::string_view::npos ? body.size() : end + 1);
+    }
+    const char* line = d == ShaderDialect::Desktop ? "#version 330 core\n"
+                                                   : "#version 300 es\n"
+                                                     "precision highp float;\n"
+                                                     "precision highp int;\n"
+                                                     "precision highp sampler2D;\n";
+    return line + std::string(body);
+}
 
 GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
@@ -93,8 +120,10 @@ GLuint MakeTexture(int width, int height, int channels, const unsigned char* byt
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const GLenum format = channels == 3 ? GL_RGB : GL_RGBA;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, format, GL_UNSIGNED_BYTE, bytes);
+    // GLES (WebGL 2) takes only the internal format that matches the bytes.
+    const bool rgb = channels == 3;
+    glTexImage2D(GL_TEXTURE_2D, 0, rgb ? GL_RGB8 : GL_RGBA8, width, height, 0, rgb ? GL_RGB : GL_RGBA,
+                 GL_UNSIGNED_BYTE, bytes);
     const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

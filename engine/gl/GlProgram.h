@@ -9,6 +9,17 @@
 
 namespace engine {
 
+// The shading language the programs are compiled as. Shader sources carry no
+// version line: GlProgram::build puts the platform's in front (GLSL 3.30 core on
+// the desktop, GLSL ES 3.00 in WebGL 2, with high precision by default), so one
+// source serves both. A desktop context that also takes ES 3.00 (Mesa's does)
+// lets a test compile every shader as the page will.
+enum class ShaderDialect { Desktop, Es300 };
+ShaderDialect CurrentShaderDialect();
+void SetShaderDialect(ShaderDialect dialect);
+// `source` with the dialect's version line in place of its own, if it has one.
+std::string WithVersionLine(const char* source, ShaderDialect dialect);
+
 class GlProgram {
 public:
     GlProgram() = default;

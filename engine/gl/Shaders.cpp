@@ -2,7 +2,7 @@
 
 namespace engine::shaders {
 
-const char* const kMeshVertex = R"(#version 330 core
+const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -18,7 +18,7 @@ void main() {
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
+const char* const kMeshFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
 uniform vec4 uColor;
@@ -44,7 +44,7 @@ void main() {
 }
 )";
 
-const char* const kLineVertex = R"(#version 330 core
+const char* const kLineVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
@@ -55,7 +55,7 @@ void main() {
 }
 )";
 
-const char* const kLineFragment = R"(#version 330 core
+const char* const kLineFragment = R"(
 in vec4 vColor;
 uniform vec4 uColor;
 uniform vec3 uEmission;
@@ -66,7 +66,7 @@ void main() {
 }
 )";
 
-const char* const kShadowVertex = R"(#version 330 core
+const char* const kShadowVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aDisc;
 layout(location = 2) in float aStrength;
@@ -81,7 +81,7 @@ void main() {
 )";
 
 // Full strength over the inner third of the radius, fading to nothing at the rim.
-const char* const kShadowFragment = R"(#version 330 core
+const char* const kShadowFragment = R"(
 in vec2 vDisc;
 in float vStrength;
 out vec4 outColor;
@@ -91,7 +91,7 @@ void main() {
 }
 )";
 
-const char* const kGradeVertex = R"(#version 330 core
+const char* const kGradeVertex = R"(
 out vec2 vUv;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
@@ -101,7 +101,7 @@ void main() {
 )";
 
 // The same steps as GradeColor (engine/render/ColorGrading.h).
-const char* const kGradeFragment = R"(#version 330 core
+const char* const kGradeFragment = R"(
 in vec2 vUv;
 uniform sampler2D uTexture;
 uniform int uOn;
@@ -132,7 +132,7 @@ void main() {
 }
 )";
 
-const char* const kUiVertex = R"(#version 330 core
+const char* const kUiVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 uniform vec2 uScreen;
@@ -145,13 +145,13 @@ void main() {
 
 // The UI's fragment shaders, one per look (a shader with branches costs every
 // pixel all of them on the software renderer).
-const char* const kUiColorFragment = R"(#version 330 core
+const char* const kUiColorFragment = R"(
 uniform vec4 uColor;
 out vec4 outColor;
 void main() { outColor = uColor; }
 )";
 
-const char* const kUiTextureFragment = R"(#version 330 core
+const char* const kUiTextureFragment = R"(
 in vec2 vUv;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
@@ -160,7 +160,7 @@ void main() { outColor = uColor * texture(uTexture, vUv); }
 )";
 
 // A text's texture holds the glyphs' coverage in its alpha.
-const char* const kUiTextFragment = R"(#version 330 core
+const char* const kUiTextFragment = R"(
 in vec2 vUv;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
@@ -172,7 +172,7 @@ void main() { outColor = vec4(uColor.rgb, uColor.a * texture(uTexture, vUv).a); 
 // its edge white) and the target circle ("_CenterSmall"/"_SmallR", a blue ring).
 // Centres come in ground metres and radii in map units; uMapScale (map units per
 // metre) and uHalfSize (half the picture in map units) place them on the picture.
-const char* const kUiOverlayFragment = R"(#version 330 core
+const char* const kUiOverlayFragment = R"(
 in vec2 vUv;
 uniform vec4 uColor;
 uniform vec4 uCenter;

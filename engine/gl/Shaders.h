@@ -1,5 +1,6 @@
 #pragma once
-// The renderer's GLSL sources (OpenGL 3.3 core).
+// The renderer's GLSL sources, without a version line: GlProgram::build gives them
+// the platform's (GLSL 3.30 core, or ES 3.00 in a page), so they must compile as both.
 namespace engine::shaders {
 
 // Meshes: lit by the sun and the ambient light, or unlit; texture and emission.

@@ -77,7 +77,7 @@ void WorldPass::draw(Engine& engine, GpuTextures& textures, int width, int heigh
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 1);
-    glClearDepth(1);
+    glClearDepthf(1);  // glClearDepth is not in GLES
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     std::vector<Camera*> cameras = engine.findComponents<Camera>();
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });

@@ -97,6 +97,16 @@ Json ParseJson(std::string_view text, std::string& error, const JsonLimits& limi
 
 bool ReadTextFile(const std::filesystem::path& path, std::string& out, std::string& error, size_t maxBytes) {
     out.clear();
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        error = "cannot read the file";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = "not a regular file; not read";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read the file";

@@ -3,6 +3,7 @@
 #include "tests/engine/CoreTestSupport.h"
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -19,7 +20,8 @@ public:
 
 protected:
     void onFrame() override {
-        if (auto a = std::move(action)) a(*this);
+        // Emptied by exchange: a moved-from std::function may still hold its target.
+        if (auto a = std::exchange(action, nullptr)) a(*this);
     }
 };
 

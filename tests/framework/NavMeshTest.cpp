@@ -96,6 +96,32 @@ TEST(NavMeshBuild, NothingToBuildFromIsAnErrorAndLeavesNoMesh) {
     EXPECT_FALSE(mesh.RandomPoint(rng));
 }
 
+// The build a stage at a time (where no thread can be had) makes the same mesh as
+// the build in one go, and is over only after its last stage.
+TEST(NavMeshBuild, InStagesMakesTheSameMeshAsInOneGo) {
+    const NavGeometry g = GroundWithBuilding();
+    NavMesh whole;
+    std::string error;
+    ASSERT_TRUE(whole.Build(g, NavMeshSettings{}, error)) << error;
+
+    NavMeshBuild build(g, NavMeshSettings{});
+    int steps = 1;
+    while (build.Step()) ++steps;
+    EXPECT_GT(steps, 3) << "one stage did all the work";
+    EXPECT_TRUE(build.done());
+    std::unique_ptr<NavMesh> staged = build.Finish(error);
+    ASSERT_TRUE(staged) << error;
+    EXPECT_EQ(staged->polygonCount(), whole.polygonCount());
+    const Vec3 from(-30, 0, 0), to(30, 0, 0);
+    EXPECT_EQ(staged->FindPath(from, to), whole.FindPath(from, to));
+
+    // A build that fails in a stage stops there and names why.
+    NavMeshBuild empty(NavGeometry{}, NavMeshSettings{});
+    EXPECT_FALSE(empty.Step());
+    EXPECT_FALSE(empty.Finish(error));
+    EXPECT_EQ(error, "there are no shapes");
+}
+
 TEST(NavColumnTest, SolidColumnsOfRotatedBoxesAndSpheres) {
     NavColumn c;
     // A 2 m cube turned 45 degrees about Y reaches 1.41 m along X, not 1.5 m.

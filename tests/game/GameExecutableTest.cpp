@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <sys/wait.h>
 
@@ -70,6 +71,9 @@ TEST_F(GameExecutable, ExitStatusSaysHowTheRunEnded) {
     const fs::path slow = write("slow.json", R"({"device": "none", "steps": [{"wait_for": {"active": "Nope"}, "timeout": 0.5}]})");
     const fs::path fine = write("fine.json", R"({"device": "none", "steps": [{"wait": 0.5}]})");
     const fs::path huge = write("huge.json", R"({"info": {"mChannel": 1e400}})");
+    // A named pipe nobody writes to: read, it would hold the game forever.
+    const fs::path pipe = dir_ / "pipe.json";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     const struct {
         std::string args;
         int status;
@@ -85,8 +89,10 @@ TEST_F(GameExecutable, ExitStatusSaysHowTheRunEnded) {
         {onTestAssets(fine) + " --device nokia", 2, "game: device \"nokia\": no device file "},
         {onTestAssets(fine) + " --device '" + huge.string() + "'", 2,
          "game: " + huge.string() + ": line 1, column 23: malformed JSON (number overflow parsing '1e400')\n"},
-        {onTestAssets("/dev/zero"), 2, "game: /dev/zero: larger than 16777216 bytes; not read\n"},
-        {onTestAssets(fine) + " --device /dev/zero", 2, "game: /dev/zero: larger than 16777216 bytes; not read\n"},
+        {onTestAssets("/dev/zero"), 2, "game: /dev/zero: not a regular file; not read\n"},
+        {onTestAssets(fine) + " --device /dev/zero", 2, "game: /dev/zero: not a regular file; not read\n"},
+        {onTestAssets(pipe), 2, "game: " + pipe.string() + ": not a regular file; not read\n"},
+        {onTestAssets(fine) + " --device '" + pipe.string() + "'", 2, "game: " + pipe.string() + ": not a regular file; not read\n"},
         {onTestAssets(fine) + " --device vivo --server '\xff'", 2, "game: --server: the value is not UTF-8 text\n"},
         {onTestAssets(fine) + " --trace /dev/full", 3,
          "game: --trace /dev/full: cannot be written (No space left on device); the run stopped\n"},

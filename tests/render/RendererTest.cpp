@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/core/SceneObject.h"
+#include "engine/gl/GlProgram.h"
 #include "engine/gl/HeadlessContext.h"
 #include "engine/gl/Renderer.h"
 #include "engine/render/Camera.h"
@@ -81,6 +82,31 @@ public:
         return {rgba[0], rgba[1], rgba[2]};
     }
     void draw() { renderer_->draw(kW, kH); }
+    // A box, a line and a UI picture over them, drawn and checked.
+    void drawWorldThenUi() {
+        camera();
+        auto& box = object("Box");
+        box.setLocalScale({4, 4, 4});
+        box.add<engine::MeshShape>()->material = unlit({1, 0, 0, 1});
+        auto* line = object("Line").add<engine::LineRenderer>();
+        line->positions = {{-10, -4, 0}, {10, -4, 0}};
+        line->startWidth = line->endWidth = 1;
+        line->startColor = line->endColor = {0, 1, 0, 1};
+        auto& canvas = object("Canvas");
+        canvas.add<engine::Canvas>();
+        auto& panel = *engine().activeScene()->createObject("Panel", &canvas);
+        auto* rect = panel.add<engine::UiRect>();
+        rect->anchorMin = rect->anchorMax = rect->pivot = {0, 1};
+        rect->sizeDelta = {40, 30};
+        panel.add<engine::Picture>()->color = {1, 1, 0, 1};
+        draw();
+
+        EXPECT_TRUE(pixel(kW / 2, kH / 2).near({255, 0, 0})) << pixel(kW / 2, kH / 2) << " the box";
+        EXPECT_TRUE(pixel(kW - 2, 2).near({0, 0, 255})) << pixel(kW - 2, 2) << " the background";
+        // 24 pixels per unit: the line at y -4 is 24 pixels above the bottom edge.
+        EXPECT_TRUE(pixel(kW / 2, kH / 2 - 4 * 24).near({0, 255, 0})) << pixel(kW / 2, kH / 2 - 96) << " the line";
+        EXPECT_TRUE(pixel(5, kH - 5).near({255, 255, 0})) << pixel(5, kH - 5) << " the picture over the world";
+    }
     const std::filesystem::path& assets() const { return dir_; }
 
 private:
@@ -92,30 +118,7 @@ protected:
     std::unique_ptr<engine::Renderer> renderer_;
 };
 
-TEST_F(RendererTest, TheWorldIsDrawnFromTheCameraThenTheUiAboveIt) {
-    camera();
-    auto& box = object("Box");
-    box.setLocalScale({4, 4, 4});
-    box.add<engine::MeshShape>()->material = unlit({1, 0, 0, 1});
-    auto* line = object("Line").add<engine::LineRenderer>();
-    line->positions = {{-10, -4, 0}, {10, -4, 0}};
-    line->startWidth = line->endWidth = 1;
-    line->startColor = line->endColor = {0, 1, 0, 1};
-    auto& canvas = object("Canvas");
-    canvas.add<engine::Canvas>();
-    auto& panel = *engine().activeScene()->createObject("Panel", &canvas);
-    auto* rect = panel.add<engine::UiRect>();
-    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 1};
-    rect->sizeDelta = {40, 30};
-    panel.add<engine::Picture>()->color = {1, 1, 0, 1};
-    draw();
-
-    EXPECT_TRUE(pixel(kW / 2, kH / 2).near({255, 0, 0})) << pixel(kW / 2, kH / 2) << " the box";
-    EXPECT_TRUE(pixel(kW - 2, 2).near({0, 0, 255})) << pixel(kW - 2, 2) << " the background";
-    // 24 pixels per unit: the line at y -4 is 24 pixels above the bottom edge.
-    EXPECT_TRUE(pixel(kW / 2, kH / 2 - 4 * 24).near({0, 255, 0})) << pixel(kW / 2, kH / 2 - 96) << " the line";
-    EXPECT_TRUE(pixel(5, kH - 5).near({255, 255, 0})) << pixel(5, kH - 5) << " the picture over the world";
-}
+TEST_F(RendererTest, TheWorldIsDrawnFromTheCameraThenTheUiAboveIt) { drawWorldThenUi(); }
 
 TEST_F(RendererTest, TheSunLightsTheFacesItShinesOn) {
     // The camera sees the box's -Z face, which faces back along its view.
@@ -285,6 +288,70 @@ TEST_F(RendererTest, APictureTurnsWithItsObjectAboutItsPivot) {
     EXPECT_TRUE(pixel(mid.x - 40, mid.y + 2).near({255, 255, 0})) << pixel(mid.x - 40, mid.y + 2) << " turned: to the left";
     EXPECT_TRUE(pixel(mid.x, mid.y + 40).near({0, 0, 0})) << pixel(mid.x, mid.y + 40) << " turned: nothing above";
     EXPECT_TRUE(pixel(mid.x + 20, mid.y + 2).near({0, 0, 0})) << "turned: nothing to the right";
+}
+
+TEST_F(RendererTest, ANineSlicePictureKeepsItsCornersAndStretchesItsMiddle) {
+    // A 12 x 12 sprite of 4-pixel borders: red corners, green edges, a blue middle.
+    std::vector<uint8_t> img(12 * 12 * 4);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const int edges = (x < 4 || x >= 8) + (y < 4 || y >= 8);
+            uint8_t* px = &img[static_cast<size_t>((y * 12 + x) * 4)];
+            px[0] = edges == 2 ? 255 : 0;
+            px[1] = edges == 1 ? 255 : 0;
+            px[2] = edges == 0 ? 255 : 0;
+            px[3] = 255;
+        }
+    std::filesystem::create_directories(assets() / "Sprites");
+    ASSERT_TRUE(stbi_write_png((assets() / "Sprites/Slices.png").string().c_str(), 12, 12, 4, img.data(), 48));
+    auto& canvas = object("Canvas");
+    canvas.add<engine::Canvas>();
+    auto& panel = *engine().activeScene()->createObject("Panel", &canvas);
+    auto* rect = panel.add<engine::UiRect>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+    rect->sizeDelta = {120, 80};
+    auto* p = panel.add<engine::Picture>();
+    p->color = {1, 1, 1, 1};
+    p->sprite.path = "Sprites/Slices";
+    p->border = {4, 4, 4, 4};
+    draw();
+    // The rectangle is 120 x 80 pixels from the bottom left (a canvas without a
+    // reference resolution); its borders keep 4 pixels whatever its size.
+    struct Case {
+        int x, y;
+        Rgb want;
+        const char* what;
+    } cases[] = {{1, 1, {255, 0, 0}, "bottom-left corner"},   {118, 78, {255, 0, 0}, "top-right corner"},
+                 {16, 2, {0, 255, 0}, "bottom edge past the corner"}, {2, 16, {0, 255, 0}, "left edge past the corner"},
+                 {16, 16, {0, 0, 255}, "middle, just past both borders"}, {60, 40, {0, 0, 255}, "middle"}};
+    for (const Case& c : cases) EXPECT_TRUE(pixel(c.x, c.y).near(c.want, 40)) << c.what << ": " << pixel(c.x, c.y);
+}
+
+// The page compiles the same shader sources as GLSL ES 3.00: a desktop context that
+// takes that dialect too builds every program of the renderer from them and draws.
+TEST_F(RendererTest, EveryShaderCompilesAsGlslEs300AsInThePage) {
+    if (!epoxy_has_gl_extension("GL_ARB_ES3_compatibility"))
+        GTEST_SKIP() << "this OpenGL does not compile GLSL ES 3.00";
+    struct Restore {
+        engine::ShaderDialect before = engine::CurrentShaderDialect();
+        ~Restore() { engine::SetShaderDialect(before); }
+    } restore;
+    engine::SetShaderDialect(engine::ShaderDialect::Es300);
+    renderer_ = std::make_unique<engine::Renderer>(engine());
+    std::string error;
+    ASSERT_TRUE(renderer_->init(error)) << error;
+
+    drawWorldThenUi();
+}
+
+TEST(ShaderVersionLine, ReplacesASourcesOwnLineOrGoesInFront) {
+    using engine::ShaderDialect;
+    EXPECT_EQ(engine::WithVersionLine("#version 330 core\nvoid main() {}", ShaderDialect::Desktop),
+              "#version 330 core\nvoid main() {}");
+    EXPECT_EQ(engine::WithVersionLine("\nvoid main() {}", ShaderDialect::Desktop), "#version 330 core\n\nvoid main() {}");
+    const std::string es = engine::WithVersionLine("#version 330 core\nvoid main() {}", ShaderDialect::Es300);
+    EXPECT_TRUE(es.starts_with("#version 300 es\nprecision highp float;\n")) << es;
+    EXPECT_EQ(es.find("330"), std::string::npos) << es;
 }
 
 }  // namespace
