@@ -4,12 +4,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
+#include "framework/MainView.h"
 
 #include <algorithm>
 
 HeardSound HearAt(engine::Engine& engine, engine::Vec3 at) {
     HeardSound heard;
-    const engine::Camera* camera = engine::Camera::Main(engine);
+    const engine::Camera* camera = engine.service<MainView>().camera();
     if (!camera) return heard;
     const engine::Vec3 ear = camera->object().position();
     const engine::Vec3 to = at - ear;

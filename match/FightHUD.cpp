@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Ui.h"
 #include "framework/CharacterMotor.h"
+#include "framework/MainView.h"
 #include "framework/PlayerShooting.h"
 #include "framework/Shooter.h"
 #include "match/SetObjectActive.h"
@@ -150,7 +151,7 @@ float FightHUD::CanvasUnitsPerDegree() const {
     // Half the picture's height in canvas units over the tangent of half the view.
     const engine::SceneObject* c = crosshair.get();
     const engine::SceneObject* parent = c ? c->parent() : nullptr;
-    const engine::Camera* cam = engine::Camera::Main(engine());
+    const engine::Camera* cam = engine().service<MainView>().camera();
     if (!parent || !cam) return 0;
     const engine::UiPlacement place = engine::PlacementOf(*parent);
     const float halfHeight = place.rect.size().y / std::max(1e-6f, place.scale.y) * 0.5f;
@@ -212,7 +213,7 @@ void FightHUD::ShowDamage(double now) {
     if (!indicator) return;
     const bool on = now < damageUntil_;
     indicator->setActive(on);
-    const engine::Camera* cam = engine::Camera::Main(engine());
+    const engine::Camera* cam = engine().service<MainView>().camera();
     if (!on || !cam) return;
     // The source's bearing from the camera's heading, on the ground: 0 ahead, 90 to
     // the right, 180 behind. Up the screen is ahead.

@@ -234,6 +234,7 @@ TEST_F(ShooterTest, AShotIsHeardLouderNearAndFromItsSide) {
     engine::SceneObject* ear = scene->createObject("MainCamera");
     ear->setTag("MainCamera");
     ear->add<engine::Camera>();  // at the origin, looking along +Z
+    engine.frame(kFrame);         // the camera looked for in vain is looked for again next frame
     struct Case {
         const char* what;
         engine::Vec3 at;
