@@ -15,6 +15,7 @@
 #include "game/GameView.h"
 #include "game/SceneStart.h"
 #include "match/PlayerBot.h"
+#include "moto/BikeInputSystem.h"
 #include "native/SimulatedDevice.h"
 
 #include <fmt/format.h>
@@ -283,6 +284,14 @@ bool GameRunner::openPrefs(const Scenario& scenario) {
         e.trace({{"kind", "pref"}, {"key", p.key}, {"type", PrefTypeName(p.type)}, {"value", PrefValueJson(p)}});
     };
     prefs.onClear = [&e] { e.trace({{"kind", "prefs-clear"}}); };
+    engine::Quality quality = engine::Quality::Medium;
+    if (options_.quality) {
+        quality = *options_.quality;
+    } else if (const std::string named = prefs.getString("RenderQuality");
+               !named.empty() && !engine::QualityFromName(named, quality)) {
+        e.log().errorf("preferences: RenderQuality \"{}\" is not low, medium or high; drawing at medium", named);
+    }
+    e.service<engine::RenderSettings>().quality = quality;
     return true;
 }
 
@@ -327,6 +336,7 @@ void GameRunner::onTrace(const Json& event) {
     if (kind == "native-out" && waited(K::NativeOut)) nativeOut_.push_back(event.value("id", int64_t{0}));
     if (kind == "contact" && waited(K::Contact) && event.value("op", "") == "begin")
         contacts_.emplace_back(event.value("a", ""), event.value("b", ""));
+    if (kind == "scene" && event.value("op", "") == "active") sceneChanged_ = true;
     if (writer_) writer_->write(full);
     if (options_.onEvent) options_.onEvent(full);
 }
@@ -342,8 +352,15 @@ void GameRunner::frame() {
         return;
     }
     native::RunFrame(*engine_, device_.get(), 1.0 / fps_);
+    // A bot given the player keeps it in the scenes that follow.
+    if (sceneChanged_ && botOn_) handBikeToBot();
+    sceneChanged_ = false;
     if (!view_) return;
-    view_->afterFrame(1.0 / fps_);
+    if (std::string error; !view_->afterFrame(1.0 / fps_, error)) {
+        pictureLost_ = true;
+        result_ = {kExitTraceLost, "--snapshot-every: " + error + "; the run stopped"};
+        return;
+    }
     // A window plays in real time: what happened is readable while it does.
     if (view_->isWindow() && writer_) writer_->flush();
 }
@@ -360,7 +377,7 @@ bool GameRunner::flushTrace() {
 }
 
 bool GameRunner::stopped() const {
-    return traceLost_ || quitRequested_ || quitStep_ || windowClosed_ || (frameLimit_ && engine_->frameCount() >= *frameLimit_);
+    return traceLost_ || pictureLost_ || quitRequested_ || quitStep_ || windowClosed_ || (frameLimit_ && engine_->frameCount() >= *frameLimit_);
 }
 
 // A window, or a headless view when the run asks for pictures.
@@ -432,9 +449,27 @@ bool GameRunner::play(const Step& s) {
             quitStep_ = true;
             return false;
         case K::Snapshot: return snapshot(s);
-        case K::Bot: PlayerBot::HandOver(*engine_, s.on); return true;
+        case K::Bot: handToBot(s.on); return true;
     }
     return true;
+}
+
+// The bot of the scene's mode: the bike's input system rides the bike when the scene
+// has one; the match's bot plays the character (it lives in the kept scene and
+// plays every match it meets).
+void GameRunner::handToBot(bool on) {
+    botOn_ = on;
+    PlayerBot::HandOver(*engine_, on);
+    handBikeToBot();
+}
+
+void GameRunner::handBikeToBot() {
+    moto::BikeInputSystem* input = moto::BikeInputSystem::Find(*engine_);
+    if (!input) return;
+    if (botOn_)
+        input->HandToBot();
+    else
+        input->TakeBack();
 }
 
 bool GameRunner::waitFor(const Step& s) {

@@ -2,54 +2,142 @@
 
 #include "engine/json/JsonParse.h"
 
-#include <algorithm>
+#include <png.h>
+// jpeglib.h needs FILE and size_t declared before it.
+#include <cstdio>
+#include <jpeglib.h>
+
+#include <csetjmp>
 #include <cstring>
-
-namespace {
-
-// Every block the decoder asks for is bounded: the decoded pixels, the unpacked rows
-// before them (up to 16 bits a channel and a filter byte a row) and the decoder's
-// tables stay far below this, while a compressed stream that inflates beyond what its
-// picture holds (a few hundred bytes can claim gigabytes) fails here instead of
-// taking the memory.
-constexpr size_t kMaxBlock = engine::kMaxImageBytes * 2 + (size_t{1} << 20);
-
-void* ImageMalloc(size_t size) { return size <= kMaxBlock ? std::malloc(size) : nullptr; }
-void* ImageRealloc(void* p, size_t size) { return size <= kMaxBlock ? std::realloc(p, size) : nullptr; }
-
-}  // namespace
-
-// The decoder is compiled here, private to this file, with only the formats the game
-// reads.
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_NO_STDIO
-#define STBI_NO_LINEAR
-#define STBI_NO_HDR
-#define STBI_MALLOC(size) ImageMalloc(size)
-#define STBI_REALLOC(p, size) ImageRealloc(p, size)
-#define STBI_FREE(p) std::free(p)
-#if defined(__clang__)
-#pragma clang diagnostic push
-#pragma clang diagnostic ignored "-Wunused-function"
-#elif defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <stb/stb_image.h>
-#if defined(__clang__)
-#pragma clang diagnostic pop
-#elif defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace engine {
 
+namespace {
+
+// A progressive JPEG may hold any number of scans, each a pass over the whole
+// picture: a few kilobytes of them take minutes to decode. Real files have a dozen.
+constexpr int kMaxJpegScans = 500;
+
+std::string TooLarge(uint64_t w, uint64_t h) {
+    return "a picture of " + std::to_string(w) + " x " + std::to_string(h) + " pixels; expected at most " +
+           std::to_string(kMaxImageSide) + " x " + std::to_string(kMaxImageSide) + " and " +
+           std::to_string(kMaxImageBytes >> 20) + " MiB decoded";
+}
+
+bool Fits(uint64_t w, uint64_t h) {
+    return w > 0 && h > 0 && w <= kMaxImageSide && h <= kMaxImageSide && w * h * 4 <= kMaxImageBytes;
+}
+
+uint8_t* Allocate(uint64_t w, uint64_t h) { return static_cast<uint8_t*>(std::malloc(static_cast<size_t>(w * h * 4))); }
+
+// ---- PNG: libpng's simplified reader, which inflates only what the rows need ----
+
+bool DecodePng(std::string_view bytes, bool bottomUp, int& width, int& height, uint8_t*& pixels, std::string& error) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    auto fail = [&](const std::string& why) {
+        error = why;
+        png_image_free(&png);
+        return false;
+    };
+    if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size()))
+        return fail(std::string("not a readable picture (") + png.message + ")");
+    if (!Fits(png.width, png.height)) return fail(TooLarge(png.width, png.height));
+    png.format = PNG_FORMAT_RGBA;
+    uint8_t* out = Allocate(png.width, png.height);
+    if (!out) return fail("not a readable picture (out of memory)");
+    // A negative row stride stores the rows from the last up.
+    const auto stride = static_cast<png_int_32>(png.width * 4);
+    if (!png_image_finish_read(&png, nullptr, out, bottomUp ? -stride : stride, nullptr)) {
+        std::free(out);
+        return fail(std::string("not a readable picture (") + png.message + ")");
+    }
+    width = static_cast<int>(png.width);
+    height = static_cast<int>(png.height);
+    pixels = out;
+    png_image_free(&png);
+    return true;
+}
+
+// ---- JPEG: libjpeg-turbo, its errors brought back by a jump ----
+
+struct JpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf back;
+    char message[JMSG_LENGTH_MAX];
+};
+
+void JpegFail(j_common_ptr c) {
+    auto* e = reinterpret_cast<JpegErrors*>(c->err);
+    c->err->format_message(c, e->message);
+    std::longjmp(e->back, 1);
+}
+
+void JpegQuiet(j_common_ptr, int) {}  // warnings (a damaged but readable file) say nothing
+
+void JpegScanCount(j_common_ptr c) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(c);
+    if (d->input_scan_number > kMaxJpegScans) {
+        auto* e = reinterpret_cast<JpegErrors*>(c->err);
+        std::snprintf(e->message, sizeof e->message, "more than %d scans", kMaxJpegScans);
+        std::longjmp(e->back, 1);
+    }
+}
+
+// No C++ object with a destructor lives between the jump's start and its landing.
+bool DecodeJpeg(std::string_view bytes, bool bottomUp, int& width, int& height, uint8_t*& pixels, std::string& error) {
+    jpeg_decompress_struct d;
+    JpegErrors e;
+    jpeg_progress_mgr progress{};
+    uint8_t* volatile out = nullptr;
+    volatile bool tooLarge = false;
+    d.err = jpeg_std_error(&e.manager);
+    e.manager.error_exit = JpegFail;
+    e.manager.emit_message = JpegQuiet;
+    e.message[0] = '\0';
+    if (setjmp(e.back)) {
+        jpeg_destroy_decompress(&d);
+        std::free(out);
+        if (tooLarge)
+            error = TooLarge(d.image_width, d.image_height);
+        else
+            error = std::string("not a readable picture (") + e.message + ")";
+        return false;
+    }
+    jpeg_create_decompress(&d);
+    progress.progress_monitor = JpegScanCount;
+    d.progress = &progress;
+    jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&d, TRUE);
+    if (!Fits(d.image_width, d.image_height)) {
+        tooLarge = true;
+        std::longjmp(e.back, 1);
+    }
+    d.out_color_space = JCS_EXT_RGBA;
+    jpeg_start_decompress(&d);
+    out = Allocate(d.output_width, d.output_height);
+    if (!out || d.output_width != d.image_width || d.output_height != d.image_height) {
+        std::snprintf(e.message, sizeof e.message, "%s", out ? "its size changed" : "out of memory");
+        std::longjmp(e.back, 1);
+    }
+    const size_t row = static_cast<size_t>(d.output_width) * 4;
+    while (d.output_scanline < d.output_height) {
+        const size_t y = bottomUp ? d.output_height - 1 - d.output_scanline : d.output_scanline;
+        JSAMPROW rows[1] = {out + y * row};
+        jpeg_read_scanlines(&d, rows, 1);
+    }
+    jpeg_finish_decompress(&d);
+    width = static_cast<int>(d.output_width);
+    height = static_cast<int>(d.output_height);
+    pixels = out;
+    jpeg_destroy_decompress(&d);
+    return true;
+}
+
+}  // namespace
+
 std::optional<Image> DecodeImage(std::string_view bytes, std::string& error, bool bottomUp) {
-    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const bool png = bytes.size() >= 8 && std::memcmp(bytes.data(), "\x89PNG\r\n\x1a\n", 8) == 0;
     const bool jpeg = bytes.size() >= 3 && std::memcmp(bytes.data(), "\xff\xd8\xff", 3) == 0;
     if (!png && !jpeg) {
@@ -60,46 +148,14 @@ std::optional<Image> DecodeImage(std::string_view bytes, std::string& error, boo
         error = "larger than " + std::to_string(kMaxImageFileBytes) + " bytes; not read";
         return std::nullopt;
     }
-    const int size = static_cast<int>(bytes.size());
-    int w = 0, h = 0, n = 0;
-    uint64_t claimedW = 0, claimedH = 0;
-    if (png && bytes.size() >= 24 && bytes.substr(12, 4) == "IHDR") {
-        // Read here: the decoder refuses a size it cannot hold without saying it.
-        auto be32 = [&](size_t at) {
-            uint64_t v = 0;
-            for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
-            return v;
-        };
-        claimedW = be32(16);
-        claimedH = be32(20);
-    } else if (stbi_info_from_memory(data, size, &w, &h, &n)) {
-        claimedW = static_cast<uint64_t>(w);
-        claimedH = static_cast<uint64_t>(h);
-    } else {
-        error = std::string("not a readable picture (") + stbi_failure_reason() + ")";
-        return std::nullopt;
-    }
-    if (claimedW > kMaxImageSide || claimedH > kMaxImageSide || claimedW * claimedH * 4 > kMaxImageBytes) {
-        error = "a picture of " + std::to_string(claimedW) + " x " + std::to_string(claimedH) + " pixels; expected at most " +
-                std::to_string(kMaxImageSide) + " x " + std::to_string(kMaxImageSide) + " and " +
-                std::to_string(kMaxImageBytes >> 20) + " MiB decoded";
-        return std::nullopt;
-    }
-    Image p;
-    p.pixels_.reset(stbi_load_from_memory(data, size, &p.width_, &p.height_, &n, 4));
-    if (!p.pixels_ || p.width_ > kMaxImageSide || p.height_ > kMaxImageSide || p.byteSize() > kMaxImageBytes) {
-        error = std::string("not a readable picture (") + (p.pixels_ ? "its size changed" : stbi_failure_reason()) + ")";
-        return std::nullopt;
-    }
-    if (bottomUp) {
-        // Turned in place, a row at a time: no second copy of the picture.
-        const size_t row = static_cast<size_t>(p.width_) * 4;
-        uint8_t* top = p.pixels_.get();
-        uint8_t* bottom = top + row * static_cast<size_t>(p.height_ - 1);
-        for (; top < bottom; top += row, bottom -= row) std::swap_ranges(top, top + row, bottom);
-    }
+    Image image;
+    uint8_t* pixels = nullptr;
+    const bool decoded = png ? DecodePng(bytes, bottomUp, image.width_, image.height_, pixels, error)
+                             : DecodeJpeg(bytes, bottomUp, image.width_, image.height_, pixels, error);
+    if (!decoded) return std::nullopt;
+    image.pixels_.reset(pixels);
     error.clear();
-    return p;
+    return image;
 }
 
 std::optional<Image> ReadImageFile(const std::filesystem::path& file, std::string& error, bool bottomUp) {

@@ -1,8 +1,9 @@
 #pragma once
 // Pictures read from outside data (image files under assets/, images inside model
-// files): PNG or JPEG decoded to RGBA, 4 bytes a pixel. Decoding is capped so that no
-// file, however damaged or hostile, takes more memory than a picture the game could
-// draw: larger pictures are refused before they are decoded.
+// files): PNG (libpng) or JPEG (libjpeg-turbo) decoded to RGBA, 4 bytes a pixel.
+// Decoding is capped so that no file, however damaged or hostile, takes more memory
+// than a picture the game could draw: larger pictures are refused from their header,
+// before they are decoded.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -3,9 +3,13 @@
 #include "engine/render/Image.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <stb/stb_image_write.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,20 +23,29 @@ std::string PngOf(int w, int h, const std::vector<uint8_t>& rgba) {
     return bytes;
 }
 
-// A PNG whose header claims w x h pixels in front of the body of a 1 x 1 one.
-std::string PngClaiming(uint32_t w, uint32_t h) {
-    std::string png = PngOf(1, 1, {1, 2, 3, 4});
-    const uint8_t size[8] = {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w),
-                             uint8_t(h >> 24), uint8_t(h >> 16), uint8_t(h >> 8), uint8_t(h)};
-    std::memcpy(png.data() + 16, size, 8);  // after the signature, the length and "IHDR"
-    return png;
-}
-
-// A PNG chunk (the decoder does not check the CRC, left 0).
+// A PNG chunk with its CRC.
 std::string Chunk(const char* type, const std::string& body) {
     const auto n = static_cast<uint32_t>(body.size());
     std::string c{char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
-    return c + type + body + std::string(4, '\0');
+    const std::string checked = type + body;
+    uint32_t crc = 0xFFFFFFFFu;
+    for (char ch : checked) {
+        crc ^= static_cast<uint8_t>(ch);
+        for (int b = 0; b < 8; ++b) crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    crc ^= 0xFFFFFFFFu;
+    return c + checked + std::string{char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)};
+}
+
+std::string Ihdr(uint32_t w, uint32_t h) {
+    return Chunk("IHDR", std::string{char(w >> 24), char(w >> 16), char(w >> 8), char(w), char(h >> 24), char(h >> 16),
+                                     char(h >> 8), char(h), 8, 6, 0, 0, 0});
+}
+
+// A PNG whose header claims w x h pixels in front of the body of a 1 x 1 one.
+std::string PngClaiming(uint32_t w, uint32_t h) {
+    const std::string png = PngOf(1, 1, {1, 2, 3, 4});
+    return png.substr(0, 8) + Ihdr(w, h) + png.substr(8 + 25);
 }
 
 // A 1 x 1 PNG whose compressed rows inflate to about `bytes` bytes of zeros: a fixed
@@ -58,8 +71,17 @@ std::string PngInflatingTo(size_t bytes) {
     }
     code(0, 7);              // end of block
     put(0, 7);
-    const std::string ihdr{0, 0, 0, 1, 0, 0, 0, 1, 8, 6, 0, 0, 0};
-    return "\x89PNG\r\n\x1a\n" + Chunk("IHDR", ihdr) + Chunk("IDAT", z) + Chunk("IEND", "");
+    return "\x89PNG\r\n\x1a\n" + Ihdr(1, 1) + Chunk("IDAT", z) + Chunk("IEND", "");
+}
+
+// The JPEG seed of the fuzz target with its frame header claiming w x h pixels.
+std::string JpegClaiming(uint16_t w, uint16_t h) {
+    std::ifstream in(std::filesystem::path(BATTLEFALL_SOURCE_DIR) / "tests/fuzz/image/gradient.jpg", std::ios::binary);
+    std::string jpeg(std::istreambuf_iterator<char>(in), {});
+    const size_t sof = jpeg.find("\xff\xc0");
+    if (sof == std::string::npos) return jpeg;
+    jpeg[sof + 5] = char(h >> 8), jpeg[sof + 6] = char(h), jpeg[sof + 7] = char(w >> 8), jpeg[sof + 8] = char(w);
+    return jpeg;
 }
 
 TEST(Image, DecodesRowsBottomUpOrAsTheFileHasThem) {
@@ -92,14 +114,21 @@ TEST(Image, RefusesWhatIsNotAPictureOrTooLargeBeforeDecodingIt) {
         {PngClaiming(20000, 20000), "a picture of 20000 x 20000 pixels; expected at most 4096 x 4096 and 64 MiB decoded"},
         {PngClaiming(4097, 1), "a picture of 4097 x 1 pixels; expected at most"},
         {PngClaiming(1, 4097), "a picture of 1 x 4097 pixels; expected at most"},
-        // A few hundred kilobytes that inflate past what a 1 x 1 picture holds.
-        {PngInflatingTo(160u << 20), "not a readable picture (outofmem)"},
+        {JpegClaiming(20000, 20000), "a picture of 20000 x 20000 pixels; expected at most"},
+        {JpegClaiming(4096, 4097), "a picture of 4096 x 4097 pixels; expected at most"},
+        // A megabyte that inflates to 160 MiB, far past what a 1 x 1 picture holds.
+        {PngInflatingTo(160u << 20), "not a readable picture ("},
     };
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(engine::DecodeImage(c.bytes, error)) << c.error;
         EXPECT_EQ(error.substr(0, c.error.size()), c.error);
     }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 32 << 10) << "kilobytes more at the peak: none of it was made";
     std::string error;
     EXPECT_FALSE(engine::ReadImageFile("/dev/zero", error));
     EXPECT_EQ(error, "not a regular file; not read");

@@ -96,6 +96,11 @@ TEST_F(GameExecutable, ExitStatusSaysHowTheRunEnded) {
         {onTestAssets(fine) + " --device vivo --server '\xff'", 2, "game: --server: the value is not UTF-8 text\n"},
         {onTestAssets(fine) + " --trace /dev/full", 3,
          "game: --trace /dev/full: cannot be written (No space left on device); the run stopped\n"},
+        // Pictures into a "folder" that is a file: like the trace, the run stops.
+        {onTestAssets(fine) + " --snapshot-every 0.25 --snapshots '" + fine.string() + "'", 3,
+         "game: --snapshot-every: " + fine.string() + "/t0000.250.png: cannot be written (Not a directory); the run "
+         "stopped\n"},
+        {onTestAssets(fine) + " --seconds 1e300", 2, "game: --seconds: expected a number of seconds, 0 to 1000000000\n"},
     };
     for (const auto& c : cases) {
         const Output o = game(c.args);
