@@ -12,8 +12,8 @@
 // time of game time, plays the reload sound, and no shot is fired until it is done.
 //
 // The weapon is a kind of the weapon table (`weapon`), or the catalog weapon with
-// `catalogId` when that is set (see WeaponKinds.h). An unknown weapon is one error
-// in the log and the shooter never fires.
+// `catalogId` when that is set (see WeaponKinds.h), read when the shooter is made. An
+// unknown weapon is one error in the log and the shooter never fires.
 //
 // Trace lines: {"kind": "shot", "shooter", "weapon", "hit": the object hit or null,
 // "distance", "rounds": left in the magazine} for every shot, {"kind": "hit",
@@ -94,6 +94,7 @@ public:
     int kills() const { return kills_; }  // of those, the ones that killed
 
 protected:
+    void onCreate() override;
     void onFrame() override;
     void onDisabled() override;
 
