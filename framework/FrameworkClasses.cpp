@@ -6,6 +6,7 @@
 #include "framework/CharacterHUD.h"
 #include "framework/CharacterMotor.h"
 #include "framework/EnemySpawner.h"
+#include "framework/Footsteps.h"
 #include "framework/HeldWeapon.h"
 #include "framework/InventoryManager.h"
 #include "framework/MobileInput.h"
@@ -27,6 +28,7 @@ void RegisterFrameworkClasses(engine::ClassRegistry& classes) {
     classes.add<Shooter>("Shooter");
     classes.add<PlayerShooting>("PlayerShooting");
     classes.add<HeldWeapon>("HeldWeapon");
+    classes.add<Footsteps>("Footsteps");
     classes.add<NavMeshSurface>("NavMeshSurface");
     classes.add<EnemySpawner>("EnemySpawner");
     classes.add<AIMotor>("AIMotor");

@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshShape.h"
 #include "framework/CharacterMotor.h"
+#include "framework/Gunfire.h"
 #include "framework/SpatialSound.h"
 
 #include <algorithm>
@@ -122,6 +123,7 @@ bool Shooter::Fire(engine::Vec3 origin, engine::Vec3 direction) {
     ShowFlash(origin + direction * 0.4f);
     if (shot.hitSomething) ShowPuff(shot);
     Play(shotClip_, origin);
+    engine().service<Gunfire>().Record(object(), origin, now);
     Trace(shot, distance);
     if (kind_.magazine > 0 && rounds_ == 0) Reload();
     onFired.Fire();
@@ -161,9 +163,9 @@ float Shooter::RollDamage() {
 }
 
 engine::SceneObject* Shooter::Marker(engine::Handle<engine::SceneObject>& held, const char* name, float size,
-                                     engine::Color color) {
+                                     engine::Color color, engine::SceneObject* parent) {
     if (engine::SceneObject* m = held.get()) return m;
-    engine::SceneObject* m = scene().createObject(name, &object());
+    engine::SceneObject* m = scene().createObject(name, parent);
     m->setLocalScale(engine::Vec3(size));
     auto* shape = m->add<engine::MeshShape>();
     shape->shape = engine::MeshKind::Sphere;
@@ -176,15 +178,17 @@ engine::SceneObject* Shooter::Marker(engine::Handle<engine::SceneObject>& held, 
 }
 
 void Shooter::ShowFlash(engine::Vec3 ahead) {
-    engine::SceneObject* f = Marker(flash_, "MuzzleFlash", 0.18f, engine::Color{1.0f, 0.85f, 0.3f, 1.0f});
+    // Under the character, so that it moves with the weapon while it shows.
+    engine::SceneObject* f = Marker(flash_, "MuzzleFlash", 0.18f, engine::Color{1.0f, 0.85f, 0.3f, 1.0f}, &object());
     f->setPosition(MuzzlePoint(ahead));
     f->setActive(true);
     flashUntil_ = engine().time().time + flashTime;
 }
 
 void Shooter::ShowPuff(const Shot& shot) {
-    // A character hit puffs red, anything else dust.
-    engine::SceneObject* p = Marker(puff_, "HitPuff", 0.25f, engine::Color{0.7f, 0.65f, 0.55f, 1.0f});
+    // A character hit puffs red, anything else dust. It stays where the shot hit,
+    // whatever the shooter does next: it is no child of the shooter's.
+    engine::SceneObject* p = Marker(puff_, "HitPuff", 0.2f, engine::Color{0.7f, 0.65f, 0.55f, 1.0f}, nullptr);
     if (auto* shape = p->get<engine::MeshShape>())
         shape->material->color = shot.hitCharacter ? engine::Color{0.85f, 0.1f, 0.08f, 1.0f}
                                                    : engine::Color{0.7f, 0.65f, 0.55f, 1.0f};
@@ -205,6 +209,10 @@ void Shooter::onFrame() {
 void Shooter::onDisabled() {
     if (engine::SceneObject* f = flash_.get()) f->setActive(false);
     if (engine::SceneObject* p = puff_.get()) p->setActive(false);
+}
+
+void Shooter::onDestroy() {
+    if (engine::SceneObject* p = puff_.get()) p->destroy();
 }
 
 void Shooter::Play(const std::shared_ptr<const engine::SoundClip>& clip, engine::Vec3 at) {

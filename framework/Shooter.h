@@ -4,7 +4,8 @@
 // shooter's own; when that collider belongs to a character, the character takes a
 // DamageRecord and the hit sound plays. A wall in front of a character takes the
 // shot. Every shot shows a short muzzle flash at the muzzle and a puff where it hit,
-// and its sound is heard from where it was fired (SpatialSound.h).
+// and its sound is heard from where it was fired (SpatialSound.h); the shot is
+// recorded in the Gunfire service.
 //
 // Ammunition: a magazine holds the kind's `magazine` rounds (0: no magazine, never
 // reloads). Each shot takes one; the shot that empties it starts a reload, and so
@@ -97,6 +98,7 @@ protected:
     void onCreate() override;
     void onFrame() override;
     void onDisabled() override;
+    void onDestroy() override;
 
 private:
     // Reads the weapon when `weapon` or `catalogId` changed since the last read
@@ -106,8 +108,10 @@ private:
     float RollDamage();
     void ShowFlash(engine::Vec3 at);
     void ShowPuff(const Shot& shot);
+    // A small glowing sphere kept in `held`, made on first use under `parent`
+    // (nullptr: a root of the shooter's scene).
     engine::SceneObject* Marker(engine::Handle<engine::SceneObject>& held, const char* name, float size,
-                                engine::Color color);
+                                engine::Color color, engine::SceneObject* parent);
     void Play(const std::shared_ptr<const engine::SoundClip>& clip, engine::Vec3 at);
     void FinishReload();
     void Trace(const Shot& shot, float distance) const;

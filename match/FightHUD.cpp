@@ -6,11 +6,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
+#include "engine/physics/Physics.h"
 #include "engine/ui/Ui.h"
 #include "framework/CharacterMotor.h"
+#include "framework/Gunfire.h"
 #include "framework/MainView.h"
 #include "framework/PlayerShooting.h"
 #include "framework/Shooter.h"
+#include "match/CircleManager.h"
 #include "match/SetObjectActive.h"
 
 #include <algorithm>
@@ -59,6 +62,8 @@ void FightHUD::Describe(engine::ClassBuilder<FightHUD>& c) {
         .field("ammo", &FightHUD::ammo)
         .field("reloadButton", &FightHUD::reloadButton)
         .field("killFeed", &FightHUD::killFeed)
+        .field("fireMarks", &FightHUD::fireMarks)
+        .field("map", &FightHUD::map)
         .field("indicatorRadius", &FightHUD::indicatorRadius)
         .field("crosshairGap", &FightHUD::crosshairGap);
 }
@@ -83,6 +88,11 @@ void FightHUD::onFirstFrame() {
         if (FightHUD* hud = self.get()) hud->OnPlayerDead();
     });
     hooked_ = true;
+    if (engine::SceneObject* marks = fireMarks.get()) {
+        fireMarks_.resize(marks->childCount());
+        for (size_t i = 0; i < marks->childCount(); ++i) marks->child(i)->setActive(false);
+    }
+    shotsSeen_ = engine().service<Gunfire>().count();
     if (const Shooter* gun = m->object().get<Shooter>()) hitsSeen_ = gun->hits(), killsSeen_ = gun->kills();
 }
 
@@ -125,6 +135,7 @@ void FightHUD::onFrame() {
     for (auto* o : {&healthBar, &crosshair, &reloadButton}) SetObjectActive(*o, fighting);
     if (engine::TextLabel* a = ammo.get()) a->object().setActive(fighting);
     ShowKillFeed(now);
+    ShowFireMarks(*m, fighting ? now : -1);
     if (!fighting) {
         for (auto* o : {&hitMarker, &damageIndicator}) SetObjectActive(*o, false);
         if (engine::Picture* flash = hurtFlash.get()) flash->object().setActive(false);
@@ -235,5 +246,45 @@ void FightHUD::ShowKillFeed(double now) {
         if (!t) continue;
         line->setActive(i < kills_.size());
         if (i < kills_.size()) t->text = kills_[i].text;
+    }
+}
+
+bool FightHUD::Seen(engine::Vec3 point, const engine::SceneObject& shooter) {
+    const engine::Camera* cam = engine().service<MainView>().camera();
+    if (!cam) return false;
+    const engine::Vec3 screen = cam->worldToScreenPoint(point);
+    const engine::Rect r = cam->pixelRect();
+    if (screen.z <= 0 || screen.x < r.x || screen.x > r.x + r.width || screen.y < r.y || screen.y > r.y + r.height)
+        return false;
+    // On the picture: seen unless something other than the shooter stands between.
+    const engine::Vec3 from = cam->object().position();
+    engine::QueryFilter filter;
+    if (const CharacterMotor* m = player.get()) filter.skip = m->body();
+    auto hit = engine().service<engine::Physics>().worldOf(shooter).raycast(from, point - from, glm::distance(from, point), filter);
+    if (!hit) return true;
+    const engine::SceneObject* o = hit->object();
+    return o && (o == &shooter || o->isDescendantOf(&shooter));
+}
+
+void FightHUD::ShowFireMarks(const CharacterMotor& m, double now) {
+    engine::SceneObject* marks = fireMarks.get();
+    if (!marks || fireMarks_.empty()) return;
+    shotsSeen_ = engine().service<Gunfire>().Since(shotsSeen_, [&](const Gunfire::Shot& shot) {
+        engine::SceneObject* from = shot.shooter.get();
+        if (now < 0 || !from || from->tag() != "AI" || Seen(shot.origin, *from)) return;
+        fireMarks_[nextMark_++ % fireMarks_.size()] = {shot.origin, now + kFireMarkTime};
+    });
+    CircleManager* minimap = map.get();
+    const engine::UiRect* window = marks->parent() ? marks->parent()->get<engine::UiRect>() : nullptr;
+    const float edge = window ? std::min(window->sizeDelta.x, window->sizeDelta.y) * 0.5f - 8 : 80;
+    for (size_t i = 0; i < fireMarks_.size(); ++i) {
+        engine::SceneObject* mark = marks->child(i);
+        const bool on = minimap && now >= 0 && now < fireMarks_[i].until;
+        mark->setActive(on);
+        if (!on) continue;
+        const engine::Vec3 p = minimap->GetTarget2MiniMapPoint(fireMarks_[i].at, m.object().position());
+        engine::Vec2 at(p.x, p.y);
+        if (glm::length(at) > edge) at = glm::normalize(at) * edge;
+        Place(mark, at);
     }
 }

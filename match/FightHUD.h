@@ -13,15 +13,19 @@
 // (white; red and larger for a kill). After a hit on the player the screen's edges
 // flash red, and for kDamageIndicatorTime the damage indicator stands on a ring
 // round the crosshair on the side the shot came from (at the bottom when it came
-// from behind), pointing outward.
+// from behind), pointing outward. An enemy that fires unseen (off the picture, or
+// hidden behind something) is marked for kFireMarkTime on the minimap where it
+// fired from, at the minimap's edge when it is farther than the minimap shows.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 
 #include <deque>
 #include <string>
+#include <vector>
 
 class CharacterMotor;
+class CircleManager;
 class PlayerShooting;
 class Shooter;
 namespace engine {
@@ -38,6 +42,7 @@ public:
     static constexpr float kHurtFlashTime = 0.4f;       // seconds
     static constexpr float kKillLineTime = 4;           // seconds
     static constexpr size_t kKillLines = 3;
+    static constexpr float kFireMarkTime = 1.5f;  // seconds
     static constexpr const char* kPlayerName = "你";
     static constexpr const char* kKilled = " 击败了 ";
 
@@ -50,6 +55,10 @@ public:
     engine::Handle<engine::TextLabel> ammo;
     engine::Handle<engine::SceneObject> reloadButton;
     engine::Handle<engine::SceneObject> killFeed;  // text labels, one per line, top first
+    // The minimap's marks of unseen gunfire: pictures under the minimap window,
+    // used in turn; the map that places them (its minimap scale).
+    engine::Handle<engine::SceneObject> fireMarks;
+    engine::Handle<CircleManager> map;
     float indicatorRadius = 170;  // canvas units from the crosshair
     float crosshairGap = 7;       // canvas units between the ticks at no spread
 
@@ -77,6 +86,8 @@ private:
     void ShowHitMarker(const Shooter* gun, double now);
     void ShowDamage(double now);
     void ShowKillFeed(double now);
+    void ShowFireMarks(const CharacterMotor& m, double now);
+    bool Seen(engine::Vec3 point, const engine::SceneObject& shooter);
     float CanvasUnitsPerDegree() const;
 
     engine::Handle<engine::Picture> healthFill_;
@@ -90,5 +101,12 @@ private:
     double damageUntil_ = -1;
     engine::Vec3 damageFrom_{0};
     std::deque<KillLine> kills_;
+    struct FireMark {
+        engine::Vec3 at{0};
+        double until = -1;
+    };
+    std::vector<FireMark> fireMarks_;
+    size_t nextMark_ = 0;
+    long long shotsSeen_ = 0;
     bool hooked_ = false;
 };

@@ -3,13 +3,14 @@
 // hits them and the damage indicator points back; an enemy in front is shot (by the
 // bot, through the crosshair as a player shoots): the hit marker shows, its health
 // falls, the ammunition counts down, the kill reaches the kill feed; the reload
-// button reloads early.
+// button reloads early. The enemy behind fires unseen and the minimap marks it.
 #include "engine/json/Json.h"
 #include "game/GameRunner.h"
 #include "tests/match/DumpedObjects.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -76,6 +77,17 @@ TEST(FightScenario, AmmunitionHitsDamageDirectionAndKillsReadOnTheHUD) {
     EXPECT_TRUE(Active(hurt, "Canvas/HUD/DamageIndicator"));
     EXPECT_LT(Centre(hurt, "Canvas/HUD/DamageIndicator").second, cy - 100) << "it points back";
     EXPECT_LT(std::stoi(Text(hurt, "Canvas/HUD/HealthBar/Value")), 100);
+    // Behind the camera it fired unseen: the minimap marks it on its side of the
+    // player (the minimap has north, +Z, up).
+    ASSERT_TRUE(Active(hurt, "Canvas/HUD/Minimap/FireMarks/Mark1"));
+    const engine::Json* enemy = FindDumped(hurt, "EnemySpawner/Enemy_01");
+    const engine::Json* me = FindDumped(hurt, "Player");
+    ASSERT_TRUE(enemy && me);
+    const auto [mx, my] = Centre(hurt, "Canvas/HUD/Minimap/FireMarks/Mark1");
+    const auto [ox, oy] = Centre(hurt, "Canvas/HUD/Minimap");
+    const float dx = (*enemy)["position"][0].get<float>() - (*me)["position"][0].get<float>();
+    const float dz = (*enemy)["position"][2].get<float>() - (*me)["position"][2].get<float>();
+    EXPECT_NEAR(std::atan2(my - oy, mx - ox), std::atan2(dz, dx), 0.2) << "the mark lies the way the shots came from";
 
     // The enemy in front, hit through the crosshair.
     const engine::Json& hit = dumps["hit"];
