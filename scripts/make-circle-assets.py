@@ -2,7 +2,8 @@
 """Makes the pictures and meshes that are drawn by script rather than from models:
 
 - assets/textures/match_map.png, the map's picture, drawn from the shapes of
-  assets/scenes/match.json seen from above (ground, hills, buildings, trees). It
+  assets/scenes/match.json seen from above (ground, hills, buildings, trees); run
+  it again after assets-src/place_map.py. It
   covers world X and Z from -500 to 500 m, north (+Z) up, so that the picture's
   centre is the world origin, as the big map and the minimap place it.
 - assets/meshes/zone_ring.obj, the zone's ring: one metre across in X and Z (the
@@ -199,9 +200,24 @@ def main():
             disc(x, z, ground_r, (55, 100, 48, 255))
             disc(x, z, ground_r * 0.55, (48, 88, 42, 255))
         elif name.startswith("Building"):
-            box(x, z, s[0], s[2], (150, 146, 138, 255))
+            # a placed model: its collider's footprint, turned by its yaw (quarter turns)
+            size = next((c.get("size") for c in o.get("components", []) if c.get("class") == "BoxCollider"),
+                        None) or s
+            sx, sz = size[0], size[2]
+            if round(o.get("euler", [0, 0, 0])[1] / 90) % 2:
+                sx, sz = sz, sx
+            box(x, z, sx, sz, (150, 146, 138, 255))
+            if "models/" in json.dumps(o.get("components", [])):
+                box(x, z, sx * 0.8, sz * 0.8, (115, 78, 64, 255))
         elif name.startswith("Roof"):
             box(x, z, s[0] * 0.8, s[2] * 0.8, (115, 78, 64, 255))
+        elif name.startswith("Road"):
+            # a straight paved strip along its yaw
+            yaw = math.radians(o.get("euler", [0, 0, 0])[1])
+            length, width = s[2], s[0]
+            for k in range(int(length)):
+                t = k - length / 2
+                disc(x + math.sin(yaw) * t, z + math.cos(yaw) * t, width / 2, (104, 104, 100, 255))
         elif name.startswith("Tree"):
             disc(x, z, 3.5, (30, 62, 30, 255))
     # A faint grid every 100 m.
