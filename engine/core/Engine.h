@@ -1,7 +1,14 @@
 #pragma once
 // The engine: owns the scenes, the class registry, the routines, time, input, the
 // log and the services the game reaches through it. Two engines can live in one
-// process; nothing here is global.
+// process: the engine keeps no global state, and is reached through a component
+// (Component::engine()) or passed.
+//
+// The game keeps three static references, UIManager::Instance, DataItem::Instance
+// and CircleManager::Instance, each set by its component when it is created. They are
+// handles: once that component is destroyed (its scene unloaded, its engine gone)
+// they read as empty, never as freed memory. With two engines at once they name the
+// component made last, in whichever engine.
 //
 // One frame (frame(dt)), in this order:
 //   1. input for this frame, and pointer events routed to the UI
@@ -231,6 +238,9 @@ private:
     void unloadScenes(const std::vector<Scene*>& scenes);
     void unloadAllButKept();
     void destroyNow(SceneObject& o);
+    // destroyNow without taking the object out of its parent's or scene's list; true
+    // when the object is still in that list (no hook took it out).
+    bool destroyTree(SceneObject& o);
     void destroyNow(Component& c);
     void notifyDestroy(Component& c);
     void advance(SceneOperation& op);
