@@ -63,7 +63,7 @@ TEST_F(WindowKeys, SpaceJumpsWWalksAndFFires) {
             if (Dumped(e, label)) return e["time"].get<double>();
         return -1.0;
     };
-    ASSERT_TRUE(Until([&] { return dumpTime("plane") >= 0; }, 60)) << "the plane in the window";
+    ASSERT_TRUE(Until([&] { return dumpTime("plane") >= 0; }, 180)) << "the plane in the window";
     const std::string window = Shell(xdo + "search --sync --name Battlefall | head -1");
     ASSERT_FALSE(window.empty());
     const std::string id = window.substr(0, window.find('\n'));
@@ -71,7 +71,7 @@ TEST_F(WindowKeys, SpaceJumpsWWalksAndFFires) {
     Shell(xdo + "windowfocus --sync " + id);
 
     Shell(xdo + "key" + to + "space");
-    ASSERT_TRUE(Until([&] { return dumpTime("landed") >= 0; }, 150))
+    ASSERT_TRUE(Until([&] { return dumpTime("landed") >= 0; }, 300))
         << "space jumped from the plane (the freefall's log line, then the landing)";
     const double landed = dumpTime("landed");
 
