@@ -39,8 +39,9 @@ bool Shooter::Resolve() const {
     known_ = true;
     if (kind_.hitSound.empty()) return true;
     std::string error;
-    hitClip_ = engine().service<engine::Audio>().clip(kind_.hitSound, error);
-    if (!hitClip_) reportErrorf(": the hit sound does not load: {}", error);
+    bool again = false;
+    hitClip_ = engine().service<engine::Audio>().clip(kind_.hitSound, error, &again);
+    if (!hitClip_ && !again) reportErrorf(": the hit sound does not load: {}", error);
     return true;
 }
 

@@ -102,19 +102,28 @@ TEST_F(AudioTest, APlayerSwitchedOffOrDestroyedStopsAndAPausedGameDoesNotHoldSou
     EXPECT_EQ(sounds.back(), "stop sounds/wind.wav");
 }
 
-TEST_F(AudioTest, ASceneFilePlaysOnCreationAndNamesABadClip) {
+TEST_F(AudioTest, ASceneFilePlaysOnCreationAndABadClipIsSilentWithOneLine) {
     assets.write("sounds/bad.wav", std::string("RIFF\x10\0\0\0WAVEdata\x04\0\0\0abcd", 24));
     addScene("scenes/s.json", R"({"objects": [{"name": "Music", "components": [
         {"class": "SoundPlayer", "clip": "sounds/wind.wav", "loop": true, "volume": 0.7}]}]})");
     addScene("scenes/bad.json", R"({"objects": [{"name": "Music", "components": [
-        {"class": "SoundPlayer", "clip": "sounds/bad.wav"}]}]})");
+        {"class": "SoundPlayer", "clip": "sounds/bad.wav"}, {"class": "SoundPlayer", "clip": "sounds/beep.wav"}]}]})");
     ASSERT_NE(engine().loadSceneNow(0), nullptr) << ::testing::PrintToString(errors());
     EXPECT_TRUE(engine().findActive("Music")->get<SoundPlayer>()->isPlaying());
     EXPECT_EQ(sounds, std::vector<std::string>{"play sounds/wind.wav"});
-    EXPECT_EQ(engine().loadSceneNow(1), nullptr);
+    // The object is made all the same, its other sound plays; the file is named once,
+    // however often the scene loads.
+    for (int load = 0; load < 2; ++load) {
+        ASSERT_NE(engine().loadSceneNow(1), nullptr);
+        const auto players = engine().findActive("Music")->getAll<SoundPlayer>();
+        ASSERT_EQ(players.size(), 2u);
+        EXPECT_EQ(players[0]->clip, nullptr);
+        EXPECT_FALSE(players[0]->isPlaying());
+        EXPECT_TRUE(players[1]->isPlaying());
+    }
     EXPECT_EQ(errors(), std::vector<std::string>{
-                            "scenes/bad.json: objects[0] \"Music\".components[0] SoundPlayer: \"clip\": expected a sound "
-                            "file that loads (sounds/bad.wav: chunk \"fmt \": expected one)"});
+                            "scenes/bad.json: objects[0] \"Music\".components[0] SoundPlayer.clip: sounds/bad.wav: chunk "
+                            "\"fmt \": expected one; that sound stays silent"});
 }
 
 TEST_F(AudioTest, BadSoundFilesSayWhatWasExpected) {
