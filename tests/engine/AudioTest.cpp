@@ -6,6 +6,8 @@
 #include "engine/audio/SoundPlayer.h"
 #include "tests/engine/OggFixture.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -143,13 +145,21 @@ TEST_F(AudioTest, BadSoundFilesSayWhatWasExpected) {
         {std::string(Wav(17'500'000, 384000, 8, 1, 2)), "x: 66 MiB of samples; expected at most 64 MiB"},
         {OggClaiming(MonoOgg(), 8000 * 660), "x: lasts 660 s; expected at most 600 s"},
         {OggClaiming(MonoOgg(), uint64_t{1} << 62), "x: lasts 576460752303424 s; expected at most 600 s"},
+        // 705 damaged bytes for which the decoder used before asked for 1.7 GB and
+        // took ten seconds.
+        {oggfixture::CorpusFile("damaged_asks_gigabytes.ogg"), "x: expected an Ogg Vorbis stream that decodes"},
     };
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
     for (auto& c : cases) {
         SCOPED_TRACE(c.error);
         std::string error;
         EXPECT_EQ(engine::DecodeSoundClip(c.bytes, "x", error), nullptr);
         EXPECT_EQ(error, c.error);
     }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 32 << 10) << "kilobytes more at the peak: none of it was made";
     std::string error;
     auto stereo = engine::DecodeSoundClip(Wav(441, 44100, 8, 1, 2), "x", error);
     ASSERT_NE(stereo, nullptr) << error;
