@@ -162,6 +162,8 @@ CharacterMoveResult PhysicsWorld::moveCharacter(Rigidbody& body, Vec3 motion, co
     // velocity of the move.
     r->co->setWorldTransform(end);
     FileInBroadphase(impl_->broadphase, impl_->dispatcher, *r->co, s.pos - start);
+    r->filedPose = end;
+    r->filed = true;
     object.setPosition(FromBt(s.pos) - rot * r->offset);
     r->syncedPos = object.position();
     r->syncedRot = rot;

@@ -35,6 +35,38 @@ bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, 
     return impl->layersCollide(a->object->layer(), b->object->layer());
 }
 
+void DynamicsWorld::saveKinematicState(btScalar timeStep) {
+    if (timeStep == 0) return;
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+        if (!body || !body->isKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
+        const btTransform& now = body->getWorldTransform();
+        const btTransform& before = body->getInterpolationWorldTransform();
+        if (body->getMotionState() || !(now.getBasis() == before.getBasis())) {
+            body->saveKinematicState(timeStep);
+            continue;
+        }
+        const btVector3 linear = (now.getOrigin() - before.getOrigin()) / timeStep;
+        body->setLinearVelocity(linear);
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        body->setInterpolationLinearVelocity(linear);
+        body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+        body->setInterpolationWorldTransform(now);
+    }
+}
+
+void DynamicsWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* co = m_collisionObjects[i];
+        if (!m_forceUpdateAllAabbs && !co->isActive()) continue;
+        if (BodyRecord* r = RecordOf(co); r && r->filed) {
+            if (co->getWorldTransform() == r->filedPose) continue;
+            r->filed = false;
+        }
+        updateSingleAabb(co);
+    }
+}
+
 PhysicsWorld::Impl::Impl(Engine& e)
     : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), contacts(e) {
     filter.impl = this;
@@ -88,6 +120,7 @@ void PhysicsWorld::Impl::attach(BodyRecord& r, PhysicsWorld& owner) {
     if (r.inWorld) return;
     r.world = &owner;
     r.inWorld = true;
+    r.filed = false;
     r.co->setUserPointer(&r);
     if (btRigidBody* rb = r.rigid())
         world.addRigidBody(rb, r.group, r.mask);

@@ -12,6 +12,20 @@
 
 namespace engine {
 
+// Bullet's dynamics world with two passes of its step made cheaper where the answer
+// is already known. A kinematic body that has not turned since the last step gets its
+// velocity from the change of its origin alone (Bullet works out the turn between two
+// poses for every kinematic body); an object whose broadphase bounds were given for
+// the pose it stands at (a character's move files them) keeps them.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+
+protected:
+    void saveKinematicState(btScalar timeStep) override;
+};
+
 struct PhysicsWorld::Impl {
     explicit Impl(Engine& e);
 
@@ -38,7 +52,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    DynamicsWorld world;
     Filter filter;
     ContactTracker contacts;
     std::vector<BodyRecord*> records;  // every record in Bullet
