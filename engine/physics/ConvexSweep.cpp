@@ -196,25 +196,26 @@ void ConvexSweep::gather(btDbvtBroadphase& broadphase, const btConvexShape& shap
     gatherIn(broadphase, shape, lo - grow, hi + grow, filter);
 }
 
-void ConvexSweep::gatherFor(const btCollisionObject& owner, uint64_t generation, btDbvtBroadphase& broadphase,
-                            const btConvexShape& shape, const btTransform& start, btScalar reach, btScalar extra,
-                            const QueryFilter& filter) {
+void ConvexSweep::gatherFor(const btCollisionObject& owner, uint64_t generation, const ChangeMap& changes,
+                            btDbvtBroadphase& broadphase, const btConvexShape& shape, const btTransform& start,
+                            btScalar reach, btScalar extra, const Rigidbody* self) {
     btVector3 lo, hi;
     ConvexBounds(shape, start, lo, hi);
     const btVector3 grow(reach, reach, reach);
     lo -= grow;
     hi += grow;
-    const bool same = owner_ == &owner && generation_ == generation && shape_ == &shape &&
-                      filter_.layerMask == filter.layerMask && filter_.skip == filter.skip &&
-                      filter_.triggers == filter.triggers;
-    if (same && lo_.x() <= lo.x() && lo_.y() <= lo.y() && lo_.z() <= lo.z() && hi.x() <= hi_.x() &&
-        hi.y() <= hi_.y() && hi.z() <= hi_.z())
+    if (owner_ == &owner && generation_ == generation && shape_ == &shape && lo_.x() <= lo.x() &&
+        lo_.y() <= lo.y() && lo_.z() <= lo.z() && hi.x() <= hi_.x() && hi.y() <= hi_.y() && hi.z() <= hi_.z() &&
+        changes.quietSince(gatheredAt_, lo_, hi_, &owner))
         return;
     const btVector3 more(extra, extra, extra);
-    gatherIn(broadphase, shape, lo - more, hi + more, filter);
+    QueryFilter everything;
+    everything.skip = self;
+    everything.triggers = true;
+    gatherIn(broadphase, shape, lo - more, hi + more, everything);
     owner_ = &owner;
     generation_ = generation;
-    filter_ = filter;
+    gatheredAt_ = changes.now();
     lo_ = lo - more;
     hi_ = hi + more;
 }
@@ -267,7 +268,7 @@ void ConvexSweep::sweep(const btTransform& from, const btTransform& to, SweepHit
         hi.setMax(hi2);
     }
     for (const ConvexSweepCandidate& c : candidates_) {
-        if (!TestAabbAgainstAabb2(lo, hi, c.lo, c.hi)) continue;
+        if (!TestAabbAgainstAabb2(lo, hi, c.lo, c.hi) || !Accepts(hit.filter, c.co)) continue;
         const btCollisionShape* other = c.co->getCollisionShape();
         if (round && other->getShapeType() == BOX_SHAPE_PROXYTYPE) {
             btScalar fraction = 0;

@@ -63,8 +63,18 @@ void DynamicsWorld::updateAabbs() {
             if (co->getWorldTransform() == r->filedPose) continue;
             r->filed = false;
         }
-        updateSingleAabb(co);
+        refile(*co);
     }
+}
+
+void DynamicsWorld::refile(btCollisionObject& co) {
+    const btBroadphaseProxy* proxy = co.getBroadphaseHandle();
+    if (!proxy) return;
+    btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
+    updateSingleAabb(&co);
+    lo.setMin(proxy->m_aabbMin);
+    hi.setMax(proxy->m_aabbMax);
+    changes.mark(lo, hi, &co);
 }
 
 PhysicsWorld::Impl::Impl(Engine& e)
@@ -121,6 +131,7 @@ void PhysicsWorld::Impl::attach(BodyRecord& r, PhysicsWorld& owner) {
     r.world = &owner;
     r.inWorld = true;
     r.filed = false;
+    ++generation;
     r.co->setUserPointer(&r);
     if (btRigidBody* rb = r.rigid())
         world.addRigidBody(rb, r.group, r.mask);
@@ -140,6 +151,8 @@ void PhysicsWorld::Impl::detach(BodyRecord& r) {
     records[r.index]->index = r.index;
     records.pop_back();
     r.inWorld = false;
+    characterSweeps.erase(r.co.get());
+    ++generation;
 }
 
 void PhysicsWorld::Impl::retire(BodyRecord& r) {
@@ -424,7 +437,6 @@ void PhysicsWorld::colliderChanged(Collider& c) {
 // ---- Stepping ----
 
 void PhysicsWorld::syncTransforms() {
-    ++impl_->generation;
     std::vector<BodyRecord*> moved;  // to another scene's world
     for (BodyRecord* r : impl_->records) {
         if (&r->object->scene() != scene_) {
@@ -442,7 +454,7 @@ void PhysicsWorld::syncTransforms() {
         // anything else is placed there.
         if (!r->body || r->dynamic()) r->co->setInterpolationWorldTransform(t);
         if (r->dynamic()) r->co->activate(true);
-        impl_->world.updateSingleAabb(r->co.get());
+        impl_->world.refile(*r->co);
     }
     for (BodyRecord* r : moved) impl_->migrate(*engine_, *r);
 }
@@ -474,7 +486,6 @@ void PhysicsWorld::Impl::writeBack() {
 }
 
 void PhysicsWorld::step(double dt) {
-    ++impl_->generation;
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
     syncTransforms();

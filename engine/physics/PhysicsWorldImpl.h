@@ -8,6 +8,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -21,6 +22,10 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override;
+    // Gives an object its broadphase bounds for where it is now, and marks the change.
+    void refile(btCollisionObject& co);
+
+    ChangeMap changes;  // where the broadphase's bounds changed
 
 protected:
     void saveKinematicState(btScalar timeStep) override;
@@ -57,9 +62,10 @@ struct PhysicsWorld::Impl {
     ContactTracker contacts;
     std::vector<BodyRecord*> records;  // every record in Bullet
     uint32_t layerMatrix[32];
-    ConvexSweep characterSweep;  // reused by every character move
-    // Counts the changes of the world a gather of characterSweep may miss: a step, a
-    // sync, a body or collider made, changed or gone, another body's move.
+    // Each moving character's gather, kept from one move to the next (see gatherFor).
+    std::unordered_map<const btCollisionObject*, ConvexSweep> characterSweeps;
+    // Counts the changes of the world's structure a kept gather may miss: a body or
+    // collider made, changed or gone (moves are in world.changes).
     uint64_t generation = 0;
     ConvexSweep querySweep;      // reused by sphere and capsule casts
 };

@@ -182,6 +182,28 @@ TEST_F(CharacterMoveTest, TheStepGivesAMovedCharacterTheVelocityOfItsMoveAndSees
     EXPECT_FALSE(world().raycast(Vec3(0.2f, 5, 0), Vec3(0, -1, 0), 3).has_value());
 }
 
+TEST_F(CharacterMoveTest, WhatACharacterGatheredAroundItselfStillSeesWhatMovesIntoItsWay) {
+    Rigidbody* hero = character("Hero", Vec3(0, 0.9f + kSkin, 0));
+    SceneObject* wall = box("Wall", Vec3(0, 1, 30), Vec3(0.2f, 2, 4));
+    Rigidbody* other = character("Other", Vec3(0, 0.9f + kSkin, -30));
+    for (int i = 0; i < 3; ++i) {
+        world().moveCharacter(*hero, Vec3(0.01f, 0, 0));
+        engine_.frame(0.02);
+    }
+    // A wall put in its way between two steps stops it.
+    wall->setPosition(Vec3(0.6f, 1, 0));
+    engine_.frame(0.02);
+    CharacterMoveResult r = world().moveCharacter(*hero, Vec3(0.2f, 0, 0));
+    ASSERT_NE(r.lastHit, nullptr);
+    EXPECT_EQ(&r.lastHit->object(), wall);
+    EXPECT_NEAR(r.position.x, 0.6f - 0.1f - 0.4f - kSkin, 2e-3f);
+    // So does a character that walks into it.
+    world().moveCharacter(*other, Vec3(-0.6f, 0, 29.99f));
+    r = world().moveCharacter(*hero, Vec3(-0.5f, 0, 0));
+    ASSERT_NE(r.lastHit, nullptr);
+    EXPECT_EQ(&r.lastHit->object(), &other->object());
+}
+
 TEST_F(CharacterMoveTest, SlopesUpToTheLimitAreFloorsAndSteeperOnesAreWalls) {
     struct Case {
         float degrees;
