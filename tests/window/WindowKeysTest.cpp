@@ -14,6 +14,11 @@
 
 namespace {
 
+// Real seconds for the game in the window to show what a key did. It takes a few
+// frames, but a loaded machine draws the window slowly (software GL), and a wait ends
+// as soon as the answer is there.
+constexpr double kReaction = 30;
+
 namespace fs = std::filesystem;
 using engine::Json;
 using namespace windowtest;
@@ -81,8 +86,8 @@ TEST_F(WindowKeys, SpaceJumpsWWalksAndFFires) {
             return e.value("kind", "") == "animator" && e.value("path", "") == "Player" && e.value("state", "") == state;
         });
     };
-    EXPECT_TRUE(Until([&] { return animatorAfterLanding("Airborne") > 0; }, 5)) << "space jumped on the ground";
-    EXPECT_TRUE(Until([&] { return animatorAfterLanding("Idle") > animatorAfterLanding("Airborne"); }, 5))
+    EXPECT_TRUE(Until([&] { return animatorAfterLanding("Airborne") > 0; }, kReaction)) << "space jumped on the ground";
+    EXPECT_TRUE(Until([&] { return animatorAfterLanding("Idle") > animatorAfterLanding("Airborne"); }, kReaction))
         << "and the character came down again";
     EXPECT_LT(animatorAfterLanding("OpenParachute"), 0) << "space on the ground opened the parachute";
     EXPECT_LT(FirstAfter(Trace(trace), landed,
@@ -99,7 +104,7 @@ TEST_F(WindowKeys, SpaceJumpsWWalksAndFFires) {
                               e.value("state", "") != "Idle";
                    }) > 0;
         },
-        5))
+        kReaction))
         << "W moved the character out of its idle state";
 
     Shell(xdo + "keydown" + to + "f");
@@ -107,7 +112,7 @@ TEST_F(WindowKeys, SpaceJumpsWWalksAndFFires) {
     Shell(xdo + "keyup" + to + "f");
     EXPECT_TRUE(Until(
         [&] { return FirstAfter(Trace(trace), landed, [](const Json& e) { return e.value("kind", "") == "shot"; }) > 0; },
-        5))
+        kReaction))
         << "F fired";
     game.stop();
 }
