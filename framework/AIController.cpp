@@ -50,6 +50,7 @@ void AIController::Describe(engine::ClassBuilder<AIController>& c) {
         .field("flinchAngle", &AIController::flinchAngle)
         .field("coverRadius", &AIController::coverRadius)
         .field("coverTime", &AIController::coverTime)
+        .field("coverRetry", &AIController::coverRetry)
         .field("crouchDrop", &AIController::crouchDrop)
         .field("upperBody", &AIController::upperBody)
         .method("RemoveBody", &AIController::RemoveBody);
@@ -345,9 +346,12 @@ void AIController::Damaged() {
     if (!from) return;
     threat_ = from->position();
     if (!sees_) Face(threat_);
-    if (mode_ == Mode::Cover || mode_ == Mode::ReturnToZone || mode_ == Mode::Dead) return;
+    if (mode_ == Mode::Cover || mode_ == Mode::ReturnToZone || mode_ == Mode::Dead || now < noCoverUntil_) return;
     engine::Vec3 cover;
-    if (!FindCover(threat_, cover)) return;
+    if (!FindCover(threat_, cover)) {
+        noCoverUntil_ = now + coverRetry;
+        return;
+    }
     Trace("cover");
     SetCrouch(false);
     GoTo(cover);
@@ -441,5 +445,5 @@ void AIController::Reseed(int value) {
 }
 
 void AIController::Trace(const char* op) const {
-    engine().trace({{"kind", "ai"}, {"op", op}, {"name", object().name()}});
+    if (engine().tracing("ai")) engine().trace({{"kind", "ai"}, {"op", op}, {"name", object().name()}});
 }
