@@ -130,13 +130,12 @@ void AIController::onFrame() {
     if (sees_)
         if (engine::SceneObject* p = player_.get()) Attack(*p, static_cast<float>(engine().time().deltaTime));
     // The flinch leans the character back and straightens it as it fades.
-    const float yaw = object().euler().y;
     if (now < flinchUntil_) {
         const float lean = flinchAngle * static_cast<float>((flinchUntil_ - now) / std::max(1e-3f, flinchTime));
-        object().setEuler(engine::Vec3(-lean, yaw, 0));
+        object().setEuler(engine::Vec3(-lean, object().euler().y, 0));
         leaning_ = true;
     } else if (leaning_) {
-        object().setEuler(engine::Vec3(0, yaw, 0));
+        object().setEuler(engine::Vec3(0, object().euler().y, 0));
         leaning_ = false;
     }
 }

@@ -96,7 +96,14 @@ void FightHUD::onFirstFrame() {
         for (size_t i = 0; i < marks->childCount(); ++i) marks->child(i)->setActive(false);
     }
     shotsSeen_ = engine().service<Gunfire>().count();
-    if (const Shooter* gun = m->object().get<Shooter>()) hitsSeen_ = gun->hits(), killsSeen_ = gun->kills();
+    if (Shooter* gun = m->object().get<Shooter>()) {
+        gun_ = gun->handle<Shooter>();
+        hitsSeen_ = gun->hits(), killsSeen_ = gun->kills();
+    }
+    if (PlayerShooting* aim = m->object().get<PlayerShooting>()) aim_ = aim->handle<PlayerShooting>();
+    if (engine::SceneObject* feed = killFeed.get())
+        for (size_t i = 0; i < feed->childCount(); ++i)
+            if (engine::TextLabel* t = feed->child(i)->get<engine::TextLabel>()) feedLines_.push_back(t->handle<engine::TextLabel>());
 }
 
 void FightHUD::OnPlayerDamaged() {
@@ -131,7 +138,7 @@ void FightHUD::onFrame() {
     const DataItem* match = DataItem::Instance.get();
     const bool fighting = match && match->isGameStart && !m->isDead && m->object().activeInTree();
     const double now = engine().time().time;
-    const Shooter* gun = m->object().get<Shooter>();
+    const Shooter* gun = gun_.get();
     // The hit marker and the feed keep count even while hidden, so nothing from
     // before the match shows late.
     ShowHitMarker(gun, now);
@@ -145,7 +152,7 @@ void FightHUD::onFrame() {
         return;
     }
     ShowHealth(*m);
-    ShowCrosshair(m->object().get<PlayerShooting>());
+    ShowCrosshair(aim_.get());
     ShowAmmo(gun);
     ShowDamage(now);
 }
@@ -246,13 +253,10 @@ void FightHUD::ShowDamage(double now) {
 
 void FightHUD::ShowKillFeed(double now) {
     while (!kills_.empty() && now >= kills_.back().until) kills_.pop_back();
-    engine::SceneObject* feed = killFeed.get();
-    if (!feed) return;
-    for (size_t i = 0; i < feed->childCount(); ++i) {
-        engine::SceneObject* line = feed->child(i);
-        engine::TextLabel* t = line->get<engine::TextLabel>();
+    for (size_t i = 0; i < feedLines_.size(); ++i) {
+        engine::TextLabel* t = feedLines_[i].get();
         if (!t) continue;
-        line->setActive(i < kills_.size());
+        t->object().setActive(i < kills_.size());
         if (i < kills_.size()) t->text = kills_[i].text;
     }
 }

@@ -96,6 +96,9 @@ private:
     engine::Handle<engine::TextLabel> healthValue_;
     engine::Handle<engine::Picture> reloadFill_;
     engine::Handle<engine::UiRect> ticks_[4];  // the crosshair's Up, Down, Left, Right
+    std::vector<engine::Handle<engine::TextLabel>> feedLines_;
+    engine::Handle<Shooter> gun_;            // the player's
+    engine::Handle<PlayerShooting> aim_;     // the player's
     // CanvasUnitsPerDegree for the picture size and view it was worked out for.
     struct {
         float width = -1, height = -1, fov = -1, value = 0;
