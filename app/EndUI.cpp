@@ -21,7 +21,7 @@ void EndUI::onFirstFrame() {
             if (engine::TextLabel* text = hint_text.get()) text->text = "菜！";
         }
     } else {
-        engine().log().error("EndUI: there is no match state (DataItem) in the scene");
+        reportError("finds no match state (DataItem) in the scene");
     }
 
     // The ads service is found by its registered class name: the screens do not
@@ -31,7 +31,7 @@ void EndUI::onFirstFrame() {
             c->callMethod("showNativeAD");
             return;
         }
-    engine().log().warningf("EndUI: no active {} in the scene; no native ad is requested", kAdsServiceClass);
+    reportWarningf("finds no active {} in the scene; no native ad is requested", kAdsServiceClass);
 }
 
 void EndUI::ReturnMain() { startRoutine(LoadSceneAsync(kStartupScene)); }

@@ -96,5 +96,5 @@ private:
     double pauseUntil_ = 0;
     double progressCheckAt_ = 0;
     engine::Vec3 progressFrom_{0};
-    bool noMeshReported_ = false;
+    
 };

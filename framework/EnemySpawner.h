@@ -71,5 +71,5 @@ private:
     int spawned_ = 0;
     int alive_ = 0;
     size_t nextPoint_ = 0;
-    bool placeMissingReported_ = false;
+    
 };

@@ -30,5 +30,5 @@ public:
 private:
     engine::Material* Target();
 
-    bool missingReported_ = false;
+    
 };

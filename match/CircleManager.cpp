@@ -118,8 +118,7 @@ void CircleManager::onFrame() {
     UpdateAIIcons();
     DataItem* match = DataItem::Instance.get();
     if (!match) {
-        if (!matchMissingReported_) reportError("finds no match state (DataItem); the circle does not run");
-        matchMissingReported_ = true;
+                reportErrorOnce("finds no match state (DataItem); the circle does not run");
         return;
     }
     if (!match->isGameStart) return;

@@ -122,5 +122,5 @@ private:
     float Now() const;
 
     bool circleUsable_ = false;
-    bool matchMissingReported_ = false;
+    
 };

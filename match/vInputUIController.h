@@ -50,5 +50,5 @@ protected:
 
 private:
     engine::Handle<PlayerInput> tpInput_;
-    bool missingReported_ = false;
+    
 };

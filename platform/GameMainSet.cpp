@@ -58,11 +58,9 @@ void GameMainSet::onFirstFrame() {
         {"test", static_cast<bool>(test)}, {"btn_more", static_cast<bool>(btn_more)},
         {"btn_yszc", static_cast<bool>(btn_yszc)}};
     for (const auto& [name, set] : parts)
-        if (!set) engine().log().errorf("{}: GameMainSet.{} is not set; that part of the panel stays inactive",
-                                        object().path(), name);
+        if (!set) reportErrorf(".{} is not set; that part of the panel stays inactive", name);
     if (btns.size() < 5)
-        engine().log().errorf("{}: GameMainSet.btns holds {} buttons; at least 5 are needed", object().path(),
-                              btns.size());
+        reportErrorf(".btns holds {} buttons; at least 5 are needed", btns.size());
 
     if (engine::TextLabel* contact = emil.get()) {
         contact->text = ReplaceAll(contact->text, "@Pararm1", PlatformMessage::mQQ);
@@ -73,8 +71,7 @@ void GameMainSet::onFirstFrame() {
         if (engine::TextLabel* label = channel.get())
             label->text = name;
         else
-            engine().log().errorf("{}: GameMainSet has no channel text; the channel's name is not shown",
-                                  object().path());
+            reportError("has no channel text; the channel's name is not shown");
     }
     if (Channel() == HUAWEI)
         if (engine::TextLabel* contact = emil.get())
@@ -131,8 +128,7 @@ void GameMainSet::BindButtons() {
 
 void GameMainSet::SetInteractable(size_t position, bool on) {
     if (position >= btns.size()) {
-        engine().log().errorf("{}: GameMainSet.btns has {} buttons; position {} (SDK{}) is missing", object().path(),
-                              btns.size(), position, position + 1);
+        reportErrorf(".btns has {} buttons; position {} (SDK{}) is missing", btns.size(), position, position + 1);
         return;
     }
     if (engine::Button* button = btns[position].get()) button->interactable = on;
@@ -148,7 +144,7 @@ void GameMainSet::onFrame() {
 
 void GameMainSet::OnClickBtns(int id) {
     if (id < 1 || id > TEST_FUNCTIONS) {
-        engine().log().warningf("GameMainSet: there is no test function SDK{}; nothing is run", id);
+        reportWarningf("has no test function SDK{}; nothing is run", id);
         return;
     }
     (this->*kTests[static_cast<size_t>(id - 1)])();
@@ -236,7 +232,7 @@ void GameMainSet::OnClickBtnYSZC() {
     UIComponent* ui = GameEntry::UI.get();
     engine::SceneObject* page = ui ? ui->pag_Protocol.get() : nullptr;
     if (!page) {
-        engine().log().error("GameMainSet: no privacy agreement page (GameEntry::UI.pag_Protocol); nothing is shown");
+        reportError("finds no privacy agreement page (GameEntry::UI.pag_Protocol); nothing is shown");
         return;
     }
     page->setActive(true);

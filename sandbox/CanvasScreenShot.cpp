@@ -32,8 +32,7 @@ engine::Rect CanvasScreenShot::PlaceCapture(engine::Rect& rect, engine::Vec2 mar
 
 void CanvasScreenShot::onFirstFrame() {
     if (!targetImage || !player)
-        engine().log().errorf("CanvasScreenShot on {}: needs \"targetImage\" and \"player\"; nothing is captured",
-                              object().path());
+        reportError("needs .targetImage and .player; nothing is captured");
 }
 
 void CanvasScreenShot::onFrame() {

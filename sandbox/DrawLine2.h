@@ -45,5 +45,5 @@ protected:
     void onDisabled() override;
 
 private:
-    bool noCameraReported_ = false;
+    
 };

@@ -64,7 +64,7 @@ void WeaponUI::onCreate() {
 // A screen placed in the scene (not made by the manager from its template) still
 // closes through the manager, so it joins the manager's list as a made one would.
 void WeaponUI::RegisterWithManager() {
-    UIManager* manager = UIManager::Current(engine(), "WeaponUI");
+    UIManager* manager = UIManager::Current(*this);
     if (!manager || manager->Find(object().name())) return;
     manager->Adopt(this);
 }
@@ -183,8 +183,7 @@ void WeaponUI::OnWeaponCard(engine::Handle<Weapon_Card> handle) {
     const Weapon* weapon = FindWeapon(weapons, card->weapon_id);
     if (!weapon) {
         // The screen stays as it was: the previous model, texts and tabs.
-        engine().log().errorf("WeaponUI: no weapon with id {} in the weapon catalog (card {})", card->weapon_id,
-                              card->object().path());
+        reportErrorf("finds no weapon with id {} in the weapon catalog (card {})", card->weapon_id, card->object().path());
         return;
     }
     if (RotateObjectDisplay* turner = turner_.get()) turner->weaponObject = card->weapon_object;

@@ -113,9 +113,7 @@ void EdgeShape2D::makePieces(b2Body& body, const glm::mat4& toBody, b2FixtureDef
     // repeated points, such as a finger held still, must not reach it.
     const std::vector<Vec2> kept = DistinctPoints(placed, b2_linearSlop);
     if (kept.size() < 2) {
-        engine().log().warningf("{}: EdgeShape2D has fewer than two distinct points ({} given); it collides "
-                                "with nothing",
-                                object().path(), points.size());
+        reportWarningf("has fewer than two distinct points ({} given); it collides with nothing", points.size());
         return;
     }
     for (size_t i = 0; i + 1 < kept.size(); ++i) {

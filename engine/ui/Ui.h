@@ -224,7 +224,7 @@ protected:
     bool blocksPointer() const override { return true; }
 
 private:
-    bool missingReported_ = false;
+    
 };
 
 // A window: what lies under its object shows, and takes the pointer, only inside
