@@ -72,5 +72,4 @@ private:
     int spawned_ = 0;
     int alive_ = 0;
     size_t nextPoint_ = 0;
-    
 };

@@ -94,5 +94,4 @@ private:
     Admanager* Ads(const char* request);
 
     
-    
 };

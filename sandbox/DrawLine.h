@@ -52,5 +52,4 @@ private:
     void addPoint(engine::Vec2 p);
     void addCollider(engine::Vec2 a, engine::Vec2 b);
     void finishStroke();
-    
 };

@@ -45,5 +45,4 @@ protected:
     void onDisabled() override;
 
 private:
-    
 };

@@ -137,7 +137,6 @@ private:
     // Per state: its clip, when it names one that was found.
     std::vector<std::shared_ptr<const AnimationClip>> clips_;
     bool clipsResolved_ = false;
-    
 };
 
 }  // namespace engine

@@ -224,7 +224,6 @@ protected:
     bool blocksPointer() const override { return true; }
 
 private:
-    
 };
 
 // A window: what lies under its object shows, and takes the pointer, only inside
