@@ -42,8 +42,9 @@ void CollisionController::onEnabled() {
     if (auto* in = e.findComponent<moto::BikeInputSystem>()) inputSystem = in->handle<moto::BikeInputSystem>();
     if (auto* s = e.findComponent<moto::TrafficSpawner>()) vehicleSpawner = s->handle<moto::TrafficSpawner>();
     if (!manager || !inputSystem || !vehicleSpawner)
-        reportError("needs a run manager, an input system and a traffic spawner in the scene; what is missing stays "
-                    "untouched at a crash");
+        reportError(
+            "needs a run manager, an input system and a traffic spawner in the scene; what is missing stays "
+            "untouched at a crash");
     collisionSource = moto::MakeSoundPlayer(object(), collisionSound, 1, false)->handle<engine::SoundPlayer>();
     deadSource = moto::MakeSoundPlayer(object(), deadSound, 0.7f, false)->handle<engine::SoundPlayer>();
 }

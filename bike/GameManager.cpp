@@ -99,8 +99,7 @@ void GameManager::AddScore(int Score) {
 void GameManager::EndGame() {
     engine().setTimeScale(0);
     ended_ = true;
-    if (!AskNativeAd(vivoRpkSDK.get()))
-        reportError("finds no ads service at the run's end; no native ad is asked for");
+    if (!AskNativeAd(vivoRpkSDK.get())) reportError("finds no ads service at the run's end; no native ad is asked for");
     if (auto* o = healthImage.get()) o->setActive(false);
     if (auto* o = finishMenu.get()) o->setActive(true);
     if (auto* t = endMenuScore.get()) t->text = std::to_string(totalScore);

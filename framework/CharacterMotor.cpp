@@ -76,7 +76,8 @@ ZoneSource* CharacterMotor::Zone() {
 void CharacterMotor::ApplyZoneDamage() {
     ZoneSource* zone = Zone();
     if (!zone) {
-                reportErrorOncef(".circleMgr {}; no zone damage", circleMgr ? "'" + circleMgr->path() + "' carries no safe zone" : "is not set");
+        reportErrorOncef(".circleMgr {}; no zone damage",
+                         circleMgr ? "'" + circleMgr->path() + "' carries no safe zone" : "is not set");
         return;
     }
     if (!zone->ZoneActive()) return;

@@ -75,7 +75,7 @@ bool EnemySpawner::NextPlace(engine::Vec3& at) {
 bool EnemySpawner::SpawnOne() {
     engine::Vec3 at;
     if (!NextPlace(at)) {
-                reportErrorOnce(spawnPoints.empty() ? "has no spawn points and no navigation mesh; no enemy is spawned"
+        reportErrorOnce(spawnPoints.empty() ? "has no spawn points and no navigation mesh; no enemy is spawned"
                                             : "finds every spawn point gone; no enemy is spawned");
         return false;
     }

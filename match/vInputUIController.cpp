@@ -42,7 +42,7 @@ void vInputUIController::onFrame() {
     CharacterMotor* motor = input ? input->motor() : nullptr;
     DataItem* match = DataItem::Instance.get();
     if (!motor || !match) {
-                reportErrorOncef("finds no {}; the descent is not sequenced",
+        reportErrorOncef("finds no {}; the descent is not sequenced",
                          !match ? "match state (DataItem)" : "player input controller with a motor among the parents");
         return;
     }

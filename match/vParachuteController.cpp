@@ -87,9 +87,11 @@ engine::Routine vParachuteController::SetUp() {
     PlayerInput* input = object().getInParents<PlayerInput>();
     CharacterMotor* m = input ? input->motor() : nullptr;
     if (!input || !m) {
-        reportError("finds no PlayerInput with a CharacterMotor among its object's parents; the parachute stays inactive");
+        reportError(
+            "finds no PlayerInput with a CharacterMotor among its object's parents; the parachute stays inactive");
     } else if (!parachutePivot || !parachuteTilt) {
-        reportErrorf(".{} is not set; the parachute stays inactive", !parachutePivot ? "parachutePivot" : "parachuteTilt");
+        reportErrorf(".{} is not set; the parachute stays inactive",
+                     !parachutePivot ? "parachutePivot" : "parachuteTilt");
     } else {
         tpInput_ = input->handle<PlayerInput>();
         auto self = handle<vParachuteController>();
@@ -202,7 +204,7 @@ engine::Routine vParachuteController::OpenParachuteRoutine() {
     while (usingParachute) {
         animator = input->animator();
         if (!animator) {
-                        reportErrorOncef("finds no animator on {}; the parachute opens at once", character.path());
+            reportErrorOncef("finds no animator on {}; the parachute opens at once", character.path());
             break;
         }
         if (animator->isInState(parachuteStateName)) break;

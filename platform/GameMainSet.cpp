@@ -59,8 +59,7 @@ void GameMainSet::onFirstFrame() {
         {"btn_yszc", static_cast<bool>(btn_yszc)}};
     for (const auto& [name, set] : parts)
         if (!set) reportErrorf(".{} is not set; that part of the panel stays inactive", name);
-    if (btns.size() < 5)
-        reportErrorf(".btns holds {} buttons; at least 5 are needed", btns.size());
+    if (btns.size() < 5) reportErrorf(".btns holds {} buttons; at least 5 are needed", btns.size());
 
     if (engine::TextLabel* contact = emil.get()) {
         contact->text = ReplaceAll(contact->text, "@Pararm1", PlatformMessage::mQQ);
@@ -121,8 +120,7 @@ void GameMainSet::BindButtons() {
     Bind(*this, btn_yszc.get(), &GameMainSet::OnClickBtnYSZC);
     for (size_t i = 0; i < btns.size(); ++i) {
         if (!Bind(*this, btns[i].get(), [id = static_cast<int>(i) + 1](GameMainSet& p) { p.OnClickBtns(id); }))
-            reportErrorf(".btns[{}] is not set; SDK{} has no button", i,
-                                  i + 1);
+            reportErrorf(".btns[{}] is not set; SDK{} has no button", i, i + 1);
     }
 }
 

@@ -69,8 +69,7 @@ const std::string* VivoRpkSDK::Rotate(std::vector<std::string>& ids, int& last, 
 
 Admanager* VivoRpkSDK::Ads(const char* request) {
     Admanager* ads = object().get<Admanager>();
-    if (!ads)
-        reportErrorf("finds no Admanager on its object; {} is not forwarded", request);
+    if (!ads) reportErrorf("finds no Admanager on its object; {} is not forwarded", request);
     return ads;
 }
 
@@ -79,7 +78,7 @@ void VivoRpkSDK::loopBanner() {
     engine().log().info("bannerL");
     float period = LoopBannerTime;
     if (!(period > 0) || !std::isfinite(period)) {
-                reportErrorOncef(".LoopBannerTime {} is not a positive number of seconds; {} is used", LoopBannerTime,
+        reportErrorOncef(".LoopBannerTime {} is not a positive number of seconds; {} is used", LoopBannerTime,
                          kDefaultLoopBannerTime);
         period = kDefaultLoopBannerTime;
     }
@@ -130,7 +129,7 @@ bool VivoRpkSDK::timeAD() {
     // The gate is open whatever the time; limitTime is still checked, so that a typo
     // in the setting shows in the log.
     const std::optional<DateTime> limit = ParseDateTime(limitTime);
-        if (!limit) reportErrorOncef(".limitTime \"{}\" is not a date and time (YYYY-MM-DD HH:MM:SS)", limitTime);
+    if (!limit) reportErrorOncef(".limitTime \"{}\" is not a date and time (YYYY-MM-DD HH:MM:SS)", limitTime);
     return true;
 }
 

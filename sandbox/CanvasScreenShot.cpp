@@ -31,8 +31,7 @@ engine::Rect CanvasScreenShot::PlaceCapture(engine::Rect& rect, engine::Vec2 mar
 }
 
 void CanvasScreenShot::onFirstFrame() {
-    if (!targetImage || !player)
-        reportError("needs .targetImage and .player; nothing is captured");
+    if (!targetImage || !player) reportError("needs .targetImage and .player; nothing is captured");
 }
 
 void CanvasScreenShot::onFrame() {

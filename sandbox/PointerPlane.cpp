@@ -9,7 +9,7 @@ std::optional<engine::Vec2> PointerOnPlane(const engine::Component& reader) {
     engine::Engine& e = reader.engine();
     engine::Camera* camera = engine::Camera::Main(e);
     if (!camera) {
-                reader.reportErrorOnce("finds no camera in the scene; drawing is off");
+        reader.reportErrorOnce("finds no camera in the scene; drawing is off");
         return std::nullopt;
     }
     const engine::Vec2 screen = e.input().mousePosition();

@@ -52,7 +52,7 @@ RoutineId Component::startRoutine(Routine routine) {
     if (!object_) return {};  // not attached: no engine to step it
     if (!object_->activeInTree()) {
         // Like a routine of an inactive object: it would never be stepped.
-                reportError("starts no routine: its object is inactive");
+        reportError("starts no routine: its object is inactive");
         return {};
     }
     return engine().scheduler().start(this, std::move(routine));
@@ -79,11 +79,11 @@ static const MethodInfo* CallableMethod(Component& c, std::string_view name) {
     const ClassInfo* info = c.classInfo();
     const MethodInfo* m = info ? info->method(name) : nullptr;
     if (!m) {
-                c.reportErrorf("has no method \"{}\" to call", name);
+        c.reportErrorf("has no method \"{}\" to call", name);
         return nullptr;
     }
     if (m->arg != ArgKindOf<void>) {
-                c.reportErrorf(".{} takes {}; a delayed call passes none", name, ArgKindName(m->arg));
+        c.reportErrorf(".{} takes {}; a delayed call passes none", name, ArgKindName(m->arg));
         return nullptr;
     }
     return m;
@@ -95,7 +95,7 @@ bool Component::callRepeating(std::string_view method, double delay, double peri
     const MethodInfo* m = CallableMethod(*this, method);
     if (!m) return false;
     if (!object_->activeInTree()) {
-                reportErrorf("starts no delayed call {}: its object is inactive", method);
+        reportErrorf("starts no delayed call {}: its object is inactive", method);
         return false;
     }
     engine().scheduler().start(this, DelayedCall(this, m, delay, period), std::string(method));
@@ -114,12 +114,12 @@ bool Component::isCallPending(std::string_view method) const { return engine().s
 bool Component::callMethod(std::string_view method, const Arg& arg) {
     const MethodInfo* m = info_ ? info_->method(method) : nullptr;
     if (!m) {
-                reportErrorf("has no method \"{}\"", method);
+        reportErrorf("has no method \"{}\"", method);
         return false;
     }
     const ArgKind given = KindOf(arg);
     if (given != m->arg) {
-                reportErrorf(".{} takes {}, given {}", method, ArgKindName(m->arg), ArgKindName(given));
+        reportErrorf(".{} takes {}, given {}", method, ArgKindName(m->arg), ArgKindName(given));
         return false;
     }
     m->call(*this, arg);

@@ -173,7 +173,7 @@ bool ScrollView::onDrag(PointerEvent& e) {
     SceneObject* c = content.get();
     UiRect* r = c ? c->get<UiRect>() : nullptr;
     if (!r) {
-                reportErrorOncef("has no content {}", c ? "rectangle (UiRect) on " + c->path() : std::string("object"));
+        reportErrorOncef("has no content {}", c ? "rectangle (UiRect) on " + c->path() : std::string("object"));
         return true;
     }
     // The content's anchored position is measured at its parent's scale.
