@@ -13,6 +13,7 @@
 #include "game/SceneDump.h"
 #include "game/GameClasses.h"
 #include "game/GameView.h"
+#include "game/Page.h"
 #include "game/SceneStart.h"
 #include "match/PlayerBot.h"
 #include "native/SimulatedDevice.h"
@@ -75,6 +76,7 @@ GameRunner::~GameRunner() {
     // What the teardown traces has no run to go to; then the store closes before its
     // folder goes. The view (and its drawing context) goes before the engine.
     if (engine_) engine_->traceSink = nullptr;
+    page::Attach(nullptr);
     view_.reset();
     engine_.reset();
     if (!tempDir_.empty()) {
@@ -154,6 +156,7 @@ bool GameRunner::setUp(const Scenario& scenario) {
     if (!fs::is_directory(options_.assetsDir))
         return badInput(options_.assetsDir.string() + ": no such assets folder");
     engine_ = std::make_unique<engine::Engine>(options_.assetsDir);
+    page::Attach(engine_.get());
     engine::Engine& e = *engine_;
     // Log lines go to the trace (or the timeline), not to stderr.
     e.log().setStderr(false);
@@ -281,8 +284,12 @@ bool GameRunner::openPrefs(const Scenario& scenario) {
     // Traced from here on: what the game stores, not the scenario's seed.
     prefs.onSet = [&e](const engine::PrefEntry& p) {
         e.trace({{"kind", "pref"}, {"key", p.key}, {"type", PrefTypeName(p.type)}, {"value", PrefValueJson(p)}});
+        page::Persist();
     };
-    prefs.onClear = [&e] { e.trace({{"kind", "prefs-clear"}}); };
+    prefs.onClear = [&e] {
+        e.trace({{"kind", "prefs-clear"}});
+        page::Persist();
+    };
     return true;
 }
 
@@ -342,10 +349,12 @@ void GameRunner::frame() {
         return;
     }
     native::RunFrame(*engine_, device_.get(), 1.0 / fps_);
-    if (!view_) return;
-    view_->afterFrame(1.0 / fps_);
-    // A window plays in real time: what happened is readable while it does.
-    if (view_->isWindow() && writer_) writer_->flush();
+    if (view_) {
+        view_->afterFrame(1.0 / fps_);
+        // A window plays in real time: what happened is readable while it does.
+        if (view_->isWindow() && writer_) writer_->flush();
+    }
+    page::Yield(view_ && view_->isWindow());
 }
 
 bool GameRunner::flushTrace() {

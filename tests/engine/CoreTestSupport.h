@@ -3,6 +3,7 @@
 // and an engine on a temporary assets folder that collects them.
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/json/Json.h"
 #include "tests/engine/TempAssets.h"
@@ -81,5 +82,13 @@ private:
     std::unique_ptr<engine::Engine> engine_;
     Journal journal_;
 };
+
+// A routine that counts the frames it runs in, for ever.
+inline engine::Routine CountFrames(int* count) {
+    while (true) {
+        ++*count;
+        co_await engine::NextFrame{};
+    }
+}
 
 }  // namespace coretest

@@ -1,5 +1,6 @@
 // Outside JSON: every failure of the parser is an error with its place, never an
 // exception; typed reads refuse what does not fit.
+#include "tests/support/InPage.h"
 #include "engine/json/JsonReader.h"
 
 #include <unistd.h>
@@ -39,6 +40,7 @@ TEST(JsonParse, EveryFailureIsAnErrorWithItsPlace) {
 }
 
 TEST(JsonParse, AFileReadStopsAtItsCap) {
+    SKIP_IN_PAGE("/dev/zero");
     std::string text, error;
     EXPECT_FALSE(engine::ReadTextFile("/dev/zero", text, error, 1 << 20));
     EXPECT_EQ(error, "larger than 1048576 bytes; not read");

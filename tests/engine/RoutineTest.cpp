@@ -8,6 +8,7 @@
 namespace {
 
 using coretest::CoreTest;
+using coretest::CountFrames;
 using engine::Engine;
 using engine::Routine;
 using engine::RoutineId;
@@ -42,13 +43,6 @@ public:
         ++requestSteps;
     }
 };
-
-Routine CountFrames(int* count) {
-    while (true) {
-        ++*count;
-        co_await engine::NextFrame{};
-    }
-}
 
 enum class Wait { GameSeconds, UnscaledSeconds, NextFrame, Until, EndOfFrame };
 

@@ -1,0 +1,22 @@
+# The engine's and the renderer's test programs as pages (build-web/tests/), run in
+# headless Chromium by web/tests/. The HTTPS test needs a TLS server on a thread of
+# its own, which a page cannot have: it is not built here.
+add_library(test_support INTERFACE)
+_battlefall_expose_folder(test_support tests/support support_include)
+target_include_directories(test_support INTERFACE "${support_include}")
+target_link_libraries(test_support INTERFACE GTest::gtest)
+target_compile_definitions(test_support INTERFACE BATTLEFALL_SOURCE_DIR="${BATTLEFALL_WEB_ROOT}")
+
+set(TEST_LINKS_engine engine engine_http engine_physics engine_physics2d engine_animation engine_audio)
+set(TEST_LINKS_render engine engine_gl)
+foreach(area engine render)
+  add_library(tests_${area}_headers INTERFACE)
+  _battlefall_expose_folder(tests_${area}_headers tests/${area} area_include)
+  target_include_directories(tests_${area}_headers INTERFACE "${area_include}")
+  file(GLOB area_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp)
+  list(FILTER area_sources EXCLUDE REGEX ".*/HttpGetTest\\.cpp$")
+  add_executable(test_${area} ${area_sources})
+  set_target_properties(test_${area} PROPERTIES UNITY_BUILD ON)
+  target_link_libraries(test_${area} PRIVATE ${TEST_LINKS_${area}} tests_${area}_headers test_support GTest::gtest_main)
+  battlefall_web_page(test_${area} test_${area} FOLDER tests FILES assets tests/${area})
+endforeach()
