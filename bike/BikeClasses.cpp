@@ -2,6 +2,7 @@
 
 #include "bike/CameraFollow.h"
 #include "bike/CollisionController.h"
+#include "bike/CrashMoment.h"
 #include "bike/GameManager.h"
 #include "bike/LightmapBase.h"
 #include "bike/MainMenu.h"
@@ -23,6 +24,7 @@ void RegisterBikeClasses(engine::ClassRegistry& classes) {
     classes.add<RoadManager>("RoadManager");
     classes.add<CollisionController>("CollisionController");
     classes.add<CameraFollow>("CameraFollow");
+    classes.add<CrashMoment>("CrashMoment");
     classes.add<WheelRotator>("WheelRotator");
     classes.add<MainMenu>("MainMenu");
     classes.add<StartScreen>("StartScreen");

@@ -1,5 +1,6 @@
 #include "bike/CollisionController.h"
 
+#include "bike/CrashMoment.h"
 #include "bike/GameManager.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/ClassRegistry.h"
@@ -10,6 +11,7 @@
 #include "moto/Motorbike.h"
 #include "moto/ScorePopup.h"
 #include "moto/Sounds.h"
+#include "moto/Traffic.h"
 #include "moto/TrafficCar.h"
 #include "moto/TrafficSpawner.h"
 #include "moto/VehicleAudio.h"
@@ -27,6 +29,7 @@ void CollisionController::Describe(engine::ClassBuilder<CollisionController>& c)
         .field("respawnTime", &CollisionController::respawnTime)
         .field("scorePrefab", &CollisionController::scorePrefab)
         .field("scorePosition", &CollisionController::scorePosition)
+        .field("crashClearance", &CollisionController::crashClearance)
         .method("Dead", &CollisionController::Dead)
         .method("SpawnScorePrefab", &CollisionController::SpawnScorePrefab);
 }
@@ -62,8 +65,10 @@ void CollisionController::OnContact(engine::SceneObject& other, engine::Vec3 rel
     if (glm::length(relativeVelocity) > deadVelocity) {
         if (crashing_)
             engine().log().info("CollisionController: a fatal contact during the crash pause starts nothing more");
-        else
+        else {
+            hit_ = car ? other.handle() : engine::Handle<engine::SceneObject>();
             Dead();
+        }
     }
     if (car)
         if (auto* driver = other.getInParents<moto::TrafficCar>()) driver->setEnabled(false);
@@ -79,8 +84,14 @@ void CollisionController::Dead() {
         animator->setBool("Dead", true);
     else
         engine().log().errorf("{}: CollisionController.deadAnimation is not set; no crash animation", object().path());
-    if (auto* bike = object().get<moto::Motorbike>()) bike->setEnabled(false);
+    float speedAtCrash = 0;  // km/h
+    if (auto* bike = object().get<moto::Motorbike>()) {
+        speedAtCrash = bike->currentSpeed;
+        bike->setEnabled(false);
+        bike->Stop();
+    }
     moto::FreezeVehicle(object());
+    if (engine::SceneObject* car = hit_.get()) moto::MoveApart(object(), *car, crashClearance);
     if (auto* audio = object().get<moto::VehicleAudio>()) audio->SetEngineVolume(0);
     --maxDead;
     moto::PlayOnce(*this, deadSource.get(), deadSound, "CollisionController.deadSound");
@@ -90,6 +101,7 @@ void CollisionController::Dead() {
         moto::FreezeVehicle(*car);
     }
     if (auto* spawner = vehicleSpawner.get()) spawner->active = false;
+    if (auto* moment = object().get<CrashMoment>()) moment->Begin(speedAtCrash);
     startRoutine(ReSpawn());
 }
 

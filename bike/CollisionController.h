@@ -6,6 +6,11 @@
 //
 // A fatal contact while the crash routine runs starts nothing more: the first crash
 // ends the run.
+//
+// At a crash the bike stops dead (its speed readout shows 0), and a bike that ran
+// into a car is set clear of it (`crashClearance`), so the two frozen vehicles do
+// not sit inside each other. A CrashMoment on the bike, when there is one, is told
+// of the crash.
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
@@ -50,6 +55,8 @@ public:
     void OnContact(engine::SceneObject& other, engine::Vec3 relativeVelocity);
 
     bool crashing() const { return crashing_; }
+    // How far the bike is set back from a car it crashed into, metres.
+    float crashClearance = 0.3f;
 
     static void Describe(engine::ClassBuilder<CollisionController>& c);
 
@@ -61,4 +68,5 @@ private:
     void playCollision();
     bool found_ = false;
     bool crashing_ = false;
+    engine::Handle<engine::SceneObject> hit_;  // the car of the fatal contact, if it was one
 };

@@ -6,8 +6,8 @@
 // shot. Every shot shows a short muzzle flash in the world.
 //
 // The weapon is a kind of the weapon table (`weapon`), or the catalog weapon with
-// `catalogId` when that is set (see WeaponKinds.h). An unknown weapon is one error
-// in the log and the shooter never fires.
+// `catalogId` when that is set (see WeaponKinds.h), read when the shooter is made. An
+// unknown weapon is one error in the log and the shooter never fires.
 //
 // Trace lines: {"kind": "shot", "shooter", "weapon", "hit": the object hit or null,
 // "distance"} for every shot, and {"kind": "hit", "shooter", "target", "damage",
@@ -59,6 +59,7 @@ public:
     int shotsFired() const { return shotsFired_; }
 
 protected:
+    void onCreate() override;
     void onFrame() override;
     void onDisabled() override;
 

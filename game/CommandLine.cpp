@@ -89,7 +89,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         static const char* const kValued[] = {"--scenario", "--device", "--channel", "--server", "--data-dir",
                                               "--fps",      "--seconds", "--boot",   "--trace",  "--assets",
-                                              "--scene",    "--snapshots", "--snapshot-every"};
+                                              "--scene",    "--snapshots", "--snapshot-every", "--quality"};
         if (std::find(std::begin(kValued), std::end(kValued), a) == std::end(kValued)) {
             cl.error = "unknown argument \"" + a + "\"";
             return cl;
@@ -109,6 +109,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--trace") o.trace = v;
         else if (a == "--assets") o.assetsDir = v;
         else if (a == "--snapshots") o.snapshots = v;
+        else if (a == "--quality") {
+            engine::Quality q;
+            if (engine::QualityFromName(v, q)) o.quality = q;
+            else cl.error = "--quality: expected low, medium or high";
+        }
         else if (a == "--snapshot-every") {
             o.snapshotEvery = engine::ParseNumberText<double>(v);
             if (!o.snapshotEvery || !(*o.snapshotEvery > 0))
@@ -119,7 +124,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!o.fps || *o.fps < 1 || *o.fps > 1000) cl.error = "--fps: expected whole frames per second, 1 to 1000";
         } else if (a == "--seconds") {
             o.seconds = engine::ParseNumberText<double>(v);
-            if (!o.seconds || *o.seconds < 0) cl.error = "--seconds: expected a number of seconds, 0 or more";
+            if (!o.seconds || *o.seconds < 0 || *o.seconds > kMaxRunSeconds)
+                cl.error = "--seconds: expected a number of seconds, 0 to 1000000000";
         }
         if (!cl.error.empty()) return cl;
     }
@@ -160,6 +166,10 @@ options:
   --snapshots DIR      folder of the PNG pictures of "snapshot" steps (default
                        snapshots/); headless pictures are drawn at 720 x 1280
   --snapshot-every S   also write a picture every S seconds of the run
+  --quality LEVEL      how much is drawn: low (the plain look, the least work),
+                       medium (sky, fog, light in linear colours; the default) or
+                       high (also the sun's shadow map and smoothed edges);
+                       without it the preferences' "RenderQuality" if set
   --help               this text
 
 game prefs prints every key of the preferences store with its type and value as

@@ -2,6 +2,7 @@
 // The game's command line: `game [options]` runs the game, `game prefs ...` reads the
 // preferences store, `game --help` prints the usage.
 #include "engine/core/ClassRegistry.h"
+#include "engine/render/RenderSettings.h"
 
 namespace engine {
 class Engine;
@@ -18,7 +19,11 @@ class Engine;
 inline constexpr int kExitDone = 0;        // the scenario ran to its end
 inline constexpr int kExitStepFailed = 1;  // a wait timed out, or a step could not be done
 inline constexpr int kExitBadInput = 2;    // bad arguments, a malformed scenario, device or scene file
-inline constexpr int kExitTraceLost = 3;   // the trace or the timeline could not be written
+inline constexpr int kExitTraceLost = 3;   // the trace, the timeline or a periodic picture could not be written
+
+// The longest time a run's numbers may give (a wait, a timeout, --seconds), about 31
+// years: more is beyond any run and beyond counting in frames, and is refused.
+inline constexpr double kMaxRunSeconds = 1e9;
 
 struct RunOptions {
     std::optional<std::string> scenario;  // none: the built-in tour
@@ -31,6 +36,7 @@ struct RunOptions {
     std::optional<std::string> boot;
     std::optional<std::string> scene;  // start in this scene (by name) instead of build index 0
     std::optional<std::string> trace;  // a file, or "-" for stdout
+    std::optional<engine::Quality> quality;  // none: the preferences' "RenderQuality", else medium
     std::filesystem::path assetsDir = BATTLEFALL_ASSETS_DIR;
     // Where the game is seen: headless (pictures only when asked), or in a window.
     enum class View { Headless, Window } view = View::Headless;

@@ -16,6 +16,7 @@
 #include "game/Page.h"
 #include "game/SceneStart.h"
 #include "match/PlayerBot.h"
+#include "moto/BikeInputSystem.h"
 #include "native/SimulatedDevice.h"
 
 #include <fmt/format.h>
@@ -75,7 +76,10 @@ GameRunner::GameRunner(RunOptions options) : options_(std::move(options)) {}
 GameRunner::~GameRunner() {
     // What the teardown traces has no run to go to; then the store closes before its
     // folder goes. The view (and its drawing context) goes before the engine.
-    if (engine_) engine_->traceSink = nullptr;
+    if (engine_) {
+        engine_->traceSink = nullptr;
+        engine_->traceKinds = nullptr;
+    }
     page::Attach(nullptr);
     view_.reset();
     engine_.reset();
@@ -158,11 +162,22 @@ bool GameRunner::setUp(const Scenario& scenario) {
     engine_ = std::make_unique<engine::Engine>(options_.assetsDir);
     page::Attach(engine_.get());
     engine::Engine& e = *engine_;
+    if (!e.buildError().empty()) return badInput(e.buildError());
     // Log lines go to the trace (or the timeline), not to stderr.
     e.log().setStderr(false);
     e.log().keepLines(false);
     if (!openTrace()) return false;
     e.traceSink = [this](const Json& event) { onTrace(event); };
+    // With nothing written, only the kinds that a wait of the scenario reads.
+    e.traceKinds = [this](std::string_view kind) {
+        using K = WaitCondition::Kind;
+        if (writer_ || options_.onEvent) return true;
+        if (kind == "log") return waited_.count(K::Log) > 0;
+        if (kind == "sound") return waited_.count(K::Sound) > 0;
+        if (kind == "native-out") return waited_.count(K::NativeOut) > 0;
+        if (kind == "contact") return waited_.count(K::Contact) > 0;
+        return false;
+    };
     e.log().addSink([this, &e](engine::LogLevel level, const std::string& text) {
         if (level == engine::LogLevel::Error) lastError_ = text;
         e.trace({{"kind", "log"}, {"level", engine::LogLevelName(level)}, {"text", text}});
@@ -249,7 +264,7 @@ bool GameRunner::makeDevice(const Scenario& scenario) {
         if (!path) return badInput(deviceArg + ": no such device file");
     }
     std::string error;
-    auto file = native::ParseDeviceFile(*path, deviceArg, error);
+    auto file = native::ParseDeviceFile(*path, path->string(), error);
     if (!file) return badInput(error);
     if (channel && !file->setInfoMember("mChannel", *channel))
         return badInput("--channel: " + deviceArg + " gives a raw info_text, which cannot be changed");
@@ -290,6 +305,14 @@ bool GameRunner::openPrefs(const Scenario& scenario) {
         e.trace({{"kind", "prefs-clear"}});
         page::Persist();
     };
+    engine::Quality quality = engine::Quality::Medium;
+    if (options_.quality) {
+        quality = *options_.quality;
+    } else if (const std::string named = prefs.getString("RenderQuality");
+               !named.empty() && !engine::QualityFromName(named, quality)) {
+        e.log().errorf("preferences: RenderQuality \"{}\" is not low, medium or high; drawing at medium", named);
+    }
+    e.service<engine::RenderSettings>().quality = quality;
     return true;
 }
 
@@ -334,6 +357,7 @@ void GameRunner::onTrace(const Json& event) {
     if (kind == "native-out" && waited(K::NativeOut)) nativeOut_.push_back(event.value("id", int64_t{0}));
     if (kind == "contact" && waited(K::Contact) && event.value("op", "") == "begin")
         contacts_.emplace_back(event.value("a", ""), event.value("b", ""));
+    if (kind == "scene" && event.value("op", "") == "active") sceneChanged_ = true;
     if (writer_) writer_->write(full);
     if (options_.onEvent) options_.onEvent(full);
 }
@@ -349,8 +373,15 @@ void GameRunner::frame() {
         return;
     }
     native::RunFrame(*engine_, device_.get(), 1.0 / fps_);
+    // A bot given the player keeps it in the scenes that follow.
+    if (sceneChanged_ && botOn_) handBikeToBot();
+    sceneChanged_ = false;
     if (view_) {
-        view_->afterFrame(1.0 / fps_);
+        if (std::string error; !view_->afterFrame(1.0 / fps_, error)) {
+            pictureLost_ = true;
+            result_ = {kExitTraceLost, "--snapshot-every: " + error + "; the run stopped"};
+            return;
+        }
         // A window plays in real time: what happened is readable while it does.
         if (view_->isWindow() && writer_) writer_->flush();
     }
@@ -369,7 +400,7 @@ bool GameRunner::flushTrace() {
 }
 
 bool GameRunner::stopped() const {
-    return traceLost_ || quitRequested_ || quitStep_ || windowClosed_ || (frameLimit_ && engine_->frameCount() >= *frameLimit_);
+    return traceLost_ || pictureLost_ || quitRequested_ || quitStep_ || windowClosed_ || (frameLimit_ && engine_->frameCount() >= *frameLimit_);
 }
 
 // A window, or a headless view when the run asks for pictures.
@@ -441,9 +472,27 @@ bool GameRunner::play(const Step& s) {
             quitStep_ = true;
             return false;
         case K::Snapshot: return snapshot(s);
-        case K::Bot: PlayerBot::HandOver(*engine_, s.on); return true;
+        case K::Bot: handToBot(s.on); return true;
     }
     return true;
+}
+
+// The bot of the scene's mode: the bike's input system rides the bike when the scene
+// has one; the match's bot plays the character (it lives in the kept scene and
+// plays every match it meets).
+void GameRunner::handToBot(bool on) {
+    botOn_ = on;
+    PlayerBot::HandOver(*engine_, on);
+    handBikeToBot();
+}
+
+void GameRunner::handBikeToBot() {
+    moto::BikeInputSystem* input = moto::BikeInputSystem::Find(*engine_);
+    if (!input) return;
+    if (botOn_)
+        input->HandToBot();
+    else
+        input->TakeBack();
 }
 
 bool GameRunner::waitFor(const Step& s) {

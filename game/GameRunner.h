@@ -84,6 +84,8 @@ private:
     bool drag(const Step& step);
     bool call(const Step& step);
     bool snapshot(const Step& step);
+    void handToBot(bool on);
+    void handBikeToBot();
     bool openView(const Scenario& scenario);
 
     bool badInput(std::string message);
@@ -103,8 +105,11 @@ private:
     bool quitRequested_ = false;  // by the game
     bool quitStep_ = false;       // by the scenario
     bool traceLost_ = false;      // the trace or the timeline could not be written
+    bool pictureLost_ = false;    // a periodic picture could not be written
     bool windowClosed_ = false;   // by the player
     bool ran_ = false;
+    bool botOn_ = false;          // the scenario handed the player to the bot
+    bool sceneChanged_ = false;   // a scene became active in this frame
     Result result_;
     std::string lastError_;              // the last error line of the log
     // The kinds of wait the scenario has. Only their events are kept for them, so that a

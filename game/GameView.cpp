@@ -43,12 +43,11 @@ std::string GameView::snapshot(const std::string& name, std::string& error) {
     return file.string();
 }
 
-void GameView::periodicPictures(double dt) {
-    if (every_ <= 0) return;
+bool GameView::periodicPictures(double dt, std::string& error) {
+    if (every_ <= 0) return true;
     runTime_ += dt;
     untilNext_ -= dt;
-    if (untilNext_ > 1e-9) return;
+    if (untilNext_ > 1e-9) return true;
     untilNext_ += every_;
-    std::string error;
-    if (snapshot(fmt::format("t{:08.3f}", runTime_), error).empty()) engine_.log().errorf("snapshot: {}", error);
+    return !snapshot(fmt::format("t{:08.3f}", runTime_), error).empty();
 }

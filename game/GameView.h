@@ -27,8 +27,9 @@ public:
     // player has closed the window.
     virtual bool beforeFrame() { return true; }
     // After a frame of `dt` seconds: a window draws and shows it; a headless view
-    // draws when a periodic picture is due.
-    virtual void afterFrame(double dt) = 0;
+    // draws when a periodic picture is due. False, with `error` naming the file, when
+    // a periodic picture cannot be written.
+    virtual bool afterFrame(double dt, std::string& error) = 0;
     virtual bool isWindow() const { return false; }
 
     // Draws the current state and writes it as DIR/<name>.png; the file, or empty
@@ -41,8 +42,9 @@ protected:
     // Makes the renderer on the current context.
     bool startRenderer(std::string& error);
     virtual void drawNow() = 0;
-    // Periodic pictures (--snapshot-every), named by the run's time.
-    void periodicPictures(double dt);
+    // Periodic pictures (--snapshot-every), named by the run's time; false with
+    // `error` set when one cannot be written.
+    bool periodicPictures(double dt, std::string& error);
 
     engine::Engine& engine_;
     std::unique_ptr<engine::Renderer> renderer_;

@@ -8,7 +8,7 @@ public:
     HeadlessView(engine::Engine& engine, const RunOptions& options) : GameView(engine, options) {}
     // The renderer's GL objects go while the context is there.
     ~HeadlessView() override { renderer_.reset(); }
-    void afterFrame(double dt) override { periodicPictures(dt); }
+    bool afterFrame(double dt, std::string& error) override { return periodicPictures(dt, error); }
 
 protected:
     bool open(std::string& error) override;

@@ -1,6 +1,7 @@
 #include "game/Scenario.h"
 
 #include "engine/json/JsonReader.h"
+#include "game/CommandLine.h"
 
 #include <algorithm>
 #include <cctype>
@@ -126,10 +127,23 @@ void ReadCondition(JsonReader& c, const Json& j, const std::string& place, WaitC
     }
 }
 
+// A number of seconds a run can reach, 0 (or, `positive`, more than 0) to
+// kMaxRunSeconds.
+std::optional<double> RunSeconds(JsonReader& c, const Json& v, const std::string& at, bool positive) {
+    const char* expected = positive ? "a number of seconds, more than 0 and at most 1000000000"
+                                    : "a number of seconds, 0 to 1000000000";
+    const auto t = c.number(v, at, expected, 0);
+    if (!t || (positive && *t <= 0) || *t > kMaxRunSeconds) {
+        if (t) c.fail(at, expected);
+        return std::nullopt;
+    }
+    return t;
+}
+
 void ReadAction(JsonReader& c, const Json& v, const std::string& at, Step& s) {
     using K = Step::Kind;
     switch (s.kind) {
-        case K::Wait: s.seconds = c.number(v, at, "a number of seconds, 0 or more", 0).value_or(0); break;
+        case K::Wait: s.seconds = RunSeconds(c, v, at, false).value_or(0); break;
         case K::WaitFrames: s.frames = c.integer(v, at, "a number of frames, 0 or more", 0).value_or(0); break;
         case K::WaitFor: ReadCondition(c, v, at, s.condition); break;
         case K::Click:
@@ -138,7 +152,7 @@ void ReadAction(JsonReader& c, const Json& v, const std::string& at, Step& s) {
         case K::Button: s.name = NonEmptyText(c, v, at, "a virtual button name"); break;
         case K::Dump: s.name = c.text(v, at, "a label").value_or(""); break;
         case K::Snapshot: s.name = SnapshotName(c, v, at); break;
-        case K::AdvanceClock: s.seconds = c.number(v, at, "a number of seconds, 0 or more", 0).value_or(0); break;
+        case K::AdvanceClock: s.seconds = RunSeconds(c, v, at, false).value_or(0); break;
         case K::Quit:
             if (v != Json(true)) c.fail(at, "true");
             break;
@@ -246,9 +260,7 @@ void ReadStep(JsonReader& c, const Json& j, const std::string& place, Step& s) {
     if (waitFor) {
         s.seconds = kDefaultWaitTimeout;
         if (j.contains("timeout")) {
-            auto t = c.number(j["timeout"], place + ".timeout", "a number of seconds, more than 0", 0);
-            if (t && *t <= 0) c.fail(place + ".timeout", "a number of seconds, more than 0");
-            s.seconds = t.value_or(kDefaultWaitTimeout);
+            s.seconds = RunSeconds(c, j["timeout"], place + ".timeout", true).value_or(kDefaultWaitTimeout);
         }
     }
 }
@@ -267,7 +279,12 @@ std::optional<Scenario> ParseScenario(const Json& root, std::string displayName,
         if (root.contains("fps"))
             sc.fps = static_cast<int>(
                 c.integer(root["fps"], "fps", "frames per second, 1 to 1000", 1, 1000).value_or(60));
-        if (root.contains("clock")) sc.clock = c.number(root["clock"], "clock", "Unix seconds");
+        if (root.contains("clock")) {
+            // Within what the game's dates count (whole seconds in 64 bits), with room
+            // for the run's own time.
+            sc.clock = c.number(root["clock"], "clock", "Unix seconds, -1e15 to 1e15", -1e15);
+            if (sc.clock && *sc.clock > 1e15) c.fail("clock", "Unix seconds, -1e15 to 1e15");
+        }
         if (root.contains("boot")) sc.boot = NonEmptyText(c, root["boot"], "boot", "a start-up scene name");
         if (root.contains("scene")) sc.scene = NonEmptyText(c, root["scene"], "scene", "the name of a scene to start in");
     }

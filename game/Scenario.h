@@ -26,7 +26,9 @@
 //                {"axis": {name: value, ...}}
 //   the game     {"call": {"object", "component", "method", "arg"}},
 //                {"advance_clock": s}, {"dump": label}, {"quit": true},
-//                {"bot": true | false} (hands the player to the bot / takes it back)
+//                {"bot": true | false} (hands the player the scene has, the character
+//                or the bike, to that mode's bot, in this scene and the ones that
+//                follow / takes it back)
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"

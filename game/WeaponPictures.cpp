@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/gl/HeadlessContext.h"
 #include "engine/gl/Renderer.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/json/Json.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshShape.h"
@@ -249,6 +250,8 @@ WeaponPicturesResult MakeWeaponPictures(const fs::path& assets, const fs::path& 
         if (level == engine::LogLevel::Error) r.problems += text + "\n";
     });
     RegisterGameClasses(e.classes());
+    // The shipped card pictures are drawn in the plain look.
+    e.service<engine::RenderSettings>().quality = engine::Quality::Low;
     engine::HeadlessContext context;
     std::string error;
     if (!context.open(error)) {

@@ -144,13 +144,11 @@ void WindowView::key(int keycode, bool down, bool repeat) {
     const std::string name = SDL_GetKeyName(keycode);
     if (down) in.feedKey(name);
     in.feedKeyHeld(name, down);
-    // The mobile input layer's buttons: Escape is "Cancel"; space opens and closes
-    // the freefall and the parachute as its "A" and "Triggers" buttons do.
+    // The mobile input layer's buttons: Escape is "Cancel". Space stays the key
+    // "Space" alone, which the character's inputs already name: it jumps on the ground
+    // and opens the parachute in the air (pressing "A" and "Triggers" as well gave it
+    // several meanings at once).
     if (keycode == SDLK_ESCAPE && down) in.pressButton("Cancel");
-    if (keycode == SDLK_SPACE) {
-        in.setButtonHeld("A", down);
-        if (down) in.pressButton("Triggers");
-    }
     if (keycode == SDLK_e) in.setButtonHeld("E", down);
     if (keycode == SDLK_h) in.setButtonHeld("H", down);
 }
@@ -183,13 +181,13 @@ void WindowView::drawNow() {
     renderer_->draw(width_, height_);
 }
 
-void WindowView::afterFrame(double dt) {
+bool WindowView::afterFrame(double dt, std::string& error) {
     refreshOverlay(dt);
     const auto drawStart = std::chrono::steady_clock::now();
     drawNow();
     renderer_->present(width_, height_);
     SDL_GL_SwapWindow(window_);
-    periodicPictures(dt);
+    const bool written = periodicPictures(dt, error);
     // Keep to real time: the frame's share of a second, less what it took.
     const auto now = std::chrono::steady_clock::now();
     drawMs_ = std::chrono::duration<double, std::milli>(now - drawStart).count();
@@ -198,4 +196,5 @@ void WindowView::afterFrame(double dt) {
                                        std::chrono::duration<double>(dt));
     if (now < due && !page::PacesFrames()) std::this_thread::sleep_until(due);
     frameStart_ = std::max(due, now);
+    return written;
 }

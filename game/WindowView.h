@@ -16,7 +16,7 @@ public:
     WindowView(engine::Engine& engine, const RunOptions& options);
     ~WindowView() override;
     bool beforeFrame() override;
-    void afterFrame(double dt) override;
+    bool afterFrame(double dt, std::string& error) override;
     bool isWindow() const override { return true; }
 
 protected:

@@ -12,3 +12,9 @@ void EnemySpawnGate::onCreate() {
     CHECK_OR_RETURN(spawner, "no EnemySpawner on this object; nothing to hold back");
     spawner->canSpawn = [] { return DataItem::Instance && DataItem::Instance->isGameStart; };
 }
+
+void EnemySpawnGate::onFrame() {
+    if (started_ || !DataItem::Instance || !DataItem::Instance->isGameStart) return;
+    started_ = true;
+    if (EnemySpawner* spawner = object().get<EnemySpawner>()) spawner->Attempt();
+}

@@ -69,7 +69,8 @@ bool vFreefallController::freefallConditions() const {
     PlayerInput* input = tpInput_.get();
     CharacterMotor* motor = input ? input->motor() : nullptr;
     if (!motor || !freefallPivot) return false;
-    return canUseFreefall_ && !usingFreefall && !motor->ragdolled && !motor->isRolling &&
+    // Under an open parachute the start input is the parachute's too: it starts nothing.
+    return canUseFreefall_ && !usingFreefall && !motor->ragdolled && !motor->isRolling && !motor->isParachute &&
            motor->groundDistance > minHeightToFreeFall;
 }
 

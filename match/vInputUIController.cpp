@@ -53,6 +53,8 @@ void vInputUIController::onFrame() {
     if (!match->isGameStart && motor->groundDistance == 0) {
         match->isGameStart = true;
         match->checkCanFreefall = false;
+        // A parachute request still pending at the landing has nothing left to open.
+        match->checkCanParachute = false;
         if (InventoryManager* inventory = inventoryManager.get()) inventory->setEnabled(true);
         SetObjectActive(vInvotory_object, true);
         SetObjectActive(shoot_btn2, true);
@@ -65,6 +67,9 @@ void vInputUIController::onFrame() {
         match->checkCanFreefall = true;
         MobileInput::SimulateButtonDown(engine(), "Cancel");
     }
+
+    // The parachute button has done its work once the canopy is open.
+    if (motor->isParachute) SetObjectActive(parachute_btn, false);
 
     if (!motor->isParachute && !motor->isFreefall && timer > kGroundRefreshPeriod) {
         timer = 0;
@@ -85,6 +90,8 @@ void vInputUIController::onPhysicsStep() {
     CharacterMotor* motor = input ? input->motor() : nullptr;
     DataItem* match = DataItem::Instance.get();
     if (!motor || !match) return;
+    // A canopy opened by hand uses the request up: it is not made again after the landing.
+    if (motor->isParachute) isParachute_first = false;
     if (motor->groundDistance < kParachuteHeight && isParachute_first && !motor->isParachute) {
         engine().log().info("跳伞时间");
         isParachute_first = false;

@@ -13,6 +13,7 @@
 #include "engine/physics/Contact.h"
 #include "framework/PlayerInput.h"
 #include "framework/ThirdPersonCamera.h"
+#include "match/vFreefallController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,7 +135,10 @@ bool vParachuteController::openParachuteConditions() const {
     log.info(TrueFalse(!m->customAction));
     log.info(TrueFalse(m->groundDistance > minHeightToOpenParachute));
     log.info(TrueFalse(timerToReOpen < now));
-    return canUseParachute_ && !usingParachute && !m->ragdolled && !m->isRolling && timerToReOpen < now;
+    // The height decides too: on the ground the open input is also the jump's key,
+    // and a canopy opened there would close again at the first contact.
+    return canUseParachute_ && !usingParachute && !m->ragdolled && !m->isRolling && timerToReOpen < now &&
+           m->groundDistance > minHeightToOpenParachute;
 }
 
 void vParachuteController::OpenParachute() {
@@ -176,6 +180,10 @@ engine::Routine vParachuteController::OpenParachuteRoutine() {
     onStartOpen.fire();
     m->isParachute = true;
     usingParachute = true;
+    // An opening during a freefall ends it: the character leaves the freefall pivot,
+    // which goes back to rest under it, and falls on its own body until the canopy
+    // takes it. (With isParachute set, the freefall leaves the input and the camera.)
+    if (vFreefallController* freefall = character.get<vFreefallController>()) freefall->CloseFreefall();
     ResetTilt();
     forwardBackTiltRotation = sidesTiltRotation = engine::Quat(1, 0, 0, 0);
 
@@ -304,8 +312,21 @@ void vParachuteController::AlignCamera(float dt, float magnitude) {
     }
 }
 
+bool vParachuteController::IsOwnContact(const engine::Contact& contact) const {
+    PlayerInput* input = tpInput_.get();
+    const engine::SceneObject* other = contact.object;
+    if (!input || !other) return false;
+    const engine::SceneObject& character = input->object();
+    // While flying the character hangs under the parachute pivot and the tilt; at rest
+    // both pivots hang under the character.
+    if (other == &character || other->isDescendantOf(&character) || character.isDescendantOf(other)) return true;
+    const vFreefallController* freefall = character.get<vFreefallController>();
+    const engine::Rigidbody* freefallPivot = freefall ? freefall->freefallPivot.get() : nullptr;
+    return freefallPivot && other == &freefallPivot->object();
+}
+
 void vParachuteController::CheckCollision(const engine::Contact& contact) {
-    if (!usingParachute || contact.points.empty()) return;
+    if (!usingParachute || contact.points.empty() || IsOwnContact(contact)) return;
     engine::Vec3 n = contact.points.front().normal;
     CharacterMotor* m = motor();
     float slopeLimit = m ? m->slopeLimit : 45;
@@ -373,11 +394,13 @@ void vParachuteController::ListenToPivot(engine::SceneObject& pivot) {
     relay->onContact = [self](const engine::Contact& c) {
         if (auto* p = self.get()) p->CheckCollision(c);
     };
-    relay->onContactEnded = [self](const engine::Contact&) {
-        if (auto* p = self.get()) p->inForwardCollidion = false;
+    relay->onContactEnded = [self](const engine::Contact& c) {
+        if (auto* p = self.get()) p->onContactEnd(c);
     };
 }
 
 void vParachuteController::onContactBegin(const engine::Contact& c) { CheckCollision(c); }
 void vParachuteController::onContactStay(const engine::Contact& c) { CheckCollision(c); }
-void vParachuteController::onContactEnd(const engine::Contact&) { inForwardCollidion = false; }
+void vParachuteController::onContactEnd(const engine::Contact& c) {
+    if (!IsOwnContact(c)) inForwardCollidion = false;
+}

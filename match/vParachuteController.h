@@ -79,7 +79,9 @@ public:
     virtual void UpdateParachute();
     virtual void FixedUpdateParachute();
     virtual void CloseParachute();
-    // A contact of the character (its start and every step while it lasts).
+    // A contact of the character (its start and every step while it lasts). Contacts
+    // with the character's own parts (its colliders, pivots and tilt) are not ground
+    // and are ignored.
     virtual void CheckCollision(const engine::Contact& contact);
 
 protected:
@@ -96,6 +98,7 @@ private:
     CharacterMotor* motor() const;
     void ResetTilt();
     void ListenToPivot(engine::SceneObject& pivot);
+    bool IsOwnContact(const engine::Contact& contact) const;
     void AlignCamera(float dt, float magnitude);
 
     bool canUseParachute_ = true;

@@ -78,8 +78,18 @@ void Motorbike::onPhysicsStep() {
 void Motorbike::onFrame() {
     if (engine::SceneObject* m = model.get())
         m->setLocalEuler(engine::Vec3(isWheelie ? -wheelieAngle : 0, 0, -steer_ * maxLean));
+    showReadout();
+}
+
+void Motorbike::showReadout() {
     if (auto* t = speedText.get()) t->text = engine::FormatF0(currentSpeed);
     if (auto* t = distanceText.get()) t->text = fmt::format("{:.2f} km", distance / 1000);
+}
+
+void Motorbike::Stop() {
+    currentSpeed = 0;
+    isWheelie = false;
+    showReadout();
 }
 
 // Only the speed into the other collider counts: riding onto the next road

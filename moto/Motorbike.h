@@ -47,6 +47,10 @@ public:
     bool isWheelie = false;
     float distance = 0;      // metres ridden
 
+    // The bike has stopped dead (a crash): no speed, no wheelie, and the readout says
+    // so at once, as the bike switched off writes it no more.
+    void Stop();
+
     static void Describe(engine::ClassBuilder<Motorbike>& c);
 
 protected:
@@ -56,6 +60,7 @@ protected:
     void onContactBegin(const engine::Contact& contact) override;
 
 private:
+    void showReadout();
     engine::Handle<BikeInputSystem> input_;
     float steer_ = 0;
 };

@@ -4,9 +4,11 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/ResourceStore.h"
+#include "moto/Traffic.h"
 #include "moto/TrafficCar.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace moto {
 
@@ -24,7 +26,9 @@ void TrafficSpawner::Describe(engine::ClassBuilder<TrafficSpawner>& c) {
         .field("minSpeed", &TrafficSpawner::minSpeed)
         .field("maxSpeed", &TrafficSpawner::maxSpeed)
         .field("carHeight", &TrafficSpawner::carHeight)
-        .field("seed", &TrafficSpawner::seed);
+        .field("seed", &TrafficSpawner::seed)
+        .field("denseDistance", &TrafficSpawner::denseDistance)
+        .field("denseGapScale", &TrafficSpawner::denseGapScale);
 }
 
 size_t TrafficSpawner::carCount() const {
@@ -42,6 +46,7 @@ void TrafficSpawner::onFirstFrame() {
     twoWay_ = driveType == 2 || driveType == 3;
     engine::SceneObject* player = engine().findWithTag("Player");
     const float start = player ? player->position().z : object().position().z;
+    startZ_ = start;
     nextZ_.clear();
     for (size_t i = 0; i < lanes.size(); ++i) nextZ_.push_back(start + firstGap + next(0, maxGap));
 }
@@ -62,24 +67,50 @@ void TrafficSpawner::onFrame() {
         if (nextZ_[lane] > z + spawnAhead) break;
         if (nextZ_[lane] < z + firstGap) nextZ_[lane] = z + firstGap;  // never next to the bike
         spawn(lane);
-        nextZ_[lane] += next(minGap, maxGap);
+        nextZ_[lane] += next(minGap, maxGap) * gapScale(z - startZ_);
     }
 }
 
+bool TrafficSpawner::isOncoming(size_t laneIndex) const {
+    return twoWay_ &&
+           std::find(oncomingLanes.begin(), oncomingLanes.end(), static_cast<int>(laneIndex)) != oncomingLanes.end();
+}
+
+float TrafficSpawner::gapScale(float ridden) const {
+    if (denseDistance <= 0) return 1;
+    const float share = std::clamp(ridden / denseDistance, 0.0f, 1.0f);
+    return 1 + (denseGapScale - 1) * share;
+}
+
 void TrafficSpawner::spawn(size_t lane) {
+    // Past any car in the lane near the place (one slowed down, or come back).
+    constexpr float kClear = 9;  // metres from a car's middle to the new one's
+    const std::vector<VehicleState>& traffic = Traffic::Of(engine()).states();
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const VehicleState& s : traffic) {
+            const float reach = kClear + s.box.half.z;
+            if (s.player || std::fabs(s.box.center.x - lanes[lane]) > 1.5f || std::fabs(s.box.center.z - nextZ_[lane]) >= reach)
+                continue;
+            nextZ_[lane] = s.box.center.z + reach + 0.5f;
+            moved = true;
+        }
+    }
     const engine::AssetRef& path = cars[random_() % cars.size()];
     engine::SceneObject* car = engine().resources().instantiate(path.path, nullptr);
     if (!car) {
         active = false;  // the error is in the log; a broken template would repeat it every frame
         return;
     }
-    const bool oncoming =
-        twoWay_ && std::find(oncomingLanes.begin(), oncomingLanes.end(), static_cast<int>(lane)) != oncomingLanes.end();
+    const bool oncoming = isOncoming(lane);
     car->setPosition(engine::Vec3(lanes[lane], carHeight, nextZ_[lane]));
     car->setEuler(engine::Vec3(0, oncoming ? 180 : 0, 0));
     if (auto* driver = car->get<TrafficCar>()) {
         driver->speed = next(minSpeed, maxSpeed);
         driver->direction = oncoming ? -1 : 1;
+        driver->lanes.clear();
+        for (size_t i = 0; i < lanes.size(); ++i)
+            if (isOncoming(i) == oncoming) driver->lanes.push_back(lanes[i]);
     }
     spawned_.push_back(car->handle());
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/ClassRegistry.h"
 #include "platform/Admanager.h"
+#include "platform/CoinsLabel.h"
 #include "platform/CommonSDKComponent.h"
 #include "platform/CommonSDKHelper.h"
 #include "platform/GameEntry.h"
@@ -36,4 +37,5 @@ void RegisterPlatformClasses(engine::ClassRegistry& classes) {
     classes.add<VivoRpkSDK>("VivoRpkSDK");
     classes.add<GameMainSet>("GameMainSet");
     classes.add<PowerUI>("PowerUI");
+    classes.add<CoinsLabel>("CoinsLabel");
 }

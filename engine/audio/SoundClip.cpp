@@ -2,13 +2,12 @@
 
 #include "engine/json/JsonParse.h"
 
-// The decoder itself is in the stb library.
-#define STB_VORBIS_HEADER_ONLY
-#include <stb/stb_vorbis.h>
+#include <fmt/format.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 namespace engine {
@@ -39,6 +38,18 @@ int16_t Sample(const unsigned char* p, int bits, bool isFloat) {
         case 24: return static_cast<int16_t>(U16(p + 1));
         default: return static_cast<int16_t>(U16(p + 2));
     }
+}
+
+// "" when a clip of `frames` frames fits the caps (the size cap only for a clip
+// decoded whole), else what was expected.
+std::string CheckLength(uint64_t frames, const SoundClip& clip, bool whole) {
+    const double seconds = static_cast<double>(frames) / clip.sampleRate;
+    if (seconds > kMaxClipSeconds)
+        return fmt::format("lasts {:.0f} s; expected at most {:.0f} s", seconds, kMaxClipSeconds);
+    if (whole && frames * static_cast<uint64_t>(clip.channels) * 2 > kMaxDecodedBytes)
+        return fmt::format("{} MiB of samples; expected at most {} MiB", (frames * static_cast<uint64_t>(clip.channels) * 2) >> 20,
+                           kMaxDecodedBytes >> 20);
+    return {};
 }
 
 std::shared_ptr<const SoundClip> DecodeWav(std::string_view bytes, const std::string& name, std::string& error) {
@@ -83,32 +94,124 @@ std::shared_ptr<const SoundClip> DecodeWav(std::string_view bytes, const std::st
     clip->name = name;
     clip->sampleRate = rate;
     clip->channels = channels;
+    if (std::string e = CheckLength(count / static_cast<size_t>(channels), *clip, true); !e.empty()) return fail(e);
     clip->samples.resize(count);
     for (size_t i = 0; i < count; ++i) clip->samples[i] = Sample(samples + i * step, bits, isFloat);
     error.clear();
     return clip;
 }
 
-std::shared_ptr<const SoundClip> DecodeOgg(std::string_view bytes, const std::string& name, std::string& error) {
-    int channels = 0, rate = 0;
-    short* out = nullptr;
-    const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                static_cast<int>(bytes.size()), &channels, &rate, &out);
-    if (frames < 0 || !out) {
-        std::free(out);
-        error = name + ": expected an Ogg Vorbis stream that decodes";
-        return nullptr;
+// ---- Ogg Vorbis, through the reference decoder reading the bytes in memory ----
+
+struct MemoryFile {
+    std::string_view bytes;
+    size_t at = 0;
+};
+
+size_t MemoryRead(void* into, size_t size, size_t count, void* source) {
+    auto& f = *static_cast<MemoryFile*>(source);
+    if (size == 0) return 0;
+    const size_t n = std::min(count, (f.bytes.size() - f.at) / size);
+    std::memcpy(into, f.bytes.data() + f.at, n * size);
+    f.at += n * size;
+    return n;
+}
+
+int MemorySeek(void* source, ogg_int64_t offset, int whence) {
+    auto& f = *static_cast<MemoryFile*>(source);
+    const auto size = static_cast<ogg_int64_t>(f.bytes.size());
+    const ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(f.at) : size;
+    if (offset < -base || offset > size - base) return -1;
+    f.at = static_cast<size_t>(base + offset);
+    return 0;
+}
+
+long MemoryTell(void* source) { return static_cast<long>(static_cast<MemoryFile*>(source)->at); }
+
+}  // namespace
+
+// An open Ogg Vorbis stream over bytes that outlive it.
+struct SoundStream::Decoder {
+    MemoryFile file;
+    OggVorbis_File vf{};
+    bool open = false;
+    int channels = 0;
+
+    ~Decoder() {
+        if (open) ov_clear(&vf);
     }
+    // Opens the stream; on failure returns false with `why` set.
+    bool openOn(std::string_view bytes, std::string& why) {
+        file = {bytes, 0};
+        static const ov_callbacks memory{MemoryRead, MemorySeek, nullptr, MemoryTell};
+        if (ov_open_callbacks(&file, &vf, nullptr, 0, memory) < 0) {
+            why = "expected an Ogg Vorbis stream that decodes";
+            return false;
+        }
+        open = true;
+        if (const long links = ov_streams(&vf); links != 1) {
+            why = "expected one Vorbis stream (the file chains " + std::to_string(links) + ")";
+            return false;
+        }
+        channels = ov_info(&vf, -1)->channels;
+        return true;
+    }
+    // Decodes up to `frames` frames into `out`: the frames decoded, fewer at the
+    // stream's end; -1 when the stream is damaged there.
+    long read(int16_t* out, size_t frames) {
+        const auto frameBytes = static_cast<size_t>(channels) * 2;
+        size_t got = 0;
+        while (got < frames) {
+            int link = 0;
+            const int ask = static_cast<int>(std::min<size_t>((frames - got) * frameBytes, 1 << 16));
+            const long n = ov_read(&vf, reinterpret_cast<char*>(out + got * static_cast<size_t>(channels)), ask,
+                                   0 /* little-endian */, 2, 1, &link);
+            if (n == OV_HOLE) continue;  // a gap in the data: the stream goes on after it
+            if (n < 0) return -1;
+            if (n == 0) break;
+            got += static_cast<size_t>(n) / frameBytes;
+        }
+        return static_cast<long>(got);
+    }
+};
+
+namespace {
+
+std::shared_ptr<const SoundClip> DecodeOgg(std::string_view bytes, const std::string& name, std::string& error) {
+    auto fail = [&](const std::string& what) {
+        error = name + ": " + what;
+        return nullptr;
+    };
+    SoundStream::Decoder d;
+    std::string why;
+    if (!d.openOn(bytes, why)) return fail(why);
+    const vorbis_info& info = *ov_info(&d.vf, -1);
+    if (info.channels < 1 || info.channels > 2 || info.rate < 1000 || info.rate > 384000)
+        return fail("expected 1 or 2 channels at a sample rate from 1000 to 384000");
+    const ogg_int64_t total = ov_pcm_total(&d.vf, -1);
+    if (total < 0) return fail("expected an Ogg Vorbis stream that decodes");
     auto clip = std::make_shared<SoundClip>();
     clip->name = name;
-    clip->sampleRate = rate;
-    clip->channels = channels;
-    const bool kept = (channels == 1 || channels == 2) && rate >= 1000 && rate <= 384000;
-    if (kept) clip->samples.assign(out, out + static_cast<size_t>(frames) * static_cast<size_t>(channels));
-    std::free(out);
-    if (!kept) {
-        error = name + ": expected 1 or 2 channels at a sample rate from 1000 to 384000";
-        return nullptr;
+    clip->sampleRate = static_cast<int>(info.rate);
+    clip->channels = info.channels;
+    if (std::string e = CheckLength(static_cast<uint64_t>(total), *clip, false); !e.empty()) return fail(e);
+    if (static_cast<double>(total) > kMaxWholeSeconds * static_cast<double>(info.rate)) {
+        clip->encoded = std::make_shared<const std::string>(bytes);
+        clip->encodedFrames = static_cast<size_t>(total);
+        error.clear();
+        return clip;
+    }
+    // Grown as the samples come, not to the length claimed: a stream may end early.
+    const auto channels = static_cast<size_t>(info.channels);
+    for (size_t frames = 0; frames < static_cast<size_t>(total);) {
+        constexpr size_t kStep = 16384;
+        const size_t want = std::min(kStep, static_cast<size_t>(total) - frames);
+        clip->samples.resize((frames + want) * channels);
+        const long got = d.read(clip->samples.data() + frames * channels, want);
+        if (got < 0) return fail("expected an Ogg Vorbis stream that decodes");
+        frames += static_cast<size_t>(got);
+        clip->samples.resize(frames * channels);
+        if (static_cast<size_t>(got) < want) break;
     }
     error.clear();
     return clip;
@@ -133,6 +236,36 @@ std::shared_ptr<const SoundClip> LoadSoundClip(const std::filesystem::path& path
         return nullptr;
     }
     return DecodeSoundClip(bytes, displayName, error);
+}
+
+SoundStream::SoundStream(std::shared_ptr<const SoundClip> clip) : clip_(std::move(clip)) { rewind(); }
+
+SoundStream::~SoundStream() = default;
+
+void SoundStream::rewind() {
+    at_ = 0;
+    if (!clip_->streamed()) return;
+    if (decoder_ && ov_pcm_seek(&decoder_->vf, 0) == 0) return;
+    decoder_ = std::make_unique<Decoder>();
+    std::string ignored;
+    if (!decoder_->openOn(*clip_->encoded, ignored) || decoder_->channels != clip_->channels) decoder_.reset();
+}
+
+size_t SoundStream::read(int16_t* out, size_t frames) {
+    const size_t n = std::min(frames, clip_->frames() - at_);
+    const auto channels = static_cast<size_t>(clip_->channels);
+    size_t got = 0;
+    if (!clip_->streamed()) {
+        std::copy_n(clip_->samples.begin() + static_cast<std::ptrdiff_t>(at_ * channels), n * channels, out);
+        got = n;
+    } else if (decoder_) {
+        const long d = decoder_->read(out, n);
+        got = d < 0 ? 0 : static_cast<size_t>(d);
+        if (got < n) decoder_.reset();  // damaged or shorter than it said: silence from here
+    }
+    std::fill(out + got * channels, out + n * channels, int16_t{0});
+    at_ += n;
+    return n;
 }
 
 }  // namespace engine

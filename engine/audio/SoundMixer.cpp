@@ -10,10 +10,42 @@ namespace engine {
 SoundMixer::SoundMixer(int deviceRate, int channels)
     : deviceRate_(deviceRate > 0 ? deviceRate : 44100), channels_(channels == 1 ? 1 : 2) {}
 
+namespace {
+constexpr size_t kWindowFrames = 4096;
+}  // namespace
+
 void SoundMixer::start(const SoundVoice& voice) {
     if (!voice.clip || voice.clip->frames() == 0) return;
+    Voice v;
+    v.voice = voice;
+    if (voice.clip->streamed()) {
+        // Opened and first read here, on the caller's thread, not the device's.
+        const auto channels = static_cast<size_t>(voice.clip->channels);
+        v.stream = std::make_unique<SoundStream>(voice.clip);
+        v.window.resize(kWindowFrames * channels);
+        v.windowFrames = v.stream->read(v.window.data(), kWindowFrames);
+        std::copy_n(v.window.begin(), channels, v.head);
+    }
     std::lock_guard lock(mutex_);
-    voices_.push_back({voice, 0});
+    voices_.push_back(std::move(v));
+}
+
+const int16_t* SoundMixer::streamedFrame(Voice& v, size_t i) {
+    const auto channels = static_cast<size_t>(v.voice.clip->channels);
+    if (i < v.windowStart) {  // looped back to the start
+        v.stream->rewind();
+        v.windowStart = 0;
+        v.windowFrames = v.stream->read(v.window.data(), kWindowFrames);
+    }
+    while (i >= v.windowStart + v.windowFrames) {
+        // The window moves on keeping its last frame, which the step to the next
+        // frame still reads.
+        std::copy_n(v.window.begin() + static_cast<std::ptrdiff_t>((v.windowFrames - 1) * channels), channels,
+                    v.window.begin());
+        v.windowStart += v.windowFrames - 1;
+        v.windowFrames = 1 + v.stream->read(v.window.data() + channels, kWindowFrames - 1);
+    }
+    return &v.window[(i - v.windowStart) * channels];
 }
 
 void SoundMixer::change(const SoundVoice& voice) {
@@ -44,11 +76,15 @@ bool SoundMixer::addVoice(Voice& v, std::vector<float>& acc, size_t frames) cons
     const float volume = std::clamp(v.voice.volume, 0.0f, 1.0f);
     // The sample of channel `c` at frame `i`, looping or silent past the end.
     auto at = [&](size_t i, int c) -> float {
+        const auto channel = static_cast<size_t>(std::min(c, clipChannels - 1));
         if (i >= length) {
             if (!v.voice.loop) return 0;
             i %= length;
+            // Only the step from the last frame reaches past the end.
+            if (v.stream) return v.head[channel];
         }
-        return clip.samples[i * static_cast<size_t>(clipChannels) + static_cast<size_t>(std::min(c, clipChannels - 1))];
+        if (v.stream) return streamedFrame(v, i)[channel];
+        return clip.samples[i * static_cast<size_t>(clipChannels) + channel];
     };
     for (size_t f = 0; f < frames; ++f) {
         if (v.position >= static_cast<double>(length)) {

@@ -7,12 +7,15 @@
 // Each voice is read at its pitch times the clip's rate over the device's rate, with
 // linear interpolation between samples; a mono clip is heard on every channel, a
 // stereo clip on a mono device as the mean of its two. Voices are summed at their
-// volume and clamped to 16 bits. A voice that plays to its end (not looping) is
+// volume and clamped to 16 bits. A streamed clip is decoded as the voice plays, a
+// few thousand frames at a time. A voice that plays to its end (not looping) is
 // dropped; the audio service keeps its own account of which sounds have ended.
+#include "engine/audio/SoundClip.h"
 #include "engine/audio/SoundOutput.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -36,9 +39,19 @@ private:
     struct Voice {
         SoundVoice voice;
         double position = 0;  // in frames of the clip
+        // A streamed clip: its reader and the frames decoded last, from frame
+        // `windowStart`; `head` is the clip's first frame, for the step from its last
+        // frame over to its first.
+        std::unique_ptr<SoundStream> stream;
+        std::vector<int16_t> window;
+        size_t windowStart = 0;
+        size_t windowFrames = 0;
+        int16_t head[2] = {0, 0};
     };
     // Adds one voice into `acc`; false once it has played to its end.
     bool addVoice(Voice& v, std::vector<float>& acc, size_t frames) const;
+    // The samples of frame `i` (below the clip's length) of a streamed voice.
+    static const int16_t* streamedFrame(Voice& v, size_t i);
 
     int deviceRate_;
     int channels_;

@@ -14,8 +14,8 @@ ShaderDialect dialect = ShaderDialect::Es300;
 ShaderDialect dialect = ShaderDialect::Desktop;
 #endif
 
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
-    const std::string text = WithVersionLine(source, dialect);
+GLuint Compile(GLenum kind, const char* source, std::string_view defines, std::string& error) {
+    const std::string text = WithVersionLine((std::string(defines) + source).c_str(), dialect);
     const char* lines = text.c_str();
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &lines, nullptr);
@@ -47,7 +47,8 @@ std::string WithVersionLine(const char* source, ShaderDialect d) {
                                                    : "#version 300 es\n"
                                                      "precision highp float;\n"
                                                      "precision highp int;\n"
-                                                     "precision highp sampler2D;\n";
+                                                     "precision highp sampler2D;\n"
+                                                     "precision highp sampler2DShadow;\n";
     return line + std::string(body);
 }
 
@@ -55,14 +56,15 @@ GlProgram::~GlProgram() {
     if (id_) glDeleteProgram(id_);
 }
 
-bool GlProgram::build(const char* vertex, const char* fragment, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vertex, error);
+bool GlProgram::build(const char* vertex, const char* fragment, std::string& error, std::string_view defines) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vertex, defines, error);
     if (!v) return false;
-    GLuint f = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fragment, defines, error);
     if (!f) {
         glDeleteShader(v);
         return false;
     }
+    if (id_) glDeleteProgram(id_);
     id_ = glCreateProgram();
     glAttachShader(id_, v);
     glAttachShader(id_, f);

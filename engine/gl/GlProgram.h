@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -27,8 +28,10 @@ public:
     GlProgram(const GlProgram&) = delete;
     GlProgram& operator=(const GlProgram&) = delete;
 
-    // Compiles and links; false with the compiler's message in `error`.
-    bool build(const char* vertex, const char* fragment, std::string& error);
+    // Compiles and links the sources, each after the version line and `defines`
+    // ("#define NAME 1\n" lines); false with the compiler's message in `error`.
+    bool build(const char* vertex, const char* fragment, std::string& error, std::string_view defines = {});
+    explicit operator bool() const { return id_ != 0; }
     void use() const { glUseProgram(id_); }
     GLint at(const char* name) const { return glGetUniformLocation(id_, name); }
     void set(const char* name, float v) const { glUniform1f(at(name), v); }

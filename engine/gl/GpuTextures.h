@@ -2,6 +2,7 @@
 // GL textures of the run-time textures (uploaded again when their version changes)
 // and of image files under assets/ (PNG or JPEG, read once).
 #include <epoxy/gl.h>
+#include <glm/vec2.hpp>
 
 #include <filesystem>
 #include <map>
@@ -22,10 +23,11 @@ public:
 
     GLuint of(const std::shared_ptr<Texture>& texture);
     // 0 for a missing or unreadable file (an unreadable one logged once per path).
-    GLuint ofFile(const std::string& path);
+    // `size`, when given, gets the image's width and height in pixels (0 when none).
+    GLuint ofFile(const std::string& path, glm::ivec2* size = nullptr);
     // The image of a sprite name (see SpriteFile.h); 0 for a missing one, logged once
     // per name, as the picture then shows only its colour.
-    GLuint ofSprite(const std::string& name);
+    GLuint ofSprite(const std::string& name, glm::ivec2* size = nullptr);
     // Lets go the textures whose run-time texture is gone.
     void prune();
 
@@ -38,7 +40,11 @@ private:
     Log& log_;
     std::filesystem::path assetsDir_;
     std::map<const Texture*, Uploaded> runtime_;
-    std::map<std::string, GLuint> files_;
+    struct File {
+        GLuint id = 0;
+        glm::ivec2 size{0};
+    };
+    std::map<std::string, File> files_;
     std::map<std::string, std::string> sprites_;  // name -> file ("" when missing)
 };
 

@@ -4,8 +4,14 @@
 #include "engine/gl/RendererParts.h"
 #include "engine/render/ColorGrading.h"
 #include "engine/render/DrawnFrame.h"
+#include "engine/render/RenderSettings.h"
 
 #include <stb/stb_image_write.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace engine {
 
@@ -32,13 +38,16 @@ void Renderer::draw(int width, int height) {
     engine_.platform().size = Vec2(static_cast<float>(width), static_cast<float>(height));
     Parts& p = *parts_;
     p.finalFrame.resize(width, height, true);
-    if (ColorGrading::Current(engine_)) {
-        // The world into a frame of its own, graded into the final one.
+    // Edges smoothed at high quality (FXAA costs the software renderer as much as the
+    // rest of the post work together).
+    const bool smooth = engine_.service<RenderSettings>().atLeast(Quality::High);
+    if (smooth || ColorGrading::Current(engine_)) {
+        // The world into a frame of its own, smoothed and graded into the final one.
         p.worldFrame.resize(width, height, true);
         p.worldFrame.bind();
         p.world.draw(engine_, p.textures, width, height);
         p.finalFrame.bind();
-        p.grade.draw(engine_, p.worldFrame.texture());
+        p.grade.draw(engine_, p.worldFrame.texture(), smooth, width, height);
     } else {
         p.finalFrame.bind();
         p.world.draw(engine_, p.textures, width, height);
@@ -92,8 +101,17 @@ bool Renderer::writePng(const std::filesystem::path& file, std::string& error) c
     const std::vector<uint8_t> pixels = pixelsTopDown();
     std::error_code ec;
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    if (!stbi_write_png(file.string().c_str(), width(), height(), 4, pixels.data(), width() * 4)) {
-        error = "cannot write " + file.string();
+    // Encoded in memory and written here, so that a write that fails (a full disk) is
+    // seen, not only a file that does not open.
+    std::string png;
+    stbi_write_png_to_func(
+        [](void* to, void* data, int size) { static_cast<std::string*>(to)->append(static_cast<const char*>(data), size); },
+        &png, width(), height(), 4, pixels.data(), width() * 4);
+    std::FILE* out = std::fopen(file.string().c_str(), "wb");
+    bool written = out && std::fwrite(png.data(), 1, png.size(), out) == png.size();
+    if (out) written = std::fclose(out) == 0 && written;
+    if (!written) {
+        error = file.string() + ": cannot be written (" + std::strerror(errno) + ")";
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 #include "engine/gl/GpuTextures.h"
 #include "engine/gl/Renderer.h"
 #include "engine/gl/TextCache.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/ui/Ui.h"
 
 #include <map>
@@ -16,6 +17,8 @@ namespace engine {
 
 class Camera;
 class Material;
+class Sky;
+struct SceneLight;
 struct Mesh;
 class SceneObject;
 
@@ -26,12 +29,51 @@ public:
         std::weak_ptr<const Mesh> source;
         GlVertexArray vertices;
         GLsizei count = 0;
+        Vec3 centre{0};  // a sphere holding every vertex, in the mesh's space
+        float radius = 0;
     };
     const Buffers& of(const std::shared_ptr<const Mesh>& mesh);
     void prune();
 
 private:
     std::map<const Mesh*, Buffers> meshes_;
+};
+
+// The sun's shadow map: a depth texture drawn from the sun over the part of a
+// camera's view nearest to it.
+class ShadowMap {
+public:
+    ~ShadowMap();
+    void resize(int size);
+    void bind() const;
+    GLuint texture() const { return texture_; }
+    int size() const { return size_; }
+
+private:
+    GLuint fbo_ = 0, texture_ = 0;
+    int size_ = 0;
+};
+
+// The shader programs of one quality level. The full looks' programs come in
+// variants by the features a drawing needs (a program's every instruction costs
+// every pixel on the software renderer), each built on first use.
+class WorldLook {
+public:
+    enum Kind { kMesh, kLine, kParticle, kSky, kDepth, kKinds };
+    enum Feature { kFog = 1, kShadows = 2, kSpecular = 4 };
+    explicit WorldLook(Quality q);
+    Quality quality() const { return quality_; }
+    bool full() const { return quality_ != Quality::Low; }
+    int shadowMapSize() const { return 2048; }
+    // The program of a kind with those features, made current; the first build that
+    // fails leaves its message in error() (and draws nothing with it).
+    const GlProgram& use(Kind kind, int features = 0);
+    const std::string& error() const { return error_; }
+
+private:
+    Quality quality_;
+    std::map<int, std::unique_ptr<GlProgram>> programs_;
+    std::string error_;
 };
 
 // The 3D world of every camera, into a frame with depth.
@@ -42,15 +84,27 @@ public:
     void draw(Engine& engine, GpuTextures& textures, int width, int height);
 
 private:
+    // The programs of the quality set now (low when one of them failed to build).
+    WorldLook& look(Engine& engine);
     void drawCamera(Engine& engine, Camera& camera, GpuTextures& textures);
-    void drawLines(Engine& engine, Camera& camera, const glm::mat4& viewProj);
-    void drawShadows(Engine& engine, const glm::mat4& viewProj);
+    // The sun's view over the camera's nearest `distance` metres, drawn into the
+    // shadow map; returns the world-to-map matrix (coordinates 0 to 1).
+    glm::mat4 drawShadowMap(Engine& engine, Camera& camera, const SceneLight& light, WorldLook& l);
+    void drawSky(WorldLook& l, const glm::mat4& viewProj, const Sky& sky, const SceneLight& light);
+    void drawLines(Engine& engine, Camera& camera, const glm::mat4& viewProj, WorldLook& l, int fog);
+    void drawParticles(Engine& engine, Camera& camera, const glm::mat4& viewProj, WorldLook& l, int fog);
+    // The blob shadows: dark soft discs on the ground.
+    void drawShadows(Engine& engine, Camera& camera, const glm::mat4& viewProj, WorldLook& l, int fog);
     // Sets the material's colour, emission, texture and lighting (none: plain white, lit).
-    void useMaterial(const GlProgram& p, const Material* m, GpuTextures& textures);
+    void useMaterial(const GlProgram& p, const Material* m, GpuTextures& textures, bool full);
 
-    GlProgram mesh_, line_, shadow_;
+    WorldLook low_{Quality::Low};
+    std::unique_ptr<WorldLook> full_;
+    bool fullFailed_ = false;
     GpuMeshes meshes_;
-    GlVertexArray lines_, shadows_;
+    GlVertexArray lines_, spots_;  // spots: particles and blob shadows
+    GLuint skyVao_ = 0;
+    ShadowMap shadowMap_;
 };
 
 // The UI canvases, in screen pixels.
@@ -96,10 +150,11 @@ class GradePass {
 public:
     bool init(std::string& error);
     ~GradePass();
-    void draw(Engine& engine, GLuint source);
+    // With `smooth`, edges are smoothed (FXAA) as well; the source is width x height.
+    void draw(Engine& engine, GLuint source, bool smooth, int width, int height);
 
 private:
-    GlProgram grade_;
+    GlProgram grade_, smooth_;
     GLuint vao_ = 0;
 };
 

@@ -2,37 +2,155 @@
 
 namespace engine::shaders {
 
+// INSTANCED: each instance's transform comes as a vertex attribute (locations 8 to
+// 11), after the object's own (uModel); its scale must be the same on every axis.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+#ifdef INSTANCED
+layout(location = 8) in mat4 aInstance;
+#endif
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormal;
 out vec3 vNormal;
 out vec2 vUv;
+out vec3 vWorld;
 void main() {
+#ifdef INSTANCED
+    mat4 model = uModel * aInstance;
+    vNormal = mat3(model) * aNormal;
+#else
+    mat4 model = uModel;
     vNormal = uNormal * aNormal;
+#endif
     vUv = aUv;
-    gl_Position = uViewProj * uModel * vec4(aPos, 1.0);
+    vec4 world = model * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    gl_Position = uViewProj * world;
 }
 )";
 
+const char* const kWorldCommon = R"(
+uniform vec3 uEye;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+#ifdef SKY
+// Linear colours of the sky above, at the horizon and below it.
+uniform vec3 uSkyZenith;
+uniform vec3 uSkyHorizon;
+uniform vec3 uSkyGround;
+// Light is worked in linear colours, kept as the square of the screen's (a gamma of
+// 2): a multiply and a square root, where the exact curve costs the software
+// renderer two transcendental functions a channel.
+vec3 toLinear(vec3 c) { return c * c; }
+// The sky seen along a unit direction: the gradient and the glow about the sun.
+vec3 skyColor(vec3 d) {
+    vec3 c = d.y > 0.0 ? mix(uSkyHorizon, uSkyZenith, sqrt(d.y)) : mix(uSkyHorizon, uSkyGround, min(-d.y * 4.0, 1.0));
+    float s = max(dot(d, -uSunDir), 0.0);
+    return c + uSunColor * (0.25 * pow(s, 48.0));
+}
+// Tone mapping and gamma: a linear colour as the screen shows it. The tone curve
+// leaves colours below 0.6 as they are and rolls brighter ones off towards 1, so
+// scenes keep the colours they were made with.
+vec3 display(vec3 c) {
+    vec3 over = max(c - 0.6, vec3(0.0));
+    return sqrt(min(c, vec3(0.6)) + over / (1.0 + over * 2.5));
+}
+#ifdef FOG
+uniform vec2 uFog;  // density (per metre, in powers of 2), distance where it starts
+// How much of a world point the fog hides: the horizon's colour takes it.
+float fogAmount(vec3 world) { return 1.0 - exp2(-uFog.x * max(length(world - uEye) - uFog.y, 0.0)); }
+#else
+float fogAmount(vec3 world) { return 0.0; }
+#endif
+// Fog, then display(): a linear colour seen at a world point.
+vec3 finish(vec3 c, vec3 world) { return display(mix(c, uSkyHorizon, fogAmount(world))); }
+#endif
+)";
+
+// Lit (sun and ambient) or unlit, textured or not, with emission. Without SKY the
+// plain model: base colour times the ambient plus the sun's cosine, in screen
+// colours. With SKY linear colours, ambient from the sky's gradient, the sun's shadow
+// map (SHADOW_TAPS lookups, each a 2 x 2 filter), normal maps, FOG; SPECULAR the
+// glTF metallic-roughness model, else matt.
+// SPLAT: the base colour is four ground textures mixed by a splat map's channels.
 const char* const kMeshFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
+in vec3 vWorld;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uLit;
 uniform int uTextured;
 uniform sampler2D uTexture;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 out vec4 outColor;
+#ifdef SPLAT
+uniform sampler2D uSplat;
+uniform sampler2D uLayer0;
+uniform sampler2D uLayer1;
+uniform sampler2D uLayer2;
+uniform sampler2D uLayer3;
+uniform vec4 uLayerTiling;  // repeats of each layer's texture across the splat map
+#endif
+#ifdef SKY
+uniform float uMetallic;
+uniform float uRoughness;
+uniform int uNormalMapped;
+uniform sampler2D uNormalMap;
+uniform float uAmbientScale;
+#if SHADOW_TAPS > 0
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform vec3 uShadowParams;  // texel size, strength, normal offset in metres
+float sunVisibility(vec3 world, vec3 n) {
+    vec3 q = (uShadowMatrix * vec4(world + n * uShadowParams.z, 1.0)).xyz;
+    vec2 edge = abs(q.xy - 0.5) * 2.0;
+    float reach = max(edge.x, edge.y);
+    if (reach >= 1.0 || q.z >= 1.0) return 1.0;
+    float lit = 0.0;
+#if SHADOW_TAPS == 1
+    lit = texture(uShadowMap, q);
+#else
+    const int side = SHADOW_TAPS == 4 ? 2 : 3;
+    float first = -0.5 * float(side - 1);
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j)
+            lit += texture(uShadowMap, vec3(q.xy + vec2(first + float(i), first + float(j)) * uShadowParams.x, q.z));
+    lit /= float(side * side);
+#endif
+    // Fades out towards the map's edge, where the fitted area ends.
+    lit = mix(lit, 1.0, smoothstep(0.85, 1.0, reach));
+    return mix(1.0, lit, uShadowParams.y);
+}
+#endif
+const float PI = 3.14159265;
+// The normal map's normal (tangent space, 0 to 1 per channel) turned into the
+// surface's frame, which the screen-space changes of position and uv give.
+vec3 mappedNormal(vec3 n) {
+    vec3 dp1 = dFdx(vWorld), dp2 = dFdy(vWorld);
+    vec2 duv1 = dFdx(vUv), duv2 = dFdy(vUv);
+    vec3 dp2perp = cross(dp2, n), dp1perp = cross(n, dp1);
+    vec3 t = dp2perp * duv1.x + dp1perp * duv2.x;
+    vec3 b = dp2perp * duv1.y + dp1perp * duv2.y;
+    float scale = inversesqrt(max(max(dot(t, t), dot(b, b)), 1e-20));
+    vec3 m = texture(uNormalMap, vUv).xyz * 2.0 - 1.0;
+    return normalize(mat3(t * scale, b * scale, n) * m);
+}
+#endif
 void main() {
+#ifdef SPLAT
+    vec4 w = texture(uSplat, vUv);
+    w /= max(w.r + w.g + w.b + w.a, 1e-3);
+    vec4 base = uColor * (texture(uLayer0, vUv * uLayerTiling.x) * w.r + texture(uLayer1, vUv * uLayerTiling.y) * w.g +
+                          texture(uLayer2, vUv * uLayerTiling.z) * w.b + texture(uLayer3, vUv * uLayerTiling.w) * w.a);
+#else
     vec4 base = uColor;
     if (uTextured == 1) base *= texture(uTexture, vUv);
+#endif
+#ifndef SKY
     vec3 light = vec3(1.0);
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
@@ -41,58 +159,149 @@ void main() {
         light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
     }
     outColor = vec4(base.rgb * light + uEmission, base.a);
+#else
+    vec3 albedo = toLinear(base.rgb);
+    vec3 c = albedo;
+    if (uLit == 1) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        if (uNormalMapped == 1) n = mappedNormal(n);
+        float nl = max(dot(n, -uSunDir), 0.0);
+        // The sky's light on a face: the gradient it faces, averaged over its half.
+        vec3 up = n.y > 0.0 ? mix(uSkyHorizon, uSkyZenith, n.y * 0.7) : mix(uSkyHorizon, uSkyGround, -n.y * 0.7);
+#ifdef SPECULAR
+        vec3 v = normalize(uEye - vWorld);
+        vec3 l = -uSunDir;
+        float metallic = clamp(uMetallic, 0.0, 1.0);
+        float rough = clamp(uRoughness, 0.04, 1.0);
+        vec3 f0 = mix(vec3(0.04), albedo, metallic);
+        vec3 diffuse = albedo * (1.0 - metallic);
+        float nv = max(dot(n, v), 1e-3);
+        vec3 h = normalize(l + v);
+        float nh = max(dot(n, h), 0.0);
+        float a2 = rough * rough * rough * rough;
+        float dn = nh * nh * (a2 - 1.0) + 1.0;
+        float D = a2 / (PI * dn * dn);
+        float Vis = 0.5 / max(nl * sqrt(nv * nv * (1.0 - a2) + a2) + nv * sqrt(nl * nl * (1.0 - a2) + a2), 1e-4);
+        vec3 F = f0 + (1.0 - f0) * pow(1.0 - max(dot(v, h), 0.0), 5.0);
+        // Light of the sun's colour on a white matt face square to it gives that colour.
+        vec3 sun = ((1.0 - F) * diffuse + PI * F * (D * Vis)) * uSunColor * nl;
+        vec3 envF = f0 + (max(vec3(1.0 - rough), f0) - f0) * pow(1.0 - nv, 5.0);
+        vec3 ambient = diffuse * up + envF * skyColor(reflect(-v, n)) * ((1.0 - rough) * (1.0 - rough));
+#else
+        // A material without metalness or roughness: matt.
+        vec3 sun = albedo * uSunColor * nl;
+        vec3 ambient = albedo * up;
+#endif
+#if SHADOW_TAPS > 0
+        sun *= sunVisibility(vWorld, n);
+#endif
+        c = sun + ambient * uAmbientScale;
+    }
+    c += toLinear(uEmission);
+    outColor = vec4(finish(c, vWorld), base.a);
+#endif
 }
 )";
 
-const char* const kLineVertex = R"(
-layout(location = 0) in vec3 aPos;
+// The sun's shadow map: depth only.
+const char* const kDepthFragment = R"(
+out vec4 outColor;
+void main() { outColor = vec4(1.0); }
+)";
+
+// The sky behind everything: a screen-filling triangle at the far plane; each pixel's
+// direction from the inverse of the camera's view and projection.
+const char* const kSkyVertex = R"(
+uniform mat4 uInverseViewProj;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    vec4 farPoint = uInverseViewProj * vec4(p, 1.0, 1.0);
+    vec4 nearPoint = uInverseViewProj * vec4(p, -1.0, 1.0);
+    vDir = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec3 vDir;
+uniform float uSunCos;  // cosine of the sun disc's angular radius
+out vec4 outColor;
+void main() {
+    vec3 d = normalize(vDir);
+    vec3 c = skyColor(d);
+    float s = dot(d, -uSunDir);
+    c += uSunColor * 4.0 * smoothstep(uSunCos - (1.0 - uSunCos) * 0.6, uSunCos, s);
+    outColor = vec4(display(c), 1.0);
+}
+)";
+
+const char* const kLineVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
 out vec4 vColor;
+out vec3 vWorld;
 void main() {
     vColor = aColor;
+    vWorld = aPos;
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
-const char* const kLineFragment = R"(
-in vec4 vColor;
+const char* const kLineFragment = R"(in vec4 vColor;
+in vec3 vWorld;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 out vec4 outColor;
 void main() {
     vec4 c = vColor * uColor;
+#ifdef SKY
+    outColor = vec4(finish(toLinear(c.rgb + uEmission), vWorld), c.a);
+#else
     outColor = vec4(c.rgb + uEmission, c.a);
+#endif
 }
 )";
 
-const char* const kShadowVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec2 aDisc;
-layout(location = 2) in float aStrength;
+// Particles (and blob shadows): squares made on the CPU, each corner with its place
+// in the square (-1 to 1) and the spot's colour; a soft round spot, full over the
+// inner third of its radius, premultiplied (drawn with additive or alpha blending).
+const char* const kParticleVertex = R"(layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
-out vec2 vDisc;
-out float vStrength;
+out vec2 vCorner;
+out vec4 vColor;
+out vec3 vWorld;
 void main() {
-    vDisc = aDisc;
-    vStrength = aStrength;
+    vCorner = aCorner;
+    vColor = aColor;
+    vWorld = aPos;
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
-// Full strength over the inner third of the radius, fading to nothing at the rim.
-const char* const kShadowFragment = R"(
-in vec2 vDisc;
-in float vStrength;
+const char* const kParticleFragment = R"(in vec2 vCorner;
+in vec4 vColor;
+in vec3 vWorld;
+uniform int uAdditive;
 out vec4 outColor;
 void main() {
-    float a = vStrength * (1.0 - smoothstep(0.35, 1.0, length(vDisc)));
-    outColor = vec4(0.0, 0.0, 0.0, a);
+    float a = vColor.a * (1.0 - smoothstep(0.35, 1.0, length(vCorner)));
+    vec3 c = vColor.rgb;
+#ifdef SKY
+    if (uAdditive == 1) {
+        c = display(toLinear(c)) * (1.0 - fogAmount(vWorld));
+    } else {
+        c = finish(toLinear(c), vWorld);
+    }
+#endif
+    outColor = uAdditive == 1 ? vec4(c * a, 0.0) : vec4(c * a, a);
 }
 )";
 
-const char* const kGradeVertex = R"(
-out vec2 vUv;
+const char* const kGradeVertex = R"(out vec2 vUv;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
     vUv = p;
@@ -100,9 +309,9 @@ void main() {
 }
 )";
 
-// The same steps as GradeColor (engine/render/ColorGrading.h).
-const char* const kGradeFragment = R"(
-in vec2 vUv;
+// The same steps as GradeColor (engine/render/ColorGrading.h). FXAA: edges are
+// smoothed first, along the direction the brightness changes least.
+const char* const kGradeFragment = R"(in vec2 vUv;
 uniform sampler2D uTexture;
 uniform int uOn;
 uniform float uExposure;
@@ -113,9 +322,36 @@ uniform vec3 uBalance;
 uniform float uVignette;
 uniform int uToneMapping;
 out vec4 outColor;
+#ifdef FXAA
+uniform vec2 uTexel;  // one pixel of the source, in texture coordinates
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+vec3 smoothed() {
+    vec3 m = texture(uTexture, vUv).rgb;
+    float nw = luma(texture(uTexture, vUv + vec2(-0.5, 0.5) * uTexel).rgb);
+    float ne = luma(texture(uTexture, vUv + vec2(0.5, 0.5) * uTexel).rgb);
+    float sw = luma(texture(uTexture, vUv + vec2(-0.5, -0.5) * uTexel).rgb);
+    float se = luma(texture(uTexture, vUv + vec2(0.5, -0.5) * uTexel).rgb);
+    float lm = luma(m);
+    float lo = min(lm, min(min(nw, ne), min(sw, se)));
+    float hi = max(lm, max(max(nw, ne), max(sw, se)));
+    // Flat areas (most of the screen) take one lookup more than none.
+    if (hi - lo < max(0.05, hi * 0.125)) return m;
+    // Along the edge: across the brightness gradient's normal.
+    vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -8.0, 8.0) * uTexel;
+    vec3 a = 0.5 * (texture(uTexture, vUv - dir / 6.0).rgb + texture(uTexture, vUv + dir / 6.0).rgb);
+    vec3 b = 0.5 * a + 0.25 * (texture(uTexture, vUv - dir * 0.5).rgb + texture(uTexture, vUv + dir * 0.5).rgb);
+    float lb = luma(b);
+    return lb < lo || lb > hi ? a : b;
+}
+#endif
 void main() {
-    vec4 src = texture(uTexture, vUv);
-    vec3 c = src.rgb;
+#ifdef FXAA
+    vec3 c = smoothed();
+#else
+    vec3 c = texture(uTexture, vUv).rgb;
+#endif
     if (uOn == 1) {
         c *= exp2(uExposure);
         c *= uBalance;
@@ -132,8 +368,7 @@ void main() {
 }
 )";
 
-const char* const kUiVertex = R"(
-layout(location = 0) in vec2 aPos;
+const char* const kUiVertex = R"(layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 uniform vec2 uScreen;
 out vec2 vUv;
@@ -145,14 +380,12 @@ void main() {
 
 // The UI's fragment shaders, one per look (a shader with branches costs every
 // pixel all of them on the software renderer).
-const char* const kUiColorFragment = R"(
-uniform vec4 uColor;
+const char* const kUiColorFragment = R"(uniform vec4 uColor;
 out vec4 outColor;
 void main() { outColor = uColor; }
 )";
 
-const char* const kUiTextureFragment = R"(
-in vec2 vUv;
+const char* const kUiTextureFragment = R"(in vec2 vUv;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
 out vec4 outColor;
@@ -160,8 +393,7 @@ void main() { outColor = uColor * texture(uTexture, vUv); }
 )";
 
 // A text's texture holds the glyphs' coverage in its alpha.
-const char* const kUiTextFragment = R"(
-in vec2 vUv;
+const char* const kUiTextFragment = R"(in vec2 vUv;
 uniform vec4 uColor;
 uniform sampler2D uTexture;
 out vec4 outColor;
@@ -172,8 +404,7 @@ void main() { outColor = vec4(uColor.rgb, uColor.a * texture(uTexture, vUv).a); 
 // its edge white) and the target circle ("_CenterSmall"/"_SmallR", a blue ring).
 // Centres come in ground metres and radii in map units; uMapScale (map units per
 // metre) and uHalfSize (half the picture in map units) place them on the picture.
-const char* const kUiOverlayFragment = R"(
-in vec2 vUv;
+const char* const kUiOverlayFragment = R"(in vec2 vUv;
 uniform vec4 uColor;
 uniform vec4 uCenter;
 uniform float uBigRSquare;

@@ -145,19 +145,50 @@ void UiPass::drawPicture(SceneObject& o, const Picture& p, const UiPlacement& at
     }
     GLuint tex = 0;
     Rect uv = p.uvRect;
+    glm::ivec2 pixels{0};  // the shown picture's size in its image's pixels
     if (p.runtimeSprite) {
-        tex = textures_->of(p.runtimeSprite->texture());
+        const auto& t = p.runtimeSprite->texture();
+        tex = textures_->of(t);
         const Rect s = p.runtimeSprite->uvRect();
         uv = {s.x + uv.x * s.width, s.y + uv.y * s.height, uv.width * s.width, uv.height * s.height};
+        if (t) pixels = {t->width(), t->height()};
     } else if (!p.sprite.empty()) {
-        tex = textures_->ofSprite(p.sprite.path);
+        tex = textures_->ofSprite(p.sprite.path, &pixels);
     }
     // A picture turns with its object's angle about Z (an arrow pointing the player's
     // way), about its pivot.
     const UiRect* rect = o.get<UiRect>();
     const Vec2 pivot = at.rect.min + at.rect.size() * (rect ? rect->pivot : Vec2(0.5f));
-    quad(at.rect, {uv.x, uv.y, uv.x + uv.width, uv.y + uv.height}, color, tex ? kTextured : kColor, tex,
-         glm::radians(o.euler().z), pivot);
+    const float turn = glm::radians(o.euler().z);
+    const Look look = tex ? kTextured : kColor;
+    if (!tex || p.border == Vec4(0) || pixels.x <= 0 || pixels.y <= 0) {
+        quad(at.rect, {uv.x, uv.y, uv.x + uv.width, uv.y + uv.height}, color, look, tex, turn, pivot);
+        return;
+    }
+    // Nine slices: x and y cut at the borders, on screen and in the picture.
+    const Vec4 border = glm::max(p.border, Vec4(0));
+    const Vec2 lo(border.x, border.y), hi(border.z, border.w);  // in image pixels
+    Vec2 screenLo = lo * at.scale, screenHi = hi * at.scale;
+    const Vec2 size = at.rect.size();
+    for (int k = 0; k < 2; ++k) {
+        const float sum = screenLo[k] + screenHi[k];
+        if (sum > size[k] && sum > 0) {
+            screenLo[k] *= size[k] / sum;
+            screenHi[k] *= size[k] / sum;
+        }
+    }
+    const Vec2 uvLo(uv.x, uv.y), uvSize(uv.width, uv.height);
+    const Vec2 px(static_cast<float>(pixels.x), static_cast<float>(pixels.y));
+    const float xs[4] = {at.rect.min.x, at.rect.min.x + screenLo.x, at.rect.max.x - screenHi.x, at.rect.max.x};
+    const float ys[4] = {at.rect.min.y, at.rect.min.y + screenLo.y, at.rect.max.y - screenHi.y, at.rect.max.y};
+    const float us[4] = {uvLo.x, uvLo.x + lo.x / px.x, uvLo.x + uvSize.x - hi.x / px.x, uvLo.x + uvSize.x};
+    const float vs[4] = {uvLo.y, uvLo.y + lo.y / px.y, uvLo.y + uvSize.y - hi.y / px.y, uvLo.y + uvSize.y};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+            quad({Vec2(xs[i], ys[j]), Vec2(xs[i + 1], ys[j + 1])}, {us[i], vs[j], us[i + 1], vs[j + 1]}, color, look,
+                 tex, turn, pivot);
+        }
 }
 
 void UiPass::drawText(const TextLabel& t, const UiPlacement& at) {

@@ -9,6 +9,10 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshShape.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/Sky.h"
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 
@@ -30,6 +34,14 @@ const GpuMeshes::Buffers& GpuMeshes::of(const std::shared_ptr<const Mesh>& mesh)
         const Vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : Vec2(0);
         data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
     }
+    Vec3 lo(0), hi(0);
+    if (!mesh->positions.empty()) lo = hi = mesh->positions[0];
+    for (const Vec3& p : mesh->positions) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    b.centre = (lo + hi) * 0.5f;
+    b.radius = glm::length(hi - lo) * 0.5f;
     b.vertices.make({3, 3, 2}, true);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
@@ -48,6 +60,73 @@ void GpuMeshes::prune() {
     }
 }
 
+// ---- Shadow map ----
+
+ShadowMap::~ShadowMap() {
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (texture_) glDeleteTextures(1, &texture_);
+}
+
+void ShadowMap::resize(int size) {
+    if (fbo_ && size == size_) return;
+    if (fbo_) glDeleteFramebuffers(1, &fbo_);
+    if (texture_) glDeleteTextures(1, &texture_);
+    size_ = size;
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Linear filtering of a compared lookup mixes the four nearest results: each
+    // lookup is already a 2 x 2 percentage-closer filter.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+}
+
+void ShadowMap::bind() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, size_, size_);
+}
+
+// ---- Looks ----
+
+WorldLook::WorldLook(Quality q) : quality_(q) {}
+
+const GlProgram& WorldLook::use(Kind kind, int features) {
+    std::unique_ptr<GlProgram>& p = programs_[kind * 16 + features];
+    if (!p) {
+        p = std::make_unique<GlProgram>();
+        std::string defines;
+        if (full()) {
+            defines = "#define SKY 1\n";
+            if (features & kFog) defines += "#define FOG 1\n";
+            if (features & kSpecular) defines += "#define SPECULAR 1\n";
+            const int taps = features & kShadows ? 4 : 0;
+            defines += "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
+
+        }
+        const std::pair<const char*, const char*> kSources[kKinds] = {
+            {shaders::kMeshVertex, shaders::kMeshFragment},
+            {shaders::kLineVertex, shaders::kLineFragment},
+            {shaders::kParticleVertex, shaders::kParticleFragment},
+            {shaders::kSkyVertex, shaders::kSkyFragment},
+            {shaders::kMeshVertex, shaders::kDepthFragment}};
+        const std::string fragment = std::string(shaders::kWorldCommon) + kSources[kind].second;
+        std::string error;
+        if (!p->build(kSources[kind].first, fragment.c_str(), error, defines) && error_.empty()) error_ = error;
+    }
+    p->use();
+    return *p;
+}
+
 // ---- World ----
 
 namespace {
@@ -59,19 +138,75 @@ Vec3 EmissionOf(const Material* m) {
     return Vec3(e.r, e.g, e.b) * 0.25f;
 }
 
+// As the shaders' toLinear: the square of a screen colour.
+Vec3 Linear(Vec3 c) { return c * c; }
+Vec3 Linear(Color c) { return Linear(Vec3(c.r, c.g, c.b)); }
+
+// Two triangles of a square, corners -1 to 1.
+constexpr Vec2 kSquare[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+
+bool Opaque(const MeshShape* s) { return !s->material || s->material->color.a >= 1; }
+
+// The sky's uniforms, which every program of the full look shares: the sky's
+// colours (or the flat ambient light when the scene has no sky) and its fog.
+void SetSky(const GlProgram& p, const Sky* sky, const SceneLight& light, Vec3 eye) {
+    p.set("uEye", eye);
+    p.set("uSunDir", light.sunDirection);
+    p.set("uSunColor", Linear(light.sunColor));
+    if (sky) {
+        p.set("uSkyZenith", Linear(sky->zenithColor));
+        p.set("uSkyHorizon", Linear(sky->horizonColor));
+        p.set("uSkyGround", Linear(sky->groundColor));
+        p.set("uFog", Vec2(std::max(sky->fogDensity, 0.0f) * 1.442695f, std::max(sky->fogStart, 0.0f)));
+        p.set("uAmbientScale", std::max(sky->ambient, 0.0f));
+    } else {
+        const Vec3 a = Linear(light.ambient);
+        p.set("uSkyZenith", a);
+        p.set("uSkyHorizon", a);
+        p.set("uSkyGround", a);
+        p.set("uAmbientScale", 1.0f);
+    }
+}
+
+// A material that gives neither metalness nor roughness is matt, with no highlight:
+// the shapes made with a colour alone keep their colour.
+bool HasHighlight(const Material* m) { return m && (m->has("_Metallic") || m->has("_Roughness")); }
+
+// The fog feature of the full look's programs: on where the sky has fog.
+int FogOf(const Sky* sky) { return sky && sky->fogDensity > 0 ? WorldLook::kFog : 0; }
+
 }  // namespace
 
 bool WorldPass::init(std::string& error) {
-    if (!mesh_.build(shaders::kMeshVertex, shaders::kMeshFragment, error)) return false;
-    if (!line_.build(shaders::kLineVertex, shaders::kLineFragment, error)) return false;
-    if (!shadow_.build(shaders::kShadowVertex, shaders::kShadowFragment, error)) return false;
-    shadows_.make({3, 2, 1});  // position, disc coordinates, strength
+    for (WorldLook::Kind k : {WorldLook::kMesh, WorldLook::kLine, WorldLook::kParticle}) {
+        low_.use(k);
+        if (!low_.error().empty()) {
+            error = low_.error();
+            return false;
+        }
+    }
     lines_.make({3, 4});  // position, colour
+    spots_.make({3, 2, 4});  // position, corner, colour
     glBindVertexArray(0);
+    glGenVertexArrays(1, &skyVao_);
     return true;
 }
 
-WorldPass::~WorldPass() = default;
+WorldPass::~WorldPass() {
+    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+}
+
+WorldLook& WorldPass::look(Engine& engine) {
+    const Quality q = engine.service<RenderSettings>().quality;
+    if (full_ && !full_->error().empty() && !fullFailed_) {
+        engine.log().errorf("renderer: a shader of the {} quality does not build, drawing as low: {}",
+                            QualityName(full_->quality()), full_->error());
+        fullFailed_ = true;
+    }
+    if (q == Quality::Low || fullFailed_) return low_;
+    if (!full_ || full_->quality() != q) full_ = std::make_unique<WorldLook>(q);
+    return *full_;
+}
 
 void WorldPass::draw(Engine& engine, GpuTextures& textures, int width, int height) {
     glDisable(GL_SCISSOR_TEST);
@@ -82,11 +217,12 @@ void WorldPass::draw(Engine& engine, GpuTextures& textures, int width, int heigh
     std::vector<Camera*> cameras = engine.findComponents<Camera>();
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     for (Camera* c : cameras) drawCamera(engine, *c, textures);
+
     meshes_.prune();
     glDisable(GL_SCISSOR_TEST);
 }
 
-void WorldPass::useMaterial(const GlProgram& p, const Material* m, GpuTextures& textures) {
+void WorldPass::useMaterial(const GlProgram& p, const Material* m, GpuTextures& textures, bool full) {
     static const Material fallback;
     if (!m) m = &fallback;
     p.set("uColor", Vec4(m->color.r, m->color.g, m->color.b, m->color.a));
@@ -97,6 +233,11 @@ void WorldPass::useMaterial(const GlProgram& p, const Material* m, GpuTextures& 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex);
     p.set("uTexture", 0);
+    if (!full) return;
+    p.set("uMetallic", m->has("_Metallic") ? m->getFloat("_Metallic") : 0.0f);
+    p.set("uRoughness", m->has("_Roughness") ? m->getFloat("_Roughness") : 1.0f);
+    p.set("uNormalMapped", 0);
+    p.set("uAmbient", Vec3(0));
 }
 
 void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures) {
@@ -104,6 +245,16 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
     const GLint x = static_cast<GLint>(r.x), y = static_cast<GLint>(r.y);
     const GLsizei w = static_cast<GLsizei>(r.width), h = static_cast<GLsizei>(r.height);
     if (w <= 0 || h <= 0) return;
+    WorldLook& l = look(engine);
+    const bool full = l.full();
+    const SceneLight light = CurrentLight(engine);
+    const Sky* sky = full ? Sky::Current(engine) : nullptr;
+    // The shadow map at high quality: each lookup of it costs the software renderer
+    // more than the rest of a medium frame's extra work together.
+    const bool sunShadows = l.quality() == Quality::High && light.shadows && glm::length(light.sunColor) > 0;
+    glm::mat4 shadowMatrix(1);
+    if (sunShadows) shadowMatrix = drawShadowMap(engine, camera, light, l);
+
     glViewport(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
@@ -117,66 +268,196 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     const glm::mat4 viewProj = camera.projectionMatrix() * camera.viewMatrix();
-    const SceneLight light = CurrentLight(engine);
-    mesh_.use();
-    mesh_.set("uViewProj", viewProj);
-    mesh_.set("uSunDir", light.sunDirection);
-    mesh_.set("uSunColor", light.sunColor);
-    mesh_.set("uAmbient", light.ambient);
-    // Opaque shapes first, then the see-through ones over them.
+    const Vec3 eye = camera.object().position();
+    const int fog = FogOf(sky);
+    // The camera's and the light's uniforms, set once per program and camera.
+    std::vector<const GlProgram*> prepared;
+    const auto meshProgram = [&](int features) -> const GlProgram& {
+        const GlProgram& p = l.use(WorldLook::kMesh, features);
+        if (std::find(prepared.begin(), prepared.end(), &p) != prepared.end()) return p;
+        prepared.push_back(&p);
+        p.set("uViewProj", viewProj);
+        p.set("uSunDir", light.sunDirection);
+        if (!full) {
+            p.set("uSunColor", light.sunColor);
+            p.set("uAmbient", light.ambient);
+            return p;
+        }
+        SetSky(p, sky, light, eye);
+        if (sunShadows) {
+            p.set("uShadowMatrix", shadowMatrix);
+            const float texel = 1.0f / static_cast<float>(l.shadowMapSize());
+            // Receivers look up a little off their surface, along its normal: about
+            // two texels of the map at the distance it covers.
+            p.set("uShadowParams", Vec3(texel, light.shadowStrength, light.shadowDistance * 2.5f * texel));
+            p.set("uShadowMap", 1);
+        }
+        return p;
+    };
+    if (sunShadows) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowMap_.texture());
+        glActiveTexture(GL_TEXTURE0);
+    }
+    const int lightFeatures = fog | (sunShadows ? WorldLook::kShadows : 0);
+    // Opaque shapes first, then the sky behind them, then the see-through ones.
     std::vector<MeshShape*> shapes = engine.findComponents<MeshShape>();
-    std::stable_partition(shapes.begin(), shapes.end(),
-                          [](MeshShape* s) { return !s->material || s->material->color.a >= 1; });
-    for (MeshShape* s : shapes) {
-        std::shared_ptr<const Mesh> mesh = s->drawnMesh();
-        if (!mesh || mesh->indices.empty()) continue;
+    const auto firstSeeThrough = std::stable_partition(shapes.begin(), shapes.end(), Opaque);
+    const auto drawShape = [&](MeshShape* s) {
+        std::shared_ptr<const Mesh> m = s->drawnMesh();
+        if (!m || m->indices.empty()) return;
+        const Material* material = s->material.get();
+        const GlProgram& mesh = meshProgram(full && HasHighlight(material) ? lightFeatures | WorldLook::kSpecular
+                                                                           : lightFeatures);
         const glm::mat4 model = s->object().worldMatrix();
         // A triangle faces along (b - a) x (c - a); seen through the left-handed
         // camera a face turned towards it runs clockwise on the screen, and a mirrored
         // object (negative scale) turns that round. The lit shader takes the face's
         // side from this, so a wrong setting lights the faces the sun does not reach.
         glFrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW);
-        mesh_.set("uModel", model);
+        mesh.set("uModel", model);
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix3fv(mesh_.at("uNormal"), 1, GL_FALSE, &normal[0][0]);
-        useMaterial(mesh_, s->material.get(), textures);
-        const auto& b = meshes_.of(mesh);
+        glUniformMatrix3fv(mesh.at("uNormal"), 1, GL_FALSE, &normal[0][0]);
+        useMaterial(mesh, material, textures, full);
+        const auto& b = meshes_.of(m);
         b.vertices.bind();
         glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
-    }
+    };
+    std::for_each(shapes.begin(), firstSeeThrough, drawShape);
+    if (sky && camera.clearColor) drawSky(l, viewProj, *sky, light);
+    std::for_each(firstSeeThrough, shapes.end(), drawShape);
     glFrontFace(GL_CCW);
-    drawShadows(engine, viewProj);
+    // The shadow map takes the place of the blob shadows.
+    if (!sunShadows) drawShadows(engine, camera, viewProj, l, fog);
     glBindVertexArray(0);
-    drawLines(engine, camera, viewProj);
+    drawLines(engine, camera, viewProj, l, fog);
+    drawParticles(engine, camera, viewProj, l, fog);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_DEPTH_TEST);
 }
 
-void WorldPass::drawShadows(Engine& engine, const glm::mat4& viewProj) {
+glm::mat4 WorldPass::drawShadowMap(Engine& engine, Camera& camera, const SceneLight& light, WorldLook& l) {
+    // The corners of the camera's view out to the shadow distance.
+    const glm::mat4 inverse = glm::inverse(camera.projectionMatrix() * camera.viewMatrix());
+    const Vec3 eye = camera.object().position(), forward = camera.object().forward();
+    Vec3 corners[8];
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 ndc((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f);
+        const glm::vec4 n = inverse * glm::vec4(ndc, -1, 1), f = inverse * glm::vec4(ndc, 1, 1);
+        const Vec3 nearPoint = Vec3(n) / n.w, farPoint = Vec3(f) / f.w;
+        const float dn = glm::dot(nearPoint - eye, forward), df = glm::dot(farPoint - eye, forward);
+        const float t = df > dn ? std::clamp((light.shadowDistance - dn) / (df - dn), 0.0f, 1.0f) : 1.0f;
+        corners[i] = nearPoint;
+        corners[i + 4] = glm::mix(nearPoint, farPoint, t);
+    }
+    // A sphere around them, so that the map's size stays as the camera turns, and a
+    // centre moved in whole texels, so that its texels stay put on the ground.
+    Vec3 centre(0);
+    for (const Vec3& c : corners) centre += c / 8.0f;
+    float radius = 0;
+    for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
+    radius = std::ceil(radius);
+    const Vec3 dir = light.sunDirection;
+    const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    glm::mat4 view = glm::lookAt(Vec3(0), dir, up);
+    const float texel = 2 * radius / static_cast<float>(l.shadowMapSize());
+    glm::vec4 c = view * glm::vec4(centre, 1);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    // Casters up to this far towards the sun beyond the view's sphere still shade it.
+    constexpr float kReachTowardsSun = 400;
+    const glm::mat4 proj =
+        glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - radius - kReachTowardsSun, -c.z + radius);
+    const glm::mat4 sunViewProj = proj * view;
+
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    shadowMap_.resize(l.shadowMapSize());
+    shadowMap_.bind();
+    glDisable(GL_SCISSOR_TEST);
+    glClearDepth(1);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    const GlProgram& depth = l.use(WorldLook::kDepth);
+    depth.set("uViewProj", sunViewProj);
+    for (MeshShape* s : engine.findComponents<MeshShape>()) {
+        if (!s->castShadows || !Opaque(s) || (s->material && s->material->shader == "unlit")) continue;
+        std::shared_ptr<const Mesh> m = s->drawnMesh();
+        if (!m || m->indices.empty()) continue;
+        const glm::mat4 model = s->object().worldMatrix();
+        const auto& b = meshes_.of(m);
+        // Left out when its bounding sphere lies outside the map's box.
+        const glm::mat3 basis(model);
+        const float scale = std::max({glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2])});
+        const glm::vec4 at = sunViewProj * model * glm::vec4(b.centre, 1);
+        const float reach = b.radius * scale / radius;
+        if (std::abs(at.x) > 1 + reach || std::abs(at.y) > 1 + reach || at.z < -1 - reach * 0.5f) continue;
+        depth.set("uModel", model);
+        b.vertices.bind();
+        glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    const glm::mat4 toMap = glm::translate(glm::mat4(1), Vec3(0.5f)) * glm::scale(glm::mat4(1), Vec3(0.5f));
+    return toMap * sunViewProj;
+}
+
+void WorldPass::drawSky(WorldLook& l, const glm::mat4& viewProj, const Sky& sky, const SceneLight& light) {
+    const GlProgram& p = l.use(WorldLook::kSky);
+    SetSky(p, &sky, light, Vec3(0));
+    p.set("uInverseViewProj", glm::inverse(viewProj));
+    p.set("uSunCos", std::cos(glm::radians(std::clamp(sky.sunSize, 0.01f, 30.0f))));
+    // At the far plane, behind everything drawn so far, and only where nothing is.
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+}
+
+void WorldPass::drawShadows(Engine& engine, Camera& camera, const glm::mat4& viewProj, WorldLook& look, int fog) {
     // Lifted off the ground so that depth tells them from it at a distance.
     constexpr float kLift = 0.03f;
-    static constexpr Vec2 kCorners[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
     std::vector<float> discs;
     for (BlobShadow* b : engine.findComponents<BlobShadow>()) {
         const float strength = b->strength();
         if (strength <= 0 || b->radius <= 0) continue;
         const Vec3 at = b->object().position();
-        for (Vec2 c : kCorners)
-            discs.insert(discs.end(), {at.x + c.x * b->radius, b->groundHeight + kLift, at.z + c.y * b->radius, c.x, c.y, strength});
+        for (Vec2 c : kSquare)
+            discs.insert(discs.end(), {at.x + c.x * b->radius, b->groundHeight + kLift, at.z + c.y * b->radius, c.x, c.y,
+                                       0, 0, 0, strength});
     }
     if (discs.empty()) return;
-    shadow_.use();
-    shadow_.set("uViewProj", viewProj);
-    shadows_.bind();
+    // Black spots, drawn as particles are.
+    const GlProgram& p = look.use(WorldLook::kParticle, fog);
+    p.set("uViewProj", viewProj);
+    if (look.full()) SetSky(p, Sky::Current(engine), CurrentLight(engine), camera.object().position());
+    p.set("uAdditive", 0);
+    spots_.bind();
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(discs.size() * sizeof(float)), discs.data(), GL_STREAM_DRAW);
     // Seen through, they leave the depth to what they lie on.
     glDepthMask(GL_FALSE);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(discs.size() / 6));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(discs.size() / 9));
     glDepthMask(GL_TRUE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void WorldPass::drawLines(Engine& engine, Camera& camera, const glm::mat4& viewProj) {
-    line_.use();
-    line_.set("uViewProj", viewProj);
+void WorldPass::drawLines(Engine& engine, Camera& camera, const glm::mat4& viewProj, WorldLook& look, int fog) {
+    const GlProgram& line = look.use(WorldLook::kLine, fog);
+    line.set("uViewProj", viewProj);
+    if (look.full())
+        SetSky(line, Sky::Current(engine), CurrentLight(engine), camera.object().position());
     lines_.bind();
     const Vec3 eye = camera.object().position();
     const Vec3 forward = camera.object().forward();
@@ -195,11 +476,48 @@ void WorldPass::drawLines(Engine& engine, Camera& camera, const glm::mat4& viewP
             for (const Vec3& p : {pts[i] + side, pts[i] - side}) strip.insert(strip.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a});
         }
         const Material* m = l->material.get();
-        line_.set("uColor", m ? Vec4(m->color.r, m->color.g, m->color.b, m->color.a) : Vec4(1));
-        line_.set("uEmission", EmissionOf(m));
+        line.set("uColor", m ? Vec4(m->color.r, m->color.g, m->color.b, m->color.a) : Vec4(1));
+        line.set("uEmission", EmissionOf(m));
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(strip.size() * sizeof(float)), strip.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(strip.size() / 7));
     }
+    glBindVertexArray(0);
+}
+
+void WorldPass::drawParticles(Engine& engine, Camera& camera, const glm::mat4& viewProj, WorldLook& look, int fog) {
+    std::vector<ParticleEmitter*> emitters = engine.findComponents<ParticleEmitter>();
+    std::erase_if(emitters, [](ParticleEmitter* e) { return e->particles().empty(); });
+    if (emitters.empty()) return;
+    const Vec3 eye = camera.object().position();
+    const Vec3 right = camera.object().right(), up = camera.object().up();
+    // See-through ones from the farthest in, then the light-giving ones over them.
+    const auto key = [&](ParticleEmitter* e) {
+        return std::pair(e->blend == ParticleBlend::Additive, -glm::length(e->object().position() - eye));
+    };
+    std::stable_sort(emitters.begin(), emitters.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
+    const GlProgram& p = look.use(WorldLook::kParticle, fog);
+    p.set("uViewProj", viewProj);
+    if (look.full()) SetSky(p, Sky::Current(engine), CurrentLight(engine), eye);
+    spots_.bind();
+    glDepthMask(GL_FALSE);
+    std::vector<float> quads;
+    for (ParticleEmitter* e : emitters) {
+        quads.clear();
+        for (const ParticleEmitter::Particle& q : e->particles()) {
+            const float half = e->sizeAt(q) * 0.5f;
+            const Color c = e->colorAt(q);
+            for (Vec2 k : kSquare) {
+                const Vec3 at = q.position + (right * k.x + up * k.y) * half;
+                quads.insert(quads.end(), {at.x, at.y, at.z, k.x, k.y, c.r, c.g, c.b, c.a});
+            }
+        }
+        const bool additive = e->blend == ParticleBlend::Additive;
+        p.set("uAdditive", additive ? 1 : 0);
+        glBlendFunc(GL_ONE, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(float)), quads.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size() / 9));
+    }
+    glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 }
 
@@ -207,6 +525,7 @@ void WorldPass::drawLines(Engine& engine, Camera& camera, const glm::mat4& viewP
 
 bool GradePass::init(std::string& error) {
     if (!grade_.build(shaders::kGradeVertex, shaders::kGradeFragment, error)) return false;
+    if (!smooth_.build(shaders::kGradeVertex, shaders::kGradeFragment, error, "#define FXAA 1\n")) return false;
     glGenVertexArrays(1, &vao_);
     return true;
 }
@@ -215,24 +534,26 @@ GradePass::~GradePass() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-void GradePass::draw(Engine& engine, GLuint source) {
-    grade_.use();
+void GradePass::draw(Engine& engine, GLuint source, bool smooth, int width, int height) {
+    const GlProgram& p = smooth ? smooth_ : grade_;
+    p.use();
     const ColorGrading* g = ColorGrading::Current(engine);
-    grade_.set("uOn", g ? 1 : 0);
+    p.set("uOn", g ? 1 : 0);
     if (g) {
-        grade_.set("uExposure", g->exposure);
-        grade_.set("uContrast", g->contrast);
-        grade_.set("uSaturation", g->saturation);
-        grade_.set("uGamma", g->gamma);
-        grade_.set("uBalance", Vec3(g->red, g->green, g->blue));
-        grade_.set("uVignette", g->vignette);
-        grade_.set("uToneMapping", g->toneMapping ? 1 : 0);
+        p.set("uExposure", g->exposure);
+        p.set("uContrast", g->contrast);
+        p.set("uSaturation", g->saturation);
+        p.set("uGamma", g->gamma);
+        p.set("uBalance", Vec3(g->red, g->green, g->blue));
+        p.set("uVignette", g->vignette);
+        p.set("uToneMapping", g->toneMapping ? 1 : 0);
     }
+    if (smooth) p.set("uTexel", Vec2(1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height)));
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
-    grade_.set("uTexture", 0);
+    p.set("uTexture", 0);
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);

@@ -79,6 +79,12 @@ Json ParseJson(std::string_view text, std::string& error, const JsonLimits& limi
         error = "larger than " + std::to_string(limits.maxBytes) + " bytes";
         return Json(Json::value_t::discarded);
     }
+    // The JSON library takes a NUL byte for the end of the text, so that anything
+    // after one would pass unread; no JSON text holds one (a text escapes it).
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        error = Place(text, nul) + ": malformed JSON (a NUL byte)";
+        return Json(Json::value_t::discarded);
+    }
     bool tooDeep = false;
     auto limit = [&](int depth, Json::parse_event_t, Json&) {
         if (depth >= limits.maxDepth) tooDeep = true;
@@ -97,6 +103,16 @@ Json ParseJson(std::string_view text, std::string& error, const JsonLimits& limi
 
 bool ReadTextFile(const std::filesystem::path& path, std::string& out, std::string& error, size_t maxBytes) {
     out.clear();
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        error = "cannot read the file";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = "not a regular file; not read";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read the file";

@@ -26,9 +26,10 @@ struct JsonLimits {
 // "line L, column C: <what>" (or what limit was passed), on success clears it.
 Json ParseJson(std::string_view text, std::string& error, const JsonLimits& limits = {});
 
-// Reads a whole file of at most `maxBytes` bytes into `out`. A longer file or a
-// stream that never ends (a device such as /dev/zero) is refused after `maxBytes`
-// bytes. On failure returns false with `error` saying why (without the file's name).
+// Reads a whole file of at most `maxBytes` bytes into `out`. What is not a regular
+// file (a named pipe, a device, a folder) is refused before it is opened, as reading
+// one may block forever; a longer file is refused after `maxBytes` bytes. On failure
+// returns false with `error` saying why (without the file's name).
 bool ReadTextFile(const std::filesystem::path& path, std::string& out, std::string& error,
                   size_t maxBytes = JsonLimits{}.maxBytes);
 

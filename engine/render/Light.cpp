@@ -5,6 +5,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/json/Json.h"
 
+#include <algorithm>
+
 namespace engine {
 
 std::string ReadValue(const Json& j, LightKind& out, LoadContext&) {
@@ -15,7 +17,12 @@ std::string ReadValue(const Json& j, LightKind& out, LoadContext&) {
 }
 
 void Light::Describe(ClassBuilder<Light>& c) {
-    c.field("kind", &Light::kind).field("color", &Light::color).field("intensity", &Light::intensity);
+    c.field("kind", &Light::kind)
+        .field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("shadows", &Light::shadows)
+        .field("shadowDistance", &Light::shadowDistance)
+        .field("shadowStrength", &Light::shadowStrength);
 }
 
 Vec3 Light::direction() const { return object().forward(); }
@@ -30,6 +37,9 @@ SceneLight CurrentLight(Engine& engine) {
             sun = true;
             out.sunDirection = glm::normalize(l->direction());
             out.sunColor = c;
+            out.shadows = l->shadows && l->shadowDistance > 0 && l->shadowStrength > 0;
+            out.shadowDistance = l->shadowDistance;
+            out.shadowStrength = std::min(l->shadowStrength, 1.0f);
         } else if (l->kind == LightKind::Ambient && !ambient) {
             ambient = true;
             out.ambient = c;

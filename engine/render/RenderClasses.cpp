@@ -6,6 +6,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshShape.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/Sky.h"
 
 namespace engine {
 
@@ -16,6 +18,8 @@ void RegisterRenderClasses(ClassRegistry& classes) {
     classes.add<Light>("Light");
     classes.add<ColorGrading>("ColorGrading");
     classes.add<BlobShadow>("BlobShadow");
+    classes.add<Sky>("Sky");
+    classes.add<ParticleEmitter>("ParticleEmitter");
 }
 
 }  // namespace engine

@@ -196,6 +196,7 @@ void Picture::Describe(ClassBuilder<Picture>& c) {
         .field("color", &Picture::color)
         .field("raycastTarget", &Picture::raycastTarget)
         .field("uvRect", &Picture::uvRect)
+        .field("border", &Picture::border)
         .field("material", &Picture::material);
 }
 

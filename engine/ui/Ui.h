@@ -88,6 +88,11 @@ public:
     bool raycastTarget = true;
     // The part of the picture shown, as fractions of it (0 to 1).
     Rect uvRect{0, 0, 1, 1};
+    // Nine-slice borders in pixels of the sprite (left, bottom, right, top): the
+    // corners keep their size on screen (a sprite pixel is a canvas unit), the edges
+    // stretch one way and the middle both. All zero: the whole picture stretches.
+    // Borders wider than the rectangle shrink together to fit it.
+    Vec4 border{0};
     // Drawn with this material's shader and parameters when set (an overlay).
     std::shared_ptr<Material> material;
 

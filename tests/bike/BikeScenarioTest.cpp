@@ -2,10 +2,15 @@
 // shows coins paid by a rewarded video, a run with the bot at the handlebars ends,
 // and the finish menu leads back to the Garage.
 #include "game/GameRunner.h"
+#include "moto/BikeInputSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -61,6 +66,32 @@ TEST(BikeScenario, TheBotRidesARunThatEndsAndTheFinishMenuLeadsBack) {
         EXPECT_EQ(played("stop sounds/engine.wav"), 1);
     } else {
         EXPECT_EQ(played("once sounds/dead.wav"), 1);
+    }
+}
+
+// The scenario step {"bot": ...} hands the run's bike to the bike's bot, also when
+// it comes before the run scene loads, and takes it back.
+TEST(BikeScenario, TheBotStepHandsTheBikeToItsBotAndTakesItBack) {
+    struct Case {
+        const char* steps;  // after the run scene has loaded
+        bool riding;        // the bot rides at the end
+    };
+    for (Case c : {Case{"", true}, Case{R"(, {"bot": false}, {"wait": 0.5})", false}}) {
+        SCOPED_TRACE(c.steps);
+        const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                           ("battlefall-bike-bot-" + std::to_string(getpid()) + ".json");
+        std::ofstream(file) << R"({"scene": "Garage", "steps": [{"wait_frames": 2}, {"bot": true},
+            {"click": "Canvas/Play"}, {"wait_for": {"scene": "Highway"}, "timeout": 5}, {"wait": 2})"
+                            << c.steps << "]}";
+        RunOptions options;
+        options.scenario = file.string();
+        GameRunner runner(options);
+        const GameRunner::Result result = runner.run();
+        std::filesystem::remove(file);
+        ASSERT_EQ(result.status, kExitDone) << result.message;
+        moto::BikeInputSystem* input = moto::BikeInputSystem::Find(*runner.engine());
+        ASSERT_NE(input, nullptr);
+        EXPECT_EQ(input->botDriving, c.riding);
     }
 }
 

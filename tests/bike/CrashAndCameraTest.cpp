@@ -2,6 +2,8 @@
 #include "BikeTestSupport.h"
 
 #include "bike/CameraFollow.h"
+#include "bike/CrashMoment.h"
+#include "engine/render/MeshShape.h"
 #include "bike/WheelRotator.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/Animators.h"
@@ -9,6 +11,8 @@
 #include "moto/VehicleAudio.h"
 #include "moto/ScorePopup.h"
 #include "moto/VehicleBody.h"
+#include "engine/physics/Collider.h"
+#include "moto/Traffic.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -98,6 +102,66 @@ TEST_F(Crash, AFastHitFreezesEverythingAndEndsTheRunThreeSecondsLater) {
     EXPECT_TRUE(gm->finishMenu->activeSelf());
     EXPECT_FALSE(gm->healthImage->activeSelf());
     EXPECT_EQ(engine.time().timeScale, 0);
+}
+
+TEST_F(Crash, AfterACrashTheSpeedReadoutShowsTheStopAndTheBikeIsClearOfTheCar) {
+    bike->speedText = Label(*engine.activeScene()->findExact("Canvas"), "currentSpeedText")->handle<engine::TextLabel>();
+    Frames(1);
+    EXPECT_NE(bike->speedText->text, "0");
+    // The bike's front 0.6 m inside the car's back, as a fast hit leaves them.
+    for (auto [o, size] : {std::pair{&bike->object(), engine::Vec3(0.7f, 1.2f, 2)}, std::pair{car, engine::Vec3(1.9f, 1.4f, 4.2f)}}) {
+        auto* box = o->add<engine::BoxCollider>();
+        box->setSize(size);
+        box->setCenter(engine::Vec3(0, size.y / 2, 0));
+    }
+    car->setPosition(engine::Vec3(0.3f, 0, bike->object().position().z + 1 + 2.1f - 0.6f));
+    crash->OnContact(*car, Speed(45));
+    Frames(2);
+    EXPECT_EQ(bike->speedText->text, "0");
+    EXPECT_EQ(bike->currentSpeed, 0);
+    const float gap = moto::VehicleFootprint(*car).minZ() - moto::VehicleFootprint(bike->object()).maxZ();
+    EXPECT_NEAR(gap, crash->crashClearance, 1e-3) << "set back along the road, the shorter way out";
+    EXPECT_EQ(bike->object().position().x, 0) << "and not sideways";
+}
+
+TEST_F(Crash, ACrashIsAMomentSparksTheRiderThrownSlowMotionAndTheCameraPullingBack) {
+    engine::SceneObject* cam = engine.activeScene()->createObject("Main Camera");
+    cam->setPosition(engine::Vec3(0, 4.5f, -4));
+    auto* follow = cam->add<CameraFollow>();
+    rider->add<engine::MeshShape>();
+    auto* moment = bike->object().add<CrashMoment>();
+    moment->riderParts = {rider->handle()};
+    Frames(2);
+    const engine::Vec3 behind = cam->position() - bike->object().position();
+    const double crashedAt = engine.time().time;
+
+    crash->OnContact(*car, Speed(40));
+    EXPECT_FLOAT_EQ(engine.time().timeScale, moment->slowMotionScale);
+    EXPECT_EQ(moment->sparksAlive(), static_cast<size_t>(moment->sparkCount));
+    engine::SceneObject* thrown = moment->thrownRider();
+    ASSERT_NE(thrown, nullptr);
+    EXPECT_FALSE(rider->activeSelf()) << "the rider on the bike is replaced by the thrown one";
+    ASSERT_EQ(thrown->childCount(), 1u);
+    EXPECT_NE(thrown->child(0)->get<engine::MeshShape>(), nullptr);
+
+    // Slowed for its unscaled seconds, back to full speed after the ramp.
+    Seconds(moment->slowMotionSeconds - 0.1);
+    EXPECT_FLOAT_EQ(engine.time().timeScale, moment->slowMotionScale);
+    Seconds(moment->slowMotionRamp + 0.2);
+    EXPECT_FLOAT_EQ(engine.time().timeScale, 1);
+    const engine::Vec3 pulled = cam->position() - bike->object().position();
+    EXPECT_NEAR(pulled.z, behind.z - moment->cameraBack, 0.05);
+    EXPECT_NEAR(pulled.y, behind.y + moment->cameraUp, 0.05);
+    EXPECT_GT(glm::dot(cam->forward(), bike->object().position() - cam->position()), 0) << "looking at the bike";
+    (void)follow;
+
+    // The rider flew on ahead and lies on the road; the run ends 3 s of game time on.
+    while (!gm->ended()) Frames(1);
+    EXPECT_NEAR(engine.time().time - crashedAt, crash->respawnTime, 0.05);
+    EXPECT_GT(thrown->position().z, bike->object().position().z + 5);
+    EXPECT_FLOAT_EQ(thrown->position().y, moment->groundY);
+    EXPECT_EQ(moment->sparksAlive(), 0u) << "the sparks died away";
+    EXPECT_EQ(engine.time().timeScale, 0) << "the end panel's stop is kept";
 }
 
 TEST_F(Crash, TouchingTheRoadFastIsFatalAndOtherTagsNothing) {

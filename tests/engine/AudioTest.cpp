@@ -4,7 +4,10 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/SoundPlayer.h"
+#include "tests/engine/OggFixture.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -22,6 +25,9 @@ std::string Wav(int frames, int rate = 8000, int bits = 16, int format = 1, int 
     return "RIFF" + u32(4 + 8 + 16 + 8 + bytes) + "WAVE" + "fmt " + u32(16) + fmt + "data" + u32(bytes) +
            std::string(bytes, '\0');
 }
+
+using oggfixture::MonoOgg;
+using oggfixture::OggClaiming;
 
 class AudioTest : public CoreTest {
 public:
@@ -122,6 +128,12 @@ TEST_F(AudioTest, BadSoundFilesSayWhatWasExpected) {
         {Wav(10, 10), "x: chunk \"fmt \": expected a sample rate from 1000 to 384000"},
         {Wav(10).substr(0, 50), "x: chunk \"data\": expected no more bytes than the file has"},
         {"OggS and then nothing", "x: expected an Ogg Vorbis stream that decodes"},
+        {MonoOgg().substr(0, 1500), "x: expected an Ogg Vorbis stream that decodes"},
+        // What a small file claims is not made before the claim is checked.
+        {Wav(660000, 1000), "x: lasts 660 s; expected at most 600 s"},
+        {std::string(Wav(17'500'000, 384000, 8, 1, 2)), "x: 66 MiB of samples; expected at most 64 MiB"},
+        {OggClaiming(MonoOgg(), 8000 * 660), "x: lasts 660 s; expected at most 600 s"},
+        {OggClaiming(MonoOgg(), uint64_t{1} << 62), "x: lasts 576460752303424 s; expected at most 600 s"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.error);
@@ -134,6 +146,38 @@ TEST_F(AudioTest, BadSoundFilesSayWhatWasExpected) {
     ASSERT_NE(stereo, nullptr) << error;
     EXPECT_EQ(stereo->frames(), 441u);
     EXPECT_DOUBLE_EQ(stereo->length(), 0.01);
+}
+
+TEST_F(AudioTest, AnOggClipDecodesWholeAndALongOneStreams) {
+    std::string error;
+    const auto tone = engine::DecodeSoundClip(MonoOgg(), "tone.ogg", error);
+    ASSERT_NE(tone, nullptr) << error;
+    EXPECT_FALSE(tone->streamed());
+    EXPECT_EQ(tone->sampleRate, 8000);
+    EXPECT_EQ(tone->channels, 1);
+    EXPECT_EQ(tone->frames(), 8000u);
+    int loud = 0;
+    for (int16_t v : tone->samples) loud += std::abs(v) > 8000;
+    EXPECT_GT(loud, 4000) << "a tone at half the full scale";
+
+    // Claiming 40 s, it is kept encoded; read in steps it gives the second it holds
+    // (and the padding of its last block, which nothing cuts now), then silence to the
+    // length it claims.
+    const auto music = engine::DecodeSoundClip(OggClaiming(MonoOgg(), 8000 * 40), "music.ogg", error);
+    ASSERT_NE(music, nullptr) << error;
+    EXPECT_TRUE(music->streamed());
+    EXPECT_TRUE(music->samples.empty());
+    EXPECT_DOUBLE_EQ(music->length(), 40);
+    engine::SoundStream stream(music);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<int16_t> read;
+        std::vector<int16_t> chunk(3000);
+        for (size_t n; (n = stream.read(chunk.data(), chunk.size())) > 0;) read.insert(read.end(), chunk.begin(), chunk.begin() + n);
+        ASSERT_EQ(read.size(), 8000u * 40);
+        EXPECT_TRUE(std::equal(tone->samples.begin(), tone->samples.end(), read.begin())) << "pass " << pass;
+        EXPECT_TRUE(std::all_of(read.begin() + 8000 + 2048, read.end(), [](int16_t v) { return v == 0; }));
+        stream.rewind();
+    }
 }
 
 // What an output is told: the voice id and the volume it is to play at.

@@ -3,8 +3,9 @@
 #include "tests/support/InPage.h"
 #include "engine/json/JsonReader.h"
 
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,9 @@ TEST(JsonParse, EveryFailureIsAnErrorWithItsPlace) {
         {"\"\xff\"", "line 1, column 2: malformed JSON (syntax error while parsing value - invalid string"},
         {"", "line 1, column 1: malformed JSON"},
         {deep, "nested deeper than 64 levels"},
+        // What follows the value is read: a NUL byte does not end the text.
+        {std::string("{\"vivo\": true}\0garbage", 23), "line 1, column 15: malformed JSON (a NUL byte)"},
+        {"{\"vivo\": true} x", "line 1, column 16: malformed JSON"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -39,17 +43,33 @@ TEST(JsonParse, EveryFailureIsAnErrorWithItsPlace) {
     EXPECT_EQ(error, "larger than 5 bytes");
 }
 
-TEST(JsonParse, AFileReadStopsAtItsCap) {
-    SKIP_IN_PAGE("/dev/zero");
-    std::string text, error;
-    EXPECT_FALSE(engine::ReadTextFile("/dev/zero", text, error, 1 << 20));
-    EXPECT_EQ(error, "larger than 1048576 bytes; not read");
-    EXPECT_TRUE(text.empty());
-    EXPECT_FALSE(engine::ReadTextFile("/no/such/file", text, error));
-    EXPECT_EQ(error, "cannot read the file");
-
+TEST(JsonParse, AFileReadStopsAtItsCapAndTakesOnlyRegularFiles) {
+    SKIP_IN_PAGE("named pipes");
     const auto path = std::filesystem::temp_directory_path() / ("battlefall-json-reader-test-" + std::to_string(getpid()) + ".json");
-    std::ofstream(path) << "{\"a\": 1e400}";
+    const auto pipe = path.string() + ".pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::ofstream(path) << std::string(2000, ' ');
+    // A pipe nobody writes to would block the read forever: it is refused unopened.
+    const struct {
+        std::string file;
+        std::string error;
+    } cases[] = {
+        {path.string(), "larger than 1000 bytes; not read"},
+        {pipe, "not a regular file; not read"},
+        {"/dev/zero", "not a regular file; not read"},
+        {std::filesystem::temp_directory_path().string(), "not a regular file; not read"},
+        {"/no/such/file", "cannot read the file"},
+    };
+    for (const auto& c : cases) {
+        std::string text = "old", error;
+        EXPECT_FALSE(engine::ReadTextFile(c.file, text, error, 1000)) << c.file;
+        EXPECT_EQ(error, c.error) << c.file;
+        EXPECT_TRUE(text.empty()) << c.file;
+    }
+    std::filesystem::remove(pipe);
+
+    std::string error;
+    std::ofstream(path, std::ios::trunc) << "{\"a\": 1e400}";
     engine::ReadJsonFile(path, "f.json", error);
     EXPECT_EQ(error, "f.json: line 1, column 7: malformed JSON (number overflow parsing '1e400')");
     std::filesystem::remove(path);

@@ -2,6 +2,7 @@
 // clip's rate, summed at their volume, clamped, looped or dropped at their end.
 #include "engine/audio/SoundClip.h"
 #include "engine/audio/SoundMixer.h"
+#include "tests/engine/OggFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,25 @@ TEST(SoundMixer, IgnoresAnEmptyClip) {
     m.start({1, Clip({}), 1, 1, false});
     m.start({2, nullptr, 1, 1, false});
     EXPECT_EQ(m.voiceCount(), 0u);
+}
+
+TEST(SoundMixer, PlaysAStreamedClipAsItsSamplesAndLoopsIt) {
+    // The tone claiming 40 s is streamed; mixed in device buffers of odd sizes it
+    // gives the samples of the tone decoded whole, and after its end its start again.
+    std::string error;
+    const auto whole = engine::DecodeSoundClip(oggfixture::MonoOgg(), "tone.ogg", error);
+    const auto streamed = engine::DecodeSoundClip(oggfixture::OggClaiming(oggfixture::MonoOgg(), 8000 * 40), "m.ogg", error);
+    ASSERT_TRUE(whole && streamed && streamed->streamed()) << error;
+    SoundMixer m(8000, 1);
+    m.start({1, streamed, 1, 1, true});
+    std::vector<int16_t> heard;
+    for (size_t total = 0; total < 8000 * 40 + 8000; total += 777) {
+        const auto part = Mix(m, 777, 1);
+        heard.insert(heard.end(), part.begin(), part.end());
+    }
+    EXPECT_TRUE(std::equal(whole->samples.begin(), whole->samples.end(), heard.begin()));
+    EXPECT_TRUE(std::equal(whole->samples.begin(), whole->samples.begin() + 5000, heard.begin() + 8000 * 40));
+    EXPECT_EQ(m.voiceCount(), 1u);
 }
 
 }  // namespace

@@ -25,7 +25,12 @@ TEST(ScenarioFile, MalformedFilesNameThePlaceAndWhatWasExpected) {
         {R"({"steps": [{"wait": 1, "timeout": 3}]})",
          "s.json: steps[0]: expected no member \"timeout\" (members here: \"wait\", \"optional\")"},
         {R"({"steps": [{"wait": 1, "optional": 1}]})", "s.json: steps[0].optional: expected true or false"},
-        {R"({"steps": [{"wait": -1}]})", "s.json: steps[0].wait: expected a number of seconds, 0 or more"},
+        {R"({"steps": [{"wait": -1}]})", "s.json: steps[0].wait: expected a number of seconds, 0 to 1000000000"},
+        // Beyond what a run can reach (and count in frames): refused, not overflowed.
+        {R"({"steps": [{"wait": 1e300}]})", "s.json: steps[0].wait: expected a number of seconds, 0 to 1000000000"},
+        {R"({"steps": [{"advance_clock": 1e300}]})",
+         "s.json: steps[0].advance_clock: expected a number of seconds, 0 to 1000000000"},
+        {R"({"clock": 1e300, "steps": []})", "s.json: clock: expected Unix seconds, -1e15 to 1e15"},
         {R"({"steps": [{"wait_frames": 1.5}]})", "s.json: steps[0].wait_frames: expected a number of frames, 0 or more"},
         {R"({"steps": [{"wait_for": {"screen": "A", "scene": 1}}]})",
          "s.json: steps[0].wait_for: expected one condition: \"screen\", \"scene\", \"log\", \"native_out\", \"text\", "
@@ -43,7 +48,9 @@ TEST(ScenarioFile, MalformedFilesNameThePlaceAndWhatWasExpected) {
         {R"({"steps": [{"wait_for": {"text": {"path": "A"}}}]})",
          "s.json: steps[0].wait_for.text.is: expected the text the label shows"},
         {R"({"steps": [{"wait_for": {"active": "A"}, "timeout": 0}]})",
-         "s.json: steps[0].timeout: expected a number of seconds, more than 0"},
+         "s.json: steps[0].timeout: expected a number of seconds, more than 0 and at most 1000000000"},
+        {R"({"steps": [{"wait_for": {"active": "A"}, "timeout": 1e300}]})",
+         "s.json: steps[0].timeout: expected a number of seconds, more than 0 and at most 1000000000"},
         {R"({"steps": [{"click": ""}]})", "s.json: steps[0].click: expected an object path, not empty"},
         {R"({"steps": [{"touch": {"phase": "began"}}]})", "s.json: steps[0].touch.x: expected a number of screen pixels"},
         {R"({"steps": [{"touch": {"phase": "tap", "x": 1, "y": 2}}]})", "s.json: steps[0].touch.phase: expected \"began\""},
@@ -111,8 +118,9 @@ TEST(ScenarioFile, ReadsEveryStepAndTheSetUp) {
 TEST(CommandLine, BadArgumentsSayWhatIsWrong) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"--fps", "0"}, "--fps: expected whole frames per second, 1 to 1000"},
-        {{"--seconds", "-1"}, "--seconds: expected a number of seconds, 0 or more"},
-        {{"--seconds", "ten"}, "--seconds: expected a number of seconds, 0 or more"},
+        {{"--seconds", "-1"}, "--seconds: expected a number of seconds, 0 to 1000000000"},
+        {{"--seconds", "ten"}, "--seconds: expected a number of seconds, 0 to 1000000000"},
+        {{"--seconds", "1e300"}, "--seconds: expected a number of seconds, 0 to 1000000000"},
         {{"--scenario"}, "--scenario needs a value"},
         {{"--verbose"}, "unknown argument \"--verbose\""},
         {{"prefs", "set", "Coins"}, "prefs: unexpected argument \"set\""},

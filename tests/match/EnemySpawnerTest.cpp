@@ -1,12 +1,13 @@
-// The enemy spawner in the match scene: no enemy before the match starts, all of
-// them after, counted through the scene's bindings; the last death opens the end
-// screen once. And the spawner on its own: spawn points in turn, the limit, a
+// The enemy spawner in the match scene: no enemy before the match starts, all 19
+// of them as it starts, counted through the scene's bindings and shown by the HUD
+// out of 20 players; the last death opens the end screen once. And the spawner on its own: spawn points in turn, the limit, a
 // missing template, an enemy placed in front of the player on purpose.
 #include "app/DataItem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/json/Json.h"
+#include "engine/ui/Ui.h"
 #include "engine/physics/Collider.h"
 #include "framework/CharacterMotor.h"
 #include "framework/EnemySpawner.h"
@@ -39,6 +40,15 @@ protected:
         for (int i = 0; i < seconds / kFrame; ++i) engine.frame(kFrame);
     }
     std::vector<engine::SceneObject*> Enemies() const { return engine.findAllWithTag("AI"); }
+    // The HUD's counters: players remaining, players killed.
+    std::pair<std::string, std::string> Counters() const {
+        auto text = [this](const char* path) {
+            engine::SceneObject* o = engine.findAny(path);
+            engine::TextLabel* label = o ? o->get<engine::TextLabel>() : nullptr;
+            return label ? label->text : std::string("(no label)");
+        };
+        return {text("Canvas/HUD/RemainingCount/Text"), text("Canvas/HUD/KillCount/Text")};
+    }
     // Times the end screen was opened: made on the first opening, shown again after.
     int EndScreenOpenings() const { return Traced("screen", "create", "EndUI") + Traced("screen", "show", "EndUI"); }
     int Traced(const std::string& kind, const std::string& op, const std::string& name = {}) const {
@@ -53,7 +63,7 @@ protected:
     EnemySpawner* spawner = nullptr;
 };
 
-TEST_F(SpawnerTest, NoEnemyBeforeTheMatchStartsAndTwentyAfterCountedByTheScene) {
+TEST_F(SpawnerTest, NoEnemyBeforeTheMatchStartsAndNineteenAsItStartsSoTheHUDCountsTwentyPlayers) {
     LoadMatch();
     Run(5);
     EXPECT_TRUE(Enemies().empty()) << "attempts before the landing make nobody";
@@ -61,39 +71,42 @@ TEST_F(SpawnerTest, NoEnemyBeforeTheMatchStartsAndTwentyAfterCountedByTheScene) 
     EXPECT_EQ(DataItem::Instance->ai_count, 0);
 
     DataItem::Instance->isGameStart = true;
-    Run(1.5);
+    Run(0.1);
     std::vector<engine::SceneObject*> enemies = Enemies();
-    EXPECT_EQ(enemies.size(), 20u);
-    EXPECT_EQ(DataItem::Instance->ai_count, 20);
-    EXPECT_EQ(Traced("ai", "spawned"), 20);
+    EXPECT_EQ(enemies.size(), 19u) << "spawned as the match starts";
+    EXPECT_EQ(DataItem::Instance->ai_count, 19);
+    EXPECT_EQ(Traced("ai", "spawned"), 19);
+    EXPECT_EQ(Counters(), std::make_pair(std::string("20"), std::string("0"))) << "remaining, killed";
     // Each stands on the map, apart from the others.
     for (engine::SceneObject* e : enemies) {
         EXPECT_LT(std::abs(e->position().y), 50.0f) << e->name();
         EXPECT_LE(glm::length(engine::Vec2(e->position().x, e->position().z)), 420.0f) << e->name();
     }
     Run(3);
-    EXPECT_EQ(Enemies().size(), 20u) << "never more than maxEnemies";
+    EXPECT_EQ(Enemies().size(), 19u) << "never more than maxEnemies";
 }
 
-TEST_F(SpawnerTest, TheLastDeathOpensTheEndScreenExactlyOnce) {
+TEST_F(SpawnerTest, TheLastDeathOpensTheEndScreenExactlyOnceOnOneRemainingAndNineteenKilled) {
     LoadMatch();
     Run(0.1);  // the match state's first frame lowers the flag
     DataItem::Instance->isGameStart = true;
     Run(1.5);
     std::vector<engine::SceneObject*> enemies = Enemies();
-    ASSERT_EQ(enemies.size(), 20u);
+    ASSERT_EQ(enemies.size(), 19u);
     DamageRecord lethal;
     lethal.damageValue = 1000;
     for (size_t i = 0; i + 1 < enemies.size(); ++i) enemies[i]->get<CharacterMotor>()->TakeDamage(lethal);
     Run(0.5);
     EXPECT_EQ(DataItem::Instance->ai_count, 1);
+    EXPECT_EQ(Counters(), std::make_pair(std::string("2"), std::string("18")));
     EXPECT_EQ(EndScreenOpenings(), 0);
     // A second hit on a dead enemy counts nothing.
     enemies[0]->get<CharacterMotor>()->TakeDamage(lethal);
     enemies.back()->get<CharacterMotor>()->TakeDamage(lethal);
     Run(0.5);
     EXPECT_EQ(DataItem::Instance->ai_count, 0);
-    EXPECT_EQ(Traced("ai", "died"), 20);
+    EXPECT_EQ(Traced("ai", "died"), 19);
+    EXPECT_EQ(Counters(), std::make_pair(std::string("1"), std::string("19")));
     EXPECT_EQ(EndScreenOpenings(), 1);
     Run(2);
     EXPECT_EQ(EndScreenOpenings(), 1);

@@ -3,11 +3,14 @@
 #include "tests/match/DescentTestSupport.h"
 #include "match/vInputUIController.h"
 
+#include <string>
+
 namespace {
 
 class JumpHUDTest : public DescentTest {
 protected:
-    JumpHUDTest() { Ground(); }
+    // Wide enough for a canopy opened high up, which flies on at 20 m/s.
+    JumpHUDTest() { Ground(0, 4000); }
 
     // The character (inactive, as on the plane) with the HUD controller under it.
     TestCharacter WithHUD(float height) {
@@ -68,6 +71,84 @@ TEST_F(JumpHUDTest, AJumpFrom300MetresFallsFreelyOpensBelow75MetresOnceAndStarts
     EXPECT_TRUE(match->dete_obj1->activeSelf());
     EXPECT_EQ(LogCount("跳伞时间"), 1u) << "requested once";
 }
+
+// A press of the parachute button (the mobile button "A": the freefall's start input
+// and the parachute's open input) somewhere on the way down.
+struct ParachutePress {
+    const char* name;
+    bool (*pressWhen)(const TestCharacter&);
+    double againAfter;  // seconds to a second press; 0 for none
+    bool opensThere;    // the press opens the canopy
+};
+
+void PrintTo(const ParachutePress& p, std::ostream* os) { *os << p.name; }
+
+class ParachuteButtonTest : public JumpHUDTest, public ::testing::WithParamInterface<ParachutePress> {};
+
+TEST_P(ParachuteButtonTest, EndsInOneLandingAfterWhichTheGroundButtonsAreShownAndStay) {
+    const ParachutePress& k = GetParam();
+    TestCharacter c = WithHUD(300);
+    Frames(1);
+    c.root->setActive(true);
+    double pressedAt = -1;
+    float openedAtHeight = -1, closedAtHeight = -1;
+    int presses = 0;
+    bool freefallUnderCanopy = false;
+    int buttonUnderCanopyFrames = 0;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (presses == 0 && k.pressWhen(c)) {
+                engine.input().pressButton("A");
+                pressedAt = engine.time().time;
+                ++presses;
+            } else if (presses == 1 && k.againAfter > 0 && engine.time().time >= pressedAt + k.againAfter) {
+                engine.input().pressButton("A");
+                ++presses;
+            }
+            freefallUnderCanopy |= c.freefall->usingFreefall && c.parachute->canMove;
+            buttonUnderCanopyFrames += c.parachute->canMove && Shown("parachute_btn");
+            if (openedAtHeight < 0 && presses > 0 && c.parachute->canMove) openedAtHeight = c.root->position().y;
+            if (openedAtHeight >= 0 && closedAtHeight < 0 && !c.parachute->usingParachute)
+                closedAtHeight = c.root->position().y;
+            return match->isGameStart && presses == (k.againAfter > 0 ? 2 : 1) &&
+                   engine.time().time > pressedAt + k.againAfter + 1.5;
+        },
+        120));
+    if (k.opensThere) {
+        EXPECT_EQ(LogCount("跳伞时间"), 0u) << "the canopy was open before 75 m";
+        EXPECT_GT(openedAtHeight, 200) << "the canopy opened at the press";
+        EXPECT_NEAR(closedAtHeight, 0, 0.5) << "and stayed open down to the ground";
+    }
+    EXPECT_FALSE(freefallUnderCanopy) << "no freefall under an open canopy";
+    EXPECT_LE(buttonUnderCanopyFrames, 1) << "the parachute button hides once the canopy is open";
+    EXPECT_EQ(c.freefallPivot->object().parent(), c.root) << "the freefall pivot rests under the character";
+    EXPECT_TRUE(c.freefallPivot->isKinematic());
+
+    // Standing, with the ground set shown and the descent set hidden, and so it stays.
+    bool leftTheGround = false;
+    for (int i = 0; i < 100; ++i) {
+        Frames(1);
+        leftTheGround |= c.motor->groundDistance != 0 || c.parachute->usingParachute || c.freefall->usingFreefall;
+    }
+    EXPECT_FALSE(leftTheGround);
+    for (const char* n : {"unarmed_btn", "crouch_btn", "sprint_btn", "jump_btn", "scope_btn", "lockon_btn"})
+        EXPECT_TRUE(Shown(n)) << n;
+    EXPECT_FALSE(Shown("parachute_btn"));
+    EXPECT_FALSE(c.motor->isFreefall || c.motor->isParachute);
+}
+
+bool EarlyInTheFreefall(const TestCharacter& c) { return c.freefall->usingFreefall && c.motor->groundDistance < 260; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, ParachuteButtonTest,
+    ::testing::Values(ParachutePress{"EarlyInTheFreefall", EarlyInTheFreefall, 0, true},
+                      ParachutePress{"TwiceEarlyInTheFreefall", EarlyInTheFreefall, 0.3, true},
+                      ParachutePress{"AfterTheCanopyOpenedByItself",
+                                     [](const TestCharacter& c) { return c.parachute->canMove; }, 0, false},
+                      ParachutePress{"JustAfterTheLandingAndOnceTheCanopyCouldOpenAgain",
+                                     [](const TestCharacter& c) { return !c.motor->isParachute && c.motor->groundDistance == 0; },
+                                     0.6, false}),
+    [](const ::testing::TestParamInfo<ParachutePress>& info) { return std::string(info.param.name); });
 
 TEST_F(JumpHUDTest, ACharacterActivatedBelow2MetresDropsTheFreefallRequestAndGetsTheGroundButtons) {
     TestCharacter c = WithHUD(1);

@@ -192,13 +192,13 @@ TEST_F(Settings, RidingOntoTheNextRoadSegmentIsNoKnock) {
     engine.findComponent<moto::BikeInputSystem>()->HandToBot();
     auto* shake = engine.findComponent<moto::CameraShake>();
     ASSERT_NE(shake, nullptr);
-    const float x = shake->object().position().x;
     for (int i = 0; i < 20 * 60; ++i) {
         engine.frame(kFrame);
         ASSERT_FALSE(shake->shaking()) << "at frame " << i << ", z " << engine.findWithTag("Player")->position().z;
     }
     EXPECT_GT(engine.findWithTag("Player")->position().z, 400) << "past several segment seams";
-    EXPECT_FLOAT_EQ(shake->object().position().x, x);
+    // No shake left over: the camera is where following the bike sideways puts it.
+    EXPECT_NEAR(shake->object().position().x, engine.findWithTag("Player")->position().x, 1.0);
 }
 
 }  // namespace

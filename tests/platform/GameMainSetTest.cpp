@@ -4,6 +4,7 @@
 
 #include "app/MainUI.h"
 #include "app/UIManager.h"
+#include "platform/Coins.h"
 #include "platform/GameEntry.h"
 #include "platform/SceneComponent.h"
 #include "platform/GameMainSet.h"
@@ -245,6 +246,13 @@ TEST_F(GameMainSetTest, TheMainMenusSettingsButtonOpensThePanelOfTheMenuScene) {
     engine::SceneObject* stamina = engine->findActive("PowerUI/PowerBar/power");
     ASSERT_NE(stamina, nullptr);
     EXPECT_EQ(stamina->get<engine::TextLabel>()->text, "5");
+    // The top bar's coins follow the balance.
+    engine::SceneObject* coins = engine->findActive("PowerUI/CoinsBar/coins");
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(coins->get<engine::TextLabel>()->text, "0");
+    AddToBalance(*engine, COINS_KEY, 30);
+    Frames(1);
+    EXPECT_EQ(coins->get<engine::TextLabel>()->text, "30");
 
     engine->findActive("MainUI/Background/Setting")->get<engine::Button>()->press();
     auto* panel = engine->findComponent<GameMainSet>();

@@ -10,8 +10,11 @@
 #include "engine/render/ColorGrading.h"
 #include "engine/render/DrawnFrame.h"
 #include "engine/render/Light.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshShape.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/Sky.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Ui.h"
 
@@ -44,6 +47,8 @@ public:
         dir_ = mkdtemp(pattern.data());
         engine_ = std::make_unique<engine::Engine>(dir_);
         engine_->log().setStderr(false);
+        // The plain look unless a test asks for more.
+        engine_->service<engine::RenderSettings>().quality = engine::Quality::Low;
     }
     ~RendererTest() override {
         renderer_.reset();
@@ -290,6 +295,156 @@ TEST_F(RendererTest, APictureTurnsWithItsObjectAboutItsPivot) {
     EXPECT_TRUE(pixel(mid.x + 20, mid.y + 2).near({0, 0, 0})) << "turned: nothing to the right";
 }
 
+TEST_F(RendererTest, TheSunsShadowMapDarkensTheGroundBehindABoxAtHighQuality) {
+    // Looking straight down on a white lit ground, 24 pixels to the metre; a box of
+    // 1 m floats 1 to 2 m up, and the sun shines down at 45 degrees towards +X, so
+    // its shadow lies 0.5 to 2.5 m along X, beside the box as seen from above.
+    auto& cam = camera();
+    cam.object().setPosition({0, 10, 0});
+    cam.object().setEuler({90, 0, 0});
+    auto white = std::make_shared<engine::Material>();
+    white->color = {1, 1, 1, 1};
+    auto& ground = object("Ground");
+    ground.add<engine::MeshShape>()->shape = engine::MeshKind::Plane;
+    ground.get<engine::MeshShape>()->material = white;
+    auto& box = object("Box");
+    box.setPosition({0, 1.5f, 0});
+    box.add<engine::MeshShape>()->material = white;
+    auto& sun = object("Sun");
+    sun.setEuler({45, 90, 0});
+    auto* light = sun.add<engine::Light>();
+    light->shadowStrength = 0.8f;
+    const int shadowX = kW / 2 + static_cast<int>(1.8f * 24), litX = kW / 2 - static_cast<int>(2.5f * 24);
+    const int beyondX = kW / 2 + static_cast<int>(3.2f * 24);
+    for (engine::Quality q : {engine::Quality::Low, engine::Quality::Medium, engine::Quality::High}) {
+        SCOPED_TRACE(engine::QualityName(q));
+        engine().service<engine::RenderSettings>().quality = q;
+        draw();
+        const int lit = pixel(litX, kH / 2).r, shaded = pixel(shadowX, kH / 2).r;
+        EXPECT_GT(lit, 190);
+        EXPECT_NEAR(pixel(beyondX, kH / 2).r, lit, 3) << "past the shadow's end the ground is lit again";
+        if (q != engine::Quality::High) {
+            EXPECT_NEAR(shaded, lit, 3) << "no shadow map below high";
+        } else {
+            EXPECT_LT(shaded, lit * 0.65) << "the shadow takes most of the sun's light";
+            EXPECT_GT(shaded, 40) << "the ambient light still reaches it";
+        }
+    }
+    light->shadows = false;
+    draw();
+    EXPECT_NEAR(pixel(shadowX, kH / 2).r, pixel(litX, kH / 2).r, 3) << "a sun without shadows casts none";
+}
+
+TEST_F(RendererTest, AParticleBurstIsDrawnAlphaOrAdditiveAndGoesWhenItsLifeIsOver) {
+    // 24 pixels to the metre over a blue background; a burst of particles 2 m across
+    // flying along +X at 2 m/s.
+    camera();
+    auto& o = object("Puff");
+    o.setEuler({0, 90, 0});
+    auto* e = o.add<engine::ParticleEmitter>();
+    e->burst = 20;
+    e->speed = 2;
+    e->speedVariation = 0;
+    e->spread = 0;
+    e->life = 1;
+    e->startSize = e->endSize = 2;
+    e->startColor = e->endColor = {1, 0, 0, 1};
+    struct Case {
+        engine::ParticleBlend blend;
+        Rgb centre;
+    };
+    for (const Case& c : {Case{engine::ParticleBlend::Alpha, {255, 0, 0}}, Case{engine::ParticleBlend::Additive, {255, 0, 255}}}) {
+        SCOPED_TRACE(static_cast<int>(c.blend));
+        e->blend = c.blend;
+        e->play();
+        e->step(0.5f);  // 1 m along +X
+        draw();
+        EXPECT_TRUE(pixel(kW / 2 + 24, kH / 2).near(c.centre, 4)) << pixel(kW / 2 + 24, kH / 2);
+        EXPECT_TRUE(pixel(kW / 2 - 24, kH / 2).near({0, 0, 255})) << "nothing where they were born";
+        EXPECT_TRUE(pixel(kW / 2 + 24 + 21, kH / 2 + 21).near({0, 0, 255})) << "a round spot: its square's corner is clear";
+        e->step(0.6f);
+        draw();
+        EXPECT_TRUE(e->particles().empty());
+        EXPECT_TRUE(pixel(kW / 2 + 24, kH / 2).near({0, 0, 255})) << "gone after their life";
+    }
+}
+
+TEST_F(RendererTest, TheSkyShadesFromTheHorizonUpAndFogTakesFarThingsIntoIt) {
+    auto& cam = camera();
+    cam.orthographic = false;
+    cam.fieldOfView = 60;
+    cam.farClip = 5000;
+    cam.object().setPosition({0, 1, 0});
+    auto* sky = object("Sky").add<engine::Sky>();
+    sky->zenithColor = {0, 0, 1, 1};
+    sky->horizonColor = {1, 1, 1, 1};
+    sky->fogStart = 10;
+    sky->fogDensity = 0.01f;
+    auto red = unlit({1, 0, 0, 1});
+    const auto box = [&](const char* name, Vec3 at, float size) {
+        auto& b = object(name);
+        b.setPosition(at);
+        b.setLocalScale({size, size, size});
+        b.add<engine::MeshShape>()->material = red;
+    };
+    box("Near", {-2, 1, 8}, 2);       // inside the fog's start
+    box("Far", {300, 1, 1200}, 160);  // 1200 m: the fog has taken it
+    for (engine::Quality q : {engine::Quality::Low, engine::Quality::Medium}) {
+        SCOPED_TRACE(engine::QualityName(q));
+        engine().service<engine::RenderSettings>().quality = q;
+        draw();
+        const Rgb top = pixel(kW / 2, kH - 2), horizon = pixel(kW / 2, kH / 2 + 3);
+        const Rgb nearBox = pixel(kW / 2 - 52, kH / 2), farBox = pixel(kW / 2 + 52, kH / 2);
+        if (q == engine::Quality::Low) {
+            EXPECT_TRUE(top.near({0, 0, 255}) && horizon.near({0, 0, 255})) << "the background colour";
+            EXPECT_TRUE(farBox.near({255, 0, 0})) << farBox;
+            continue;
+        }
+        EXPECT_GT(top.b, 200);
+        EXPECT_GT(horizon.r, 200) << horizon << " white at the horizon";
+        EXPECT_LT(top.r, horizon.r - 60) << top << " bluer towards the zenith";
+        EXPECT_TRUE(nearBox.near({255, 0, 0}, 30)) << nearBox << " before the fog";
+        EXPECT_GT(farBox.g, 200) << farBox << " far off, the sky's colour";
+    }
+}
+
+TEST_F(RendererTest, ANineSlicePictureKeepsItsCornersAndStretchesItsMiddle) {
+    // A 12 x 12 sprite of 4-pixel borders: red corners, green edges, a blue middle.
+    std::vector<uint8_t> img(12 * 12 * 4);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const int edges = (x < 4 || x >= 8) + (y < 4 || y >= 8);
+            uint8_t* px = &img[static_cast<size_t>((y * 12 + x) * 4)];
+            px[0] = edges == 2 ? 255 : 0;
+            px[1] = edges == 1 ? 255 : 0;
+            px[2] = edges == 0 ? 255 : 0;
+            px[3] = 255;
+        }
+    std::filesystem::create_directories(assets() / "Sprites");
+    ASSERT_TRUE(stbi_write_png((assets() / "Sprites/Slices.png").string().c_str(), 12, 12, 4, img.data(), 48));
+    auto& canvas = object("Canvas");
+    canvas.add<engine::Canvas>();
+    auto& panel = *engine().activeScene()->createObject("Panel", &canvas);
+    auto* rect = panel.add<engine::UiRect>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+    rect->sizeDelta = {120, 80};
+    auto* p = panel.add<engine::Picture>();
+    p->color = {1, 1, 1, 1};
+    p->sprite.path = "Sprites/Slices";
+    p->border = {4, 4, 4, 4};
+    draw();
+    // The rectangle is 120 x 80 pixels from the bottom left (a canvas without a
+    // reference resolution); its borders keep 4 pixels whatever its size.
+    struct Case {
+        int x, y;
+        Rgb want;
+        const char* what;
+    } cases[] = {{1, 1, {255, 0, 0}, "bottom-left corner"},   {118, 78, {255, 0, 0}, "top-right corner"},
+                 {16, 2, {0, 255, 0}, "bottom edge past the corner"}, {2, 16, {0, 255, 0}, "left edge past the corner"},
+                 {16, 16, {0, 0, 255}, "middle, just past both borders"}, {60, 40, {0, 0, 255}, "middle"}};
+    for (const Case& c : cases) EXPECT_TRUE(pixel(c.x, c.y).near(c.want, 40)) << c.what << ": " << pixel(c.x, c.y);
+}
+
 // The page compiles the same shader sources as GLSL ES 3.00: a desktop context that
 // takes that dialect too builds every program of the renderer from them and draws.
 TEST_F(RendererTest, EveryShaderCompilesAsGlslEs300AsInThePage) {
@@ -305,6 +460,21 @@ TEST_F(RendererTest, EveryShaderCompilesAsGlslEs300AsInThePage) {
     ASSERT_TRUE(renderer_->init(error)) << error;
 
     drawWorldThenUi();
+    // The higher qualities' programs, built as they are first drawn: lit shapes matt
+    // and with a highlight, the sky with its fog, particles, the sun's shadow map.
+    object("Sky").add<engine::Sky>();
+    object("Sun").add<engine::Light>();
+    auto shiny = std::make_shared<engine::Material>();
+    shiny->setFloat("_Roughness", 0.4f);
+    object("Shiny").add<engine::MeshShape>()->material = shiny;
+    object("Matt").add<engine::MeshShape>()->material = std::make_shared<engine::Material>();
+    object("Puff").add<engine::ParticleEmitter>()->burst = 5;
+    for (engine::Quality q : {engine::Quality::Medium, engine::Quality::High}) {
+        engine().service<engine::RenderSettings>().quality = q;
+        draw();
+    }
+    for (const engine::LogLine& l : engine().log().lines())
+        EXPECT_NE(l.level, engine::LogLevel::Error) << l.text;
 }
 
 TEST(ShaderVersionLine, ReplacesASourcesOwnLineOrGoesInFront) {

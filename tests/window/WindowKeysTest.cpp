@@ -1,5 +1,6 @@
 // The match played with the keyboard in a real window under a virtual X server:
-// space jumps from the plane, W walks the landed character, F fires, with the
+// space jumps from the plane, on the ground it jumps and opens nothing, W walks the
+// landed character, F fires, with the
 // window's sound output running on SDL's silent audio driver.
 #include "tests/window/WindowRun.h"
 
@@ -73,6 +74,20 @@ TEST_F(WindowKeys, SpaceJumpsWWalksAndFFires) {
     ASSERT_TRUE(Until([&] { return dumpTime("landed") >= 0; }, 150))
         << "space jumped from the plane (the freefall's log line, then the landing)";
     const double landed = dumpTime("landed");
+
+    Shell(xdo + "key" + to + "space");
+    auto animatorAfterLanding = [&](const char* state) {
+        return FirstAfter(Trace(trace), landed, [state](const Json& e) {
+            return e.value("kind", "") == "animator" && e.value("path", "") == "Player" && e.value("state", "") == state;
+        });
+    };
+    EXPECT_TRUE(Until([&] { return animatorAfterLanding("Airborne") > 0; }, 5)) << "space jumped on the ground";
+    EXPECT_TRUE(Until([&] { return animatorAfterLanding("Idle") > animatorAfterLanding("Airborne"); }, 5))
+        << "and the character came down again";
+    EXPECT_LT(animatorAfterLanding("OpenParachute"), 0) << "space on the ground opened the parachute";
+    EXPECT_LT(FirstAfter(Trace(trace), landed,
+                         [](const Json& e) { return e.value("kind", "") == "log" && e.value("text", "") == "跳伞111"; }),
+              0);
 
     Shell(xdo + "keydown" + to + "w");
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));

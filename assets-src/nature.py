@@ -1,0 +1,68 @@
+"""Trees, bushes, rocks and grass tufts. Origins on the ground; trunks are what
+collides (TRUNKS gives the radius the placement uses)."""
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import common  # noqa: E402
+
+TRUNKS = {"tree_round": 0.35, "tree_pine": 0.35, "tree_tall": 0.3}
+
+
+def tree_round(mb):
+    mb.cylinder((0, 0, 0), (0, 0, 3.2), 0.32, 0.2, "bark", segs=6)
+    mb.cylinder((0, 0, 2.2), (0.9, 0.3, 3.4), 0.12, 0.08, "bark", segs=5)
+    mb.rock((0, 0, 4.4), 2.1, "leaf", seed=1, segs=8, rings=5, squash=0.85)
+    mb.rock((1.1, 0.4, 3.8), 1.3, "leaf_dark", seed=2, segs=7, rings=4, squash=0.85)
+    mb.rock((-0.9, -0.6, 4.0), 1.4, "leaf_light", seed=3, segs=7, rings=4, squash=0.85)
+    mb.rock((0.2, -0.2, 5.6), 1.2, "leaf_light", seed=4, segs=7, rings=4, squash=0.85)
+
+
+def tree_pine(mb):
+    mb.cylinder((0, 0, 0), (0, 0, 2.0), 0.3, 0.22, "bark", segs=6)
+    for k, (z, r, h) in enumerate(((1.6, 2.4, 2.6), (3.2, 1.9, 2.4), (4.7, 1.4, 2.2), (6.0, 0.9, 1.9))):
+        mb.cylinder((0, 0, z), (0, 0, z + h), r, 0.05, "pine" if k % 2 == 0 else "leaf_dark",
+                    segs=7, phase=k * 0.37)
+
+
+def tree_tall(mb):
+    mb.cylinder((0, 0, 0), (0, 0, 5.5), 0.28, 0.16, "bark", segs=6)
+    for k, (x, y, z, r) in enumerate(((0, 0, 6.6, 1.6), (0.6, 0.4, 5.4, 1.2), (-0.5, -0.3, 7.6, 1.1),
+                                      (-0.6, 0.5, 5.8, 1.0))):
+        mb.rock((x, y, z), r, ("leaf_dark", "leaf", "leaf_light", "leaf")[k], seed=10 + k,
+                segs=7, rings=4, squash=1.1)
+
+
+def bush(mb):
+    for k, (x, y, r) in enumerate(((0, 0, 0.9), (0.7, 0.3, 0.6), (-0.6, 0.2, 0.65), (0.1, -0.5, 0.55))):
+        mb.rock((x, y, r * 0.6), r, ("leaf", "leaf_dark", "leaf_light", "leaf")[k], seed=20 + k,
+                segs=7, rings=4, squash=0.8)
+
+
+def rock_a(mb):
+    mb.rock((0, 0, 0.4), 1.0, "rock", seed=31, segs=7, rings=4, squash=0.65)
+    mb.rock((0.8, 0.5, 0.25), 0.5, "rock_dark", seed=32, segs=6, rings=4, squash=0.7)
+
+
+def rock_b(mb):
+    mb.rock((0, 0, 0.9), 1.8, "rock_dark", seed=41, segs=8, rings=5, squash=0.6)
+    mb.rock((-1.3, 0.8, 0.5), 0.9, "rock", seed=42, segs=6, rings=4, squash=0.7)
+    mb.rock((1.2, -0.9, 0.3), 0.6, "rock", seed=43, segs=6, rings=4, squash=0.7)
+
+
+def grass_tuft(mb):
+    for k in range(7):
+        a = k * 2 * math.pi / 7
+        x, y = 0.18 * math.cos(a), 0.18 * math.sin(a)
+        tip = (x * 2.4, y * 2.4, 0.5 + 0.15 * (k % 3))
+        mb.add([(x - 0.05, y, 0), (x + 0.05, y, 0), tip], [(0, 1, 2), (2, 1, 0)],
+               "leaf_light" if k % 2 else "grass")
+
+
+MODELS = {"tree_round": tree_round, "tree_pine": tree_pine, "tree_tall": tree_tall,
+          "bush": bush, "rock_a": rock_a, "rock_b": rock_b, "grass_tuft": grass_tuft}
+
+if __name__ == "__main__":
+    for name, fn in MODELS.items():
+        common.build_one(name, fn)

@@ -1,0 +1,209 @@
+"""Makes the game's textures with Pillow: the palette every model samples, tiling
+ground textures for the terrain and the road, and the menus' sprites (9-slice
+buttons and panels, the top bar's icons). Run by scripts/make-models.sh before the
+models; every picture is the same bytes on every run (fixed seeds, no dates).
+
+    python3 assets-src/textures.py [ASSETS_DIR]
+"""
+import math
+import os
+import random
+import sys
+
+from PIL import Image, ImageDraw, ImageFilter
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import palette  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ASSETS = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "assets")
+
+
+def save(img, rel):
+    path = os.path.join(ASSETS, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    img.save(path, optimize=True)
+    print("wrote", path)
+
+
+def make_palette():
+    img = Image.new("RGB", (palette.SIZE, palette.SIZE), (255, 0, 255))
+    d = ImageDraw.Draw(img)
+    for i, (_, rgb) in enumerate(palette.COLOURS):
+        x, y = (i % palette.GRID) * palette.CELL, (i // palette.GRID) * palette.CELL
+        d.rectangle([x, y, x + palette.CELL - 1, y + palette.CELL - 1], fill=rgb)
+    save(img, "textures/palette.png")
+
+
+def value_noise(size, cells, seed):
+    """Tileable value noise in [0, 1]: a lattice of cells x cells random values,
+    wrapped at the edges, smoothly interpolated."""
+    rnd = random.Random(seed)
+    lat = [[rnd.random() for _ in range(cells)] for _ in range(cells)]
+    def split(p):
+        f = p * cells / size
+        i = int(f)
+        t = f - i
+        return i, t * t * (3 - 2 * t)
+
+    out = []
+    for y in range(size):
+        y0, ty = split(y)
+        row = []
+        for x in range(size):
+            x0, tx = split(x)
+            a = lat[y0 % cells][x0 % cells]
+            b = lat[y0 % cells][(x0 + 1) % cells]
+            c = lat[(y0 + 1) % cells][x0 % cells]
+            e = lat[(y0 + 1) % cells][(x0 + 1) % cells]
+            row.append((a * (1 - tx) + b * tx) * (1 - ty) + (c * (1 - tx) + e * tx) * ty)
+        out.append(row)
+    return out
+
+
+def fbm(size, seed, octaves=((4, 0.5), (8, 0.3), (32, 0.2))):
+    layers = [value_noise(size, c, seed + i) for i, (c, _) in enumerate(octaves)]
+    return [[sum(layers[i][y][x] * w for i, (_, w) in enumerate(octaves))
+             for x in range(size)] for y in range(size)]
+
+
+def tint(base, amount):
+    return tuple(max(0, min(255, int(c * amount))) for c in base)
+
+
+def ground(name, dark, light, seed, size=256, speckle=None):
+    n = fbm(size, seed)
+    img = Image.new("RGB", (size, size))
+    px = img.load()
+    rnd = random.Random(seed * 7)
+    for y in range(size):
+        for x in range(size):
+            t = n[y][x]
+            px[x, y] = tuple(int(dark[i] + (light[i] - dark[i]) * t) for i in range(3))
+    if speckle:
+        for _ in range(size * size // 40):
+            x, y = rnd.randrange(size), rnd.randrange(size)
+            c = px[x, y]
+            px[x, y] = tint(c, speckle if rnd.random() < 0.5 else 1 / speckle)
+    save(img, "textures/" + name + ".png")
+
+
+def road(size=256):
+    """Asphalt that tiles along the road (v), lane markings are separate models."""
+    n = fbm(size, 91, ((8, 0.5), (32, 0.3), (64, 0.2)))
+    img = Image.new("RGB", (size, size))
+    px = img.load()
+    for y in range(size):
+        for x in range(size):
+            v = int(62 + 26 * n[y][x])
+            px[x, y] = (v, v + 1, v + 4)
+    save(img, "textures/asphalt.png")
+
+
+def rounded(size, radius, fill, border=None, border_w=0, shade=True):
+    """A rounded rectangle with a lighter top half, as a 9-slice source."""
+    w, h = size
+    scale = 4
+    big = Image.new("RGBA", (w * scale, h * scale), (0, 0, 0, 0))
+    d = ImageDraw.Draw(big)
+    r = radius * scale
+    if border:
+        d.rounded_rectangle([0, 0, w * scale - 1, h * scale - 1], r, fill=border)
+        inset = border_w * scale
+        d.rounded_rectangle([inset, inset, w * scale - 1 - inset, h * scale - 1 - inset],
+                            max(1, r - inset), fill=fill)
+    else:
+        d.rounded_rectangle([0, 0, w * scale - 1, h * scale - 1], r, fill=fill)
+    if shade:
+        # a light band over the top half, a darker lip at the bottom
+        top = Image.new("RGBA", big.size, (255, 255, 255, 0))
+        td = ImageDraw.Draw(top)
+        inset = (border_w + 1) * scale
+        td.rounded_rectangle([inset, inset, w * scale - 1 - inset, h * scale // 2],
+                             max(1, r - inset), fill=(255, 255, 255, 46))
+        td.rectangle([inset, h * scale - 5 * scale, w * scale - 1 - inset,
+                      h * scale - 1 - inset], fill=(0, 0, 0, 40))
+        mask = big.split()[3]
+        top.putalpha(Image.composite(top.split()[3], Image.new("L", big.size, 0), mask))
+        big = Image.alpha_composite(big, top)
+    return big.resize((w, h), Image.LANCZOS)
+
+
+def make_ui():
+    # 9-slice sprites: 64 x 64, borders of 20 pixels (the sprite files say so)
+    buttons = {
+        "button_yellow": ((250, 196, 52, 255), (184, 112, 20, 255)),
+        "button_blue": ((64, 150, 236, 255), (28, 78, 160, 255)),
+        "button_green": ((90, 196, 96, 255), (34, 116, 52, 255)),
+        "button_red": ((232, 84, 70, 255), (150, 36, 30, 255)),
+        "button_grey": ((150, 156, 168, 255), (84, 88, 100, 255)),
+    }
+    for name, (fill, border) in buttons.items():
+        save(rounded((64, 64), 18, fill, border, 3), "Sprites/UI/" + name + ".png")
+    save(rounded((64, 64), 16, (20, 28, 44, 210), (255, 255, 255, 60), 2, shade=False),
+         "Sprites/UI/panel_dark.png")
+    save(rounded((64, 64), 16, (248, 244, 232, 255), (200, 186, 150, 255), 3, shade=False),
+         "Sprites/UI/panel_light.png")
+    save(rounded((64, 64), 30, (0, 0, 0, 130), None, 0, shade=False),
+         "Sprites/UI/pill.png")
+    coin()
+    bolt()
+
+
+def badge(rim, face, draw, name, size=64):
+    """A round icon drawn 4x larger and scaled down (smooth edges): a rim, a face,
+    then draw(d, s) on top in 64-pixel units times s."""
+    s = 4
+    big = Image.new("RGBA", (size * s, size * s), (0, 0, 0, 0))
+    d = ImageDraw.Draw(big)
+    d.ellipse([2 * s, 2 * s, (size - 2) * s, (size - 2) * s], fill=rim)
+    d.ellipse([6 * s, 5 * s, (size - 6) * s, (size - 7) * s], fill=face)
+    draw(d, s)
+    save(big.resize((size, size), Image.LANCZOS), "Sprites/UI/" + name + ".png")
+
+
+def coin():
+    def mark(d, s):
+        d.ellipse([16 * s, 14 * s, 48 * s, 46 * s], fill=(255, 226, 120, 255))
+        d.rectangle([29 * s, 18 * s, 35 * s, 44 * s], fill=(200, 132, 24, 255))
+    badge((184, 116, 20, 255), (250, 204, 60, 255), mark, "icon_coin")
+
+
+def bolt():
+    def mark(d, s):
+        pts = [(36, 10), (18, 36), (30, 36), (26, 56), (46, 26), (34, 26), (40, 10)]
+        d.polygon([(x * s, y * s) for x, y in pts], fill=(255, 255, 240, 255))
+    badge((30, 110, 60, 255), (96, 210, 110, 255), mark, "icon_stamina")
+
+
+def lobby_backdrop(w=256, h=512):
+    """The lobby's sky: a vertical gradient with soft clouds (not tiled)."""
+    img = Image.new("RGB", (w, h))
+    px = img.load()
+    top, bottom = (70, 128, 206), (196, 224, 240)
+    for y in range(h):
+        t = y / (h - 1)
+        c = tuple(int(top[i] + (bottom[i] - top[i]) * t) for i in range(3))
+        for x in range(w):
+            px[x, y] = c
+    clouds = Image.new("L", (w, h), 0)
+    d = ImageDraw.Draw(clouds)
+    rnd = random.Random(5)
+    for _ in range(14):
+        cx, cy = rnd.randrange(w), rnd.randrange(h // 8, h // 2)
+        rx, ry = rnd.randrange(30, 70), rnd.randrange(10, 22)
+        d.ellipse([cx - rx, cy - ry, cx + rx, cy + ry], fill=rnd.randrange(90, 170))
+    clouds = clouds.filter(ImageFilter.GaussianBlur(8))
+    img = Image.composite(Image.new("RGB", (w, h), (255, 255, 255)), img, clouds)
+    save(img, "textures/sky_gradient.png")
+
+
+if __name__ == "__main__":
+    make_palette()
+    ground("grass", (72, 128, 52), (128, 182, 76), 11, speckle=1.15)
+    ground("dirt", (122, 96, 66), (170, 140, 100), 23, speckle=1.12)
+    ground("rock", (104, 102, 98), (160, 158, 152), 37, speckle=1.2)
+    ground("sand", (196, 178, 132), (226, 210, 170), 41, speckle=1.06)
+    road()
+    make_ui()
+    lobby_backdrop()

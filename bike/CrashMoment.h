@@ -1,0 +1,73 @@
+#pragma once
+// What a crash looks like, on the player's bike beside its crash handling: sparks
+// fly from the bike, the rider is thrown off and tumbles down the road, the game
+// slows for a moment and the chase camera pulls back to show it, before the crash
+// pause ends the run as usual.
+//
+//   sparks      `sparkCount` small glowing pieces thrown from the bike's front,
+//               falling and shrinking away over up to `sparkLife` seconds
+//   the rider   the objects of `riderParts` are hidden and a copy of them, as one
+//               body, is thrown forward at `throwShare` of the bike's speed and
+//               `throwUp` m/s upwards, spinning; it bounces on the road (at Y
+//               `groundY`), losing speed at each bounce, until it lies still
+//   slow motion the time scale drops to `slowMotionScale` for `slowMotionSeconds`
+//               of unscaled time and then rises back to 1 over `slowMotionRamp`
+//               seconds; a game stopped meanwhile (time scale 0: the run ended, a
+//               pause) is left stopped
+//   camera      the scene's chase camera pulls back `cameraBack` metres and up
+//               `cameraUp` over `cameraSeconds` (CameraFollow::PullBack)
+// Everything but the slow motion and the camera moves in game time.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+#include <vector>
+
+class CrashMoment : public engine::Component {
+public:
+    int sparkCount = 28;
+    float sparkLife = 0.9f;
+    std::vector<engine::Handle<engine::SceneObject>> riderParts;
+    float throwShare = 0.45f;
+    float throwUp = 5;
+    float groundY = 0.25f;
+    float slowMotionScale = 0.3f;
+    float slowMotionSeconds = 1.2f;
+    float slowMotionRamp = 0.4f;
+    float cameraBack = 7;
+    float cameraUp = 3.5f;
+    float cameraSeconds = 1.6f;
+
+    // The crash happened at `speedKmh`.
+    void Begin(float speedKmh);
+    bool begun() const { return begun_; }
+    // The thrown rider, once thrown.
+    engine::SceneObject* thrownRider() const { return rider_.get(); }
+    size_t sparksAlive() const;
+
+    static void Describe(engine::ClassBuilder<CrashMoment>& c);
+
+protected:
+    void onFrame() override;
+
+private:
+    struct Spark {
+        engine::Handle<engine::SceneObject> object;
+        engine::Vec3 velocity{0};
+        float life = 0, age = 0, size = 0;
+    };
+    void throwSparks(float speedMs);
+    void throwRider(float speedMs);
+    void stepRider(float dt);
+    void stepSparks(float dt);
+    void stepSlowMotion(float unscaledDt);
+    float random(float lo, float hi);
+
+    bool begun_ = false;
+    std::vector<Spark> sparks_;
+    engine::Handle<engine::SceneObject> rider_;
+    engine::Vec3 riderVelocity_{0};
+    engine::Vec3 riderSpin_{0};  // degrees per second about its own axes
+    bool riderResting_ = false;
+    float slowClock_ = -1;  // unscaled seconds since the slow motion began; -1: none
+    unsigned seed_ = 12345;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// How much the renderer draws. Low is the plain look: the sun and a flat ambient
+// light in screen colours, blob shadows, the camera's background colour. Medium
+// lights in linear colours (physically based where a material gives metalness or
+// roughness, ambient light from the sky's gradient), draws the sky and its fog, and
+// tone-maps; high adds the sun's shadow map (soft-edged, in place of the blob
+// shadows) and smooths edges (FXAA). Medium is what a 2-core phone without a GPU
+// draws at 60 frames a second.
+#include "engine/core/Service.h"
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Engine;
+
+enum class Quality { Low, Medium, High };
+// "low", "medium", "high"; false for any other name.
+bool QualityFromName(std::string_view name, Quality& out);
+const char* QualityName(Quality q);
+
+class RenderSettings : public Service {
+public:
+    explicit RenderSettings(Engine&) {}
+    Quality quality = Quality::Medium;
+    bool atLeast(Quality q) const { return static_cast<int>(quality) >= static_cast<int>(q); }
+};
+
+}  // namespace engine

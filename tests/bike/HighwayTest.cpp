@@ -1,0 +1,117 @@
+// The run scene as it ships (assets/scenes/Highway.json), played frame by frame:
+// what the chase camera shows of the bike and of the road.
+#include "BikeTestSupport.h"
+
+#include "bike/CameraFollow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshShape.h"
+
+#include <set>
+
+namespace biketest {
+namespace {
+
+class Highway : public BikeTest {
+protected:
+    // The scene loaded on an untimed drive type, its crashes made harmless so that a
+    // ride goes on whatever the bot meets.
+    void Load(engine::Vec2 screen, bool traffic) {
+        engine.platform().size = screen;
+        prefs().setInt("SelectedDriveType", 1);
+        engine.setBuildList({"scenes/Highway.json"});
+        engine.loadSceneNow(0);
+        engine::SceneObject* player = engine.findWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        bike = player->get<moto::Motorbike>();
+        player->get<CollisionController>()->deadVelocity = 1e9f;
+        engine.findComponent<moto::TrafficSpawner>()->active = traffic;
+        input = moto::BikeInputSystem::Find(engine);
+        camera = engine::Camera::Main(engine);
+        ASSERT_NE(camera, nullptr);
+    }
+    // The bike's box (its width and the rider's height) as the camera shows it: every
+    // corner within the picture.
+    bool BikeInView() const {
+        const engine::Vec3 at = bike->object().position();
+        const engine::Vec2 size = camera->screenSize();
+        for (float dx : {-0.4f, 0.4f})
+            for (float y : {0.0f, 2.1f}) {
+                const engine::Vec3 p = camera->worldToScreenPoint(at + engine::Vec3(dx, y, 0));
+                if (p.z <= 0 || p.x < 0 || p.x > size.x || p.y < 0 || p.y > size.y) return false;
+            }
+        return true;
+    }
+    moto::BikeInputSystem* input = nullptr;
+    engine::Camera* camera = nullptr;
+};
+
+TEST_F(Highway, TheCameraKeepsTheBikeInViewInEveryLaneInPortraitAndLandscape) {
+    for (engine::Vec2 screen : {engine::Vec2(720, 1280), engine::Vec2(1280, 720)}) {
+        SCOPED_TRACE(screen.x > screen.y ? "landscape" : "portrait");
+        Load(screen, false);
+        input->HandToBot();
+        Seconds(1);
+        // From the outer lane on one side to the other's, and back to the middle.
+        for (int lane : {0, 3, 1, 2}) {
+            input->bot.lane = lane;
+            for (int f = 0; f < 180; ++f) {
+                Frames(1);
+                ASSERT_TRUE(BikeInView()) << "lane " << lane << ", frame " << f << ", bike at x "
+                                          << bike->object().position().x << ", camera at x "
+                                          << camera->object().position().x;
+            }
+            EXPECT_NEAR(bike->object().position().x, input->bot.lanes[lane], 0.3);
+        }
+        EXPECT_GT(bike->currentSpeed, 150) << "at speed, too";
+    }
+}
+
+// The world boxes of the drawn boxes named `name` (axis-aligned: the road's pieces
+// are not turned).
+std::vector<std::pair<engine::Vec3, engine::Vec3>> Boxes(engine::Engine& e, const std::string& name) {
+    std::vector<std::pair<engine::Vec3, engine::Vec3>> out;
+    for (engine::MeshShape* m : e.findComponents<engine::MeshShape>()) {
+        const engine::SceneObject& o = m->object();
+        if (o.name() != name) continue;
+        const engine::Vec3 half = glm::abs(o.lossyScale()) * 0.5f;
+        out.emplace_back(o.position() - half, o.position() + half);
+    }
+    return out;
+}
+
+TEST_F(Highway, ScoreGatesAreNeverInFrontOfTheCamera) {
+    Load({720, 1280}, true);
+    input->HandToBot();
+    const float margin = camera->nearClip + 0.3f;
+    std::set<int> passed;  // the banners the camera got past, by where they stood
+    for (int f = 0; f < 60 * 25; ++f) {
+        Frames(1);
+        const engine::Vec3 eye = camera->object().position();
+        for (const char* part : {"Banner", "PostLeft", "PostRight"})
+            for (const auto& [lo, hi] : Boxes(engine, part)) {
+                const engine::Vec3 nearest = glm::clamp(eye, lo, hi);
+                ASSERT_GT(glm::length(eye - nearest), margin) << part << " at z " << lo.z << " in front of the camera at "
+                                                             << eye.x << ", " << eye.y << ", " << eye.z;
+                if (std::string(part) == "Banner" && hi.z < eye.z) passed.insert(static_cast<int>(lo.z));
+            }
+    }
+    EXPECT_GE(passed.size(), 4u) << "the camera rode under the gates";
+}
+
+TEST_F(Highway, TheFirstFrameShowsRoadDownToTheBottomOfThePicture) {
+    Load({720, 1280}, true);
+    Frames(1);
+    const auto surfaces = Boxes(engine, "Surface");
+    for (float x : {0.0f, 360.0f, 720.0f}) {
+        const engine::Ray ray = camera->screenPointToRay(engine::Vec2(x, 0));
+        ASSERT_LT(ray.direction.y, 0);
+        const engine::Vec3 ground = ray.origin + ray.direction * (-ray.origin.y / ray.direction.y);
+        const bool onRoad = std::any_of(surfaces.begin(), surfaces.end(), [&](const auto& box) {
+            return ground.z >= box.first.z && ground.z <= box.second.z && ground.x >= box.first.x && ground.x <= box.second.x;
+        });
+        EXPECT_TRUE(onRoad) << "the bottom of the picture at x " << x << " shows the ground at z " << ground.z;
+    }
+}
+
+}  // namespace
+}  // namespace biketest
