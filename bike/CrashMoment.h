@@ -4,8 +4,8 @@
 // slows for a moment and the chase camera pulls back to show it, before the crash
 // pause ends the run as usual.
 //
-//   sparks      `sparkCount` small glowing pieces thrown from the bike's front,
-//               falling and shrinking away over up to `sparkLife` seconds
+//   sparks      `sparks` (a particle emitter at the bike's front) throws
+//               `sparkCount` sparks at once; `exhaust`, the exhaust's emitter, stops
 //   the rider   the objects of `riderParts` are hidden and a copy of them, as one
 //               body, is thrown forward at `throwShare` of the bike's speed and
 //               `throwUp` m/s upwards, spinning; it bounces on the road (at Y
@@ -14,18 +14,22 @@
 //               of unscaled time and then rises back to 1 over `slowMotionRamp`
 //               seconds; a game stopped meanwhile (time scale 0: the run ended, a
 //               pause) is left stopped
+//   the bike    its `bikeModel` falls over onto its side, `fallAngle` degrees,
+//               over `fallSeconds`
 //   camera      the scene's chase camera pulls back `cameraBack` metres and up
 //               `cameraUp` over `cameraSeconds` (CameraFollow::PullBack)
 // Everything but the slow motion and the camera moves in game time.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/ParticleEmitter.h"
 
 #include <vector>
 
 class CrashMoment : public engine::Component {
 public:
-    int sparkCount = 28;
-    float sparkLife = 0.9f;
+    engine::Handle<engine::ParticleEmitter> sparks;
+    int sparkCount = 40;
+    engine::Handle<engine::ParticleEmitter> exhaust;
     std::vector<engine::Handle<engine::SceneObject>> riderParts;
     float throwShare = 0.45f;
     float throwUp = 5;
@@ -33,6 +37,9 @@ public:
     float slowMotionScale = 0.3f;
     float slowMotionSeconds = 1.2f;
     float slowMotionRamp = 0.4f;
+    engine::Handle<engine::SceneObject> bikeModel;
+    float fallAngle = 78;
+    float fallSeconds = 0.45f;
     float cameraBack = 7;
     float cameraUp = 3.5f;
     float cameraSeconds = 1.6f;
@@ -42,7 +49,6 @@ public:
     bool begun() const { return begun_; }
     // The thrown rider, once thrown.
     engine::SceneObject* thrownRider() const { return rider_.get(); }
-    size_t sparksAlive() const;
 
     static void Describe(engine::ClassBuilder<CrashMoment>& c);
 
@@ -50,24 +56,19 @@ protected:
     void onFrame() override;
 
 private:
-    struct Spark {
-        engine::Handle<engine::SceneObject> object;
-        engine::Vec3 velocity{0};
-        float life = 0, age = 0, size = 0;
-    };
-    void throwSparks(float speedMs);
     void throwRider(float speedMs);
     void stepRider(float dt);
-    void stepSparks(float dt);
     void stepSlowMotion(float unscaledDt);
-    float random(float lo, float hi);
+    void stepFall(float dt);
 
     bool begun_ = false;
-    std::vector<Spark> sparks_;
     engine::Handle<engine::SceneObject> rider_;
     engine::Vec3 riderVelocity_{0};
     engine::Vec3 riderSpin_{0};  // degrees per second about its own axes
     bool riderResting_ = false;
+    float fallen_ = 0;       // seconds of the fall so far
+    float fallSide_ = 1;     // which way it falls
+    engine::Vec3 fallFrom_{0};  // the model's Euler angles at the crash
     float slowClock_ = -1;  // unscaled seconds since the slow motion began; -1: none
     unsigned seed_ = 12345;
 };

@@ -1,11 +1,13 @@
 # The engine's and the renderer's test programs as pages (build-web/tests/), run in
 # headless Chromium by web/tests/. The HTTPS test needs a TLS server on a thread of
-# its own, which a page cannot have: it is not built here.
-add_library(test_support INTERFACE)
+# its own, which a page cannot have: it and its server are not built here.
+file(GLOB SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
+list(FILTER SUPPORT_SOURCES EXCLUDE REGEX ".*/HttpsTestServer\\.cpp$")
+add_library(test_support STATIC ${SUPPORT_SOURCES})
 _battlefall_expose_folder(test_support tests/support support_include)
-target_include_directories(test_support INTERFACE "${support_include}")
-target_link_libraries(test_support INTERFACE GTest::gtest)
-target_compile_definitions(test_support INTERFACE BATTLEFALL_SOURCE_DIR="${BATTLEFALL_WEB_ROOT}")
+target_include_directories(test_support PUBLIC "${support_include}")
+target_link_libraries(test_support PUBLIC GTest::gtest nlohmann_json::nlohmann_json PkgConfig::STB)
+target_compile_definitions(test_support PUBLIC BATTLEFALL_SOURCE_DIR="${BATTLEFALL_WEB_ROOT}")
 
 foreach(area engine render)
   add_library(tests_${area}_headers INTERFACE)

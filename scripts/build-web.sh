@@ -43,6 +43,7 @@ for pair in /usr/include/glm/glm.hpp:libglm-dev \
             /usr/include/nlohmann/json.hpp:nlohmann-json3-dev \
             /usr/include/fmt/format-inl.h:libfmt-dev \
             /usr/include/stb/stb_image.h:libstb-dev \
+            /usr/include/tiny_gltf.h:libtinygltf-dev \
             /usr/lib/python3/dist-packages/PIL/Image.py:python3-pil \
             /usr/src/googletest/CMakeLists.txt:libgtest-dev; do
   [[ -e ${pair%%:*} ]] || NEED+=("${pair#*:}")
@@ -248,7 +249,7 @@ for pkg in "${SOURCES[@]}"; do echo "$pkg ${VERSION[$pkg]}"; done > "$CACHE/vers
 
 # The header-only libraries, seen through the prefix's include folder only (the
 # system's include folder as a whole would bring the host's C library).
-for h in glm nlohmann fmt stb; do
+for h in glm nlohmann fmt stb tiny_gltf.h; do
   ln -sfn "/usr/include/$h" "$PREFIX/include/$h"
 done
 

@@ -34,6 +34,14 @@ protected:
     void onDestroy() override { note("destroy"); }
 };
 
+// A routine that adds one to `count` in every frame it runs, until it is stopped.
+inline engine::Routine CountFrames(int* count) {
+    while (true) {
+        ++*count;
+        co_await engine::NextFrame{};
+    }
+}
+
 // An engine on a temporary assets folder, with Probe registered, its log kept off
 // stderr and the hook journal collected. Frames are 0.02 s: one physics step each.
 class CoreTest : public ::testing::Test {
@@ -82,13 +90,5 @@ private:
     std::unique_ptr<engine::Engine> engine_;
     Journal journal_;
 };
-
-// A routine that counts the frames it runs in, for ever.
-inline engine::Routine CountFrames(int* count) {
-    while (true) {
-        ++*count;
-        co_await engine::NextFrame{};
-    }
-}
 
 }  // namespace coretest

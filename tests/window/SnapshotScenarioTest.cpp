@@ -54,8 +54,9 @@ TEST(SnapshotScenario, LeavesAPictureOfEachMomentOfTheGame) {
     GameRunner runner(options);
     const GameRunner::Result result = runner.run();
     ASSERT_EQ(result.status, kExitDone) << result.message;
-    const std::vector<std::string> expected{"agreement", "title",     "menu",   "weapons", "garage", "run", "plane",
-                                            "freefall",  "parachute", "landed", "map",     "fight", "end"};
+    const std::vector<std::string> expected{"agreement", "title",  "menu",      "weapons",   "garage",
+                                            "run",       "near_miss", "summary", "plane",     "freefall",
+                                            "parachute", "landed", "map",       "fight",     "end"};
     ASSERT_EQ(names, expected);
     EXPECT_GT(playerShots, 0) << "the player fired";
     EXPECT_GT(enemyShots, 0) << "the enemy fired back";
@@ -77,6 +78,18 @@ TEST(SnapshotScenario, LeavesAPictureOfEachMomentOfTheGame) {
         // fight differs from the map by the enemy and the muzzle flashes.
         EXPECT_GT(windowtest::DifferentShare(pictures[names[i - 1]], pictures[names[i]], 16), 0.0005)
             << names[i] << " shows something other than " << names[i - 1];
+
+    // The agreement's text starts at the top of its box (it used to sit in the box's
+    // lower half, cut off after four lines).
+    const auto bright = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
+    int topOfBox = 0;
+    const Picture& agreement = pictures["agreement"];
+    for (int y = 512; y < 560; ++y)
+        for (int x = 90; x < 630; ++x) {
+            const unsigned char* px = agreement.at(x, y);
+            topOfBox += bright(px[0], px[1], px[2]);
+        }
+    EXPECT_GT(topOfBox, 100) << "the first lines of the agreement show at the top of its box";
 
     // The weapon on show: its shapes cover part of the preview between the lists,
     // which is otherwise the camera's plain background.
