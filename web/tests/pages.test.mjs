@@ -3,7 +3,9 @@
 // checked as the native test checks them, and preferences kept over a reload.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { serve, launch, runPage } from './browser.mjs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { serve, launch, runPage, repo, pages } from './browser.mjs';
 
 let server, browser;
 before(async () => { server = await serve(); browser = await launch(); });
@@ -47,12 +49,27 @@ test('the picture tour leaves a picture of each moment, as natively', { timeout:
     assert.equal(status, 0, log.slice(-20).join('\n'));
     const events = log.filter(l => l.startsWith('{')).map(l => JSON.parse(l));
     const names = events.filter(e => e.kind === 'snapshot').map(e => e.name);
-    assert.deepEqual(names, ['agreement', 'title', 'menu', 'weapons', 'garage', 'run', 'plane', 'freefall',
-                             'parachute', 'landed', 'map', 'fight', 'end']);
+    // Every moment the scenario names, in its order (the native test lists the same).
+    const scenario = JSON.parse(readFileSync(path.join(repo, 'tests/scenarios/snapshots.json'), 'utf8'));
+    const moments = scenario.steps.filter(s => s.snapshot).map(s => s.snapshot);
+    assert.ok(['agreement', 'weapons', 'landed', 'fight'].every(m => moments.includes(m)), moments.join(' '));
+    assert.deepEqual(names, moments);
     assert.ok(events.some(e => e.kind === 'shot' && e.shooter === 'Player'), 'the player fired');
     assert.ok(events.some(e => e.kind === 'shot' && e.shooter !== 'Player'), 'the enemy fired back');
     assert.equal(events.filter(e => e.kind === 'ai' && e.op === 'died').length, 1, 'the enemy died');
 
+    // The pictures are kept beside the phone test's, to be looked at.
+    const kept = path.join(pages, 'test-output', 'picture-tour');
+    mkdirSync(kept, { recursive: true });
+    for (const n of names) {
+      const b64 = await page.evaluate(name => {
+        const bytes = FS.readFile(`/tmp/pictures/${name}.png`);
+        let text = '';
+        for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+        return btoa(text);
+      }, n);
+      writeFileSync(path.join(kept, `${n}.png`), Buffer.from(b64, 'base64'));
+    }
     const stats = await page.evaluate(async names => {
       const read = async name => {
         const bytes = FS.readFile(`/tmp/pictures/${name}.png`);
@@ -92,13 +109,19 @@ test('the picture tour leaves a picture of each moment, as natively', { timeout:
           const px = at(w, x, y);
           model += Math.abs(px[0] - bg[0]) + Math.abs(px[1] - bg[1]) + Math.abs(px[2] - bg[2]) > 24;
         }
+      let topOfBox = 0;
+      for (let y = 512; y < 560; ++y)
+        for (let x = 90; x < 630; ++x) {
+          const [r, g, b] = at(pics.agreement, x, y);
+          topOfBox += r > 200 && g > 200 && b > 200;
+        }
       const shirt = (r, g, b) => r > 30 && r > 3 * g && r > 3 * b;
       const flash = (r, g, b) => r > 200 && g > 180 && b < 120;
       return {
         sizes: names.map(n => `${pics[n].w}x${pics[n].h}`),
         largest: names.map(n => largestShare(pics[n])),
         changes: names.slice(1).map((n, i) => differentShare(pics[names[i]], pics[n], 16)),
-        model,
+        model, topOfBox,
         fightShirt: count(pics.fight, shirt), landedShirt: count(pics.landed, shirt),
         fightFlash: count(pics.fight, flash), landedFlash: count(pics.landed, flash),
       };
@@ -106,6 +129,7 @@ test('the picture tour leaves a picture of each moment, as natively', { timeout:
     stats.sizes.forEach((s, i) => assert.equal(s, '720x1280', names[i]));
     stats.largest.forEach((s, i) => assert.ok(s < 0.99, `${names[i]}: one colour covers ${s}`));
     stats.changes.forEach((c, i) => assert.ok(c > 0.0005, `${names[i + 1]} shows something other than ${names[i]}`));
+    assert.ok(stats.topOfBox > 100, `the first lines of the agreement show at the top of its box (${stats.topOfBox})`);
     assert.ok(stats.model > 2000, `the weapon model and its attachments are drawn (${stats.model})`);
     assert.ok(stats.fightShirt > 400, `the enemy is in sight (${stats.fightShirt})`);
     assert.equal(stats.landedShirt, 0);

@@ -65,6 +65,7 @@ test('a match played by touch on a phone-sized page', { timeout: 900000 }, async
   const dir = path.join(pages, 'test-output');
   mkdirSync(dir, { recursive: true });
   writeFileSync(path.join(dir, 'phone-landed.png'), shot);
+  writeFileSync(path.join(dir, 'phone.log'), log.join('\n') + '\n');
   // The canvas shows a drawn world: many colours, no one colour over most of it.
   const share = await page.evaluate(async bytes => {
     const bitmap = await createImageBitmap(new Blob([new Uint8Array(bytes)], { type: 'image/png' }));

@@ -3,6 +3,15 @@
 #pragma once
 #include <GLES3/gl3.h>
 
+// Anisotropic filtering is an extension in WebGL 2 (EXT_texture_filter_anisotropic,
+// enabled with the context); its names are those of desktop GL 4.6 with the same values.
+#ifndef GL_TEXTURE_MAX_ANISOTROPY
+#define GL_TEXTURE_MAX_ANISOTROPY 0x84FE
+#endif
+#ifndef GL_MAX_TEXTURE_MAX_ANISOTROPY
+#define GL_MAX_TEXTURE_MAX_ANISOTROPY 0x84FF
+#endif
+
 #include <cstring>
 
 // The extension check the renderer's code and tests use.
