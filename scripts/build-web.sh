@@ -24,7 +24,7 @@ for arg in "$@"; do
   esac
 done
 
-JOBS=${JOBS:-4}
+JOBS=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 (( JOBS > 4 )) && JOBS=4
 SUDO=""
 [[ $(id -u) -eq 0 ]] || SUDO="sudo"
@@ -276,6 +276,9 @@ PY
 fi
 
 echo "== the game's page"
+# ccache sees the clone's paths relative to the build folder, so that a fresh clone
+# anywhere reuses what an earlier one compiled.
+export CCACHE_BASEDIR=$ROOT
 TREE=$OUT/tree
 TESTS=OFF
 (( WANT_TESTS )) && TESTS=ON
