@@ -26,6 +26,14 @@ unsigned long timeoutMs(double seconds) {
 
 bool HttpUrl(const std::string& url) { return url.starts_with("https://") || url.starts_with("http://"); }
 
+// Frees a fetch whose request has its answer or is gone. Closing a fetch that the
+// browser has not finished calls its error callback once more (a timeout leaves it
+// unfinished): the callback is unhooked first, so that nothing answers twice.
+void Close(emscripten_fetch_t* f) {
+    f->__attributes.onerror = nullptr;
+    emscripten_fetch_close(f);
+}
+
 }  // namespace
 
 HttpGet::HttpGet(std::string url, HttpOptions options) : url_(std::move(url)), options_(std::move(options)) {
@@ -39,17 +47,25 @@ HttpGet::HttpGet(std::string url, HttpOptions options) : url_(std::move(url)), o
     attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
     attr.timeoutMSecs = timeoutMs(options_.timeoutSeconds);
     attr.userData = this;
-    attr.onsuccess = [](emscripten_fetch_t* f) { static_cast<HttpGet*>(f->userData)->answered(f); };
-    attr.onerror = [](emscripten_fetch_t* f) { static_cast<HttpGet*>(f->userData)->answered(f); };
-    multi_ = emscripten_fetch(&attr, url_.c_str());
+    // The browser answered. A request that went before its answer left the fetch
+    // open (userData null), since emscripten's close does not stop the browser's
+    // transfer, which would later write into a freed fetch: the answer closes it.
+    attr.onsuccess = attr.onerror = [](emscripten_fetch_t* f) {
+        if (auto* request = static_cast<HttpGet*>(f->userData))
+            request->answered(f);
+        else
+            Close(f);
+    };
+    // (An answer given at once, inside the call, has closed its fetch already.)
+    emscripten_fetch_t* fetch = emscripten_fetch(&attr, url_.c_str());
+    if (!done()) multi_ = fetch;
     if (!multi_ && !done()) finish(0, "the page could not start the request");
 }
 
 HttpGet::~HttpGet() {
-    // Closing an unfinished fetch calls onerror once more: the flag keeps that call
-    // from touching this request while it goes.
-    cancel_.store(true, std::memory_order_release);
-    if (multi_) emscripten_fetch_close(static_cast<emscripten_fetch_t*>(multi_));
+    // An unfinished fetch stays open until its answer comes, which then finds no
+    // request and closes it; the timeout bounds how long that takes.
+    if (multi_) static_cast<emscripten_fetch_t*>(multi_)->userData = nullptr;
 }
 
 bool HttpGet::ok() const { return done() && ok_; }
@@ -66,7 +82,7 @@ void HttpGet::finish(long status, std::string error) {
 
 void HttpGet::answered(void* fetch) {
     auto* f = static_cast<emscripten_fetch_t*>(fetch);
-    if (cancel_.load(std::memory_order_acquire) || done()) return;
+    if (done()) return;
     const long status = f->status;
     std::string error;
     const size_t limit = bodyLimit(options_.maxBodyBytes);
@@ -79,7 +95,7 @@ void HttpGet::answered(void* fetch) {
         if (status < 200 || status > 299) error = fmt::format("HTTP {}", status);
     }
     multi_ = nullptr;
-    emscripten_fetch_close(f);
+    Close(f);
     finish(status, std::move(error));
 }
 

@@ -50,10 +50,12 @@ export async function launch() {
 
 // Opens NAME.html?args=ARGS and waits for its title `exit N`; resolves to
 // { status, log, page } (the page stays open for the caller to look at).
+// `prepare(page)` runs before the page opens (to intercept its requests, say).
 export async function runPage(browser, url, { name = 'index', args = [], viewport, timeoutMs = 600000,
-                                              touch = false } = {}) {
+                                              touch = false, prepare } = {}) {
   const page = await browser.newPage();
   if (viewport) await page.setViewport({ ...viewport, hasTouch: touch, isMobile: touch });
+  if (prepare) await prepare(page);
   const log = [];
   const stream = process.env.BATTLEFALL_WEB_VERBOSE, t0 = Date.now();
   page.on('console', m => { log.push(m.text()); if (stream) console.log(((Date.now() - t0) / 1000).toFixed(2), m.text()); });

@@ -51,6 +51,38 @@ test('the built-in tour plays to its end in the page, the match and the switch f
   assert.ok(log.slice(http).some(l => /scene active 2 "match"/.test(l)), 'during the run, not after it');
 });
 
+// A run that ends while the switch file's fetch is out: the answer, coming after the
+// request went, must find nothing of it (it used to write into freed memory).
+test('a run that ends before the switch file answers exits cleanly, and so does the late answer',
+     { timeout: 120000 }, async () => {
+  let release;
+  const answered = new Promise(r => { release = r; });
+  const held = [];
+  const { status, log, page } = await runPage(browser, server.url, {
+    args: ['--seconds', '0.5'],
+    prepare: async p => {
+      await p.setRequestInterception(true);
+      p.on('request', r => {
+        if (!r.url().includes('battlefall.invalid')) return r.continue();
+        held.push(r);
+        answered.then(() => r.respond({ status: 200, contentType: 'text/plain', body: '{"vivo": true}',
+                                        headers: { 'Access-Control-Allow-Origin': '*' } }));
+      });
+    } });
+  try {
+    assert.equal(status, 0, log.slice(-20).join('\n'));
+    assert.equal(held.length, 1, 'the switch file was asked for');
+    assert.ok(!log.some(l => /\bhttp \{/.test(l)), 'no answer before the run ended');
+    release();
+    await new Promise(r => setTimeout(r, 1000));
+    const errors = log.filter(l => l.startsWith('page error'));
+    assert.deepEqual(errors, []);
+  } finally {
+    release();
+    await page.close();
+  }
+});
+
 // The pictures of a headless run in the page: the checks of the native picture tour.
 test('the picture tour leaves a picture of each moment, as natively', { timeout: 900000 }, async () => {
   const { status, log, page } = await runPage(browser, server.url, {
@@ -66,7 +98,8 @@ test('the picture tour leaves a picture of each moment, as natively', { timeout:
     assert.deepEqual(names, moments);
     assert.ok(events.some(e => e.kind === 'shot' && e.shooter === 'Player'), 'the player fired');
     assert.ok(events.some(e => e.kind === 'shot' && e.shooter !== 'Player'), 'the enemy fired back');
-    assert.equal(events.filter(e => e.kind === 'ai' && e.op === 'died').length, 1, 'the enemy died');
+    assert.equal(events.filter(e => e.kind === 'ai' && e.op === 'died').length, 2,
+                 'the two enemies of the staged fight died, the second death ended the match');
 
     // The pictures are kept beside the phone test's, to be looked at.
     const kept = path.join(pages, 'test-output', 'picture-tour');
