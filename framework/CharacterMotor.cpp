@@ -76,9 +76,8 @@ ZoneSource* CharacterMotor::Zone() {
 void CharacterMotor::ApplyZoneDamage() {
     ZoneSource* zone = Zone();
     if (!zone) {
-        if (!zoneMissingReported_)
-            reportErrorf(".circleMgr {}; no zone damage", circleMgr ? "'" + circleMgr->path() + "' carries no safe zone" : "is not set");
-        zoneMissingReported_ = true;
+        reportErrorOncef(".circleMgr {}; no zone damage",
+                         circleMgr ? "'" + circleMgr->path() + "' carries no safe zone" : "is not set");
         return;
     }
     if (!zone->ZoneActive()) return;
