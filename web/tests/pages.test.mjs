@@ -145,6 +145,12 @@ test('the picture tour leaves a picture of each moment, as natively', { timeout:
         for (let i = 0; i < p.px.length; i += 4) n += looks(p.px[i], p.px[i + 1], p.px[i + 2]);
         return n;
       };
+      const countIn = (p, looks, x0, y0, x1, y1) => {
+        let n = 0;
+        for (let y = y0; y < y1; ++y)
+          for (let x = x0; x < x1; ++x) n += looks(...at(p, x, y));
+        return n;
+      };
       const w = pics.weapons, bg = at(w, 360, 300);
       let model = 0;
       for (let y = 560; y < 720; ++y)
@@ -158,14 +164,16 @@ test('the picture tour leaves a picture of each moment, as natively', { timeout:
           const [r, g, b] = at(pics.agreement, x, y);
           topOfBox += r > 200 && g > 200 && b > 200;
         }
-      const shirt = (r, g, b) => r > 30 && r > 3 * g && r > 3 * b;
+      // The enemy's dark olive clothes by the crosshair, as the native picture test.
+      const clothes = (r, g, b) => r < 90 && g < 90 && b < 80 && Math.abs(r - g) < 25;
       const flash = (r, g, b) => r > 200 && g > 180 && b < 120;
       return {
         sizes: names.map(n => `${pics[n].w}x${pics[n].h}`),
         largest: names.map(n => largestShare(pics[n])),
         changes: names.slice(1).map((n, i) => differentShare(pics[names[i]], pics[n], 16)),
         model, topOfBox,
-        fightShirt: count(pics.fight, shirt), landedShirt: count(pics.landed, shirt),
+        fightClothes: countIn(pics.fight, clothes, 250, 560, 470, 760),
+        landedClothes: countIn(pics.landed, clothes, 250, 560, 470, 760),
         fightFlash: count(pics.fight, flash), landedFlash: count(pics.landed, flash),
       };
     }, names);
@@ -174,8 +182,8 @@ test('the picture tour leaves a picture of each moment, as natively', { timeout:
     stats.changes.forEach((c, i) => assert.ok(c > 0.0005, `${names[i + 1]} shows something other than ${names[i]}`));
     assert.ok(stats.topOfBox > 100, `the first lines of the agreement show at the top of its box (${stats.topOfBox})`);
     assert.ok(stats.model > 2000, `the weapon model and its attachments are drawn (${stats.model})`);
-    assert.ok(stats.fightShirt > 400, `the enemy is in sight (${stats.fightShirt})`);
-    assert.equal(stats.landedShirt, 0);
+    assert.ok(stats.fightClothes > 400, `the enemy is in sight (${stats.fightClothes})`);
+    assert.ok(stats.landedClothes < 40, `no enemy by the crosshair on landing (${stats.landedClothes})`);
     assert.ok(stats.fightFlash > stats.landedFlash + 40, 'muzzle flashes show');
   } finally {
     await page.close();
