@@ -9,6 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshShape.h"
+#include "engine/render/ParticleEmitter.h"
 #include "framework/CharacterMotor.h"
 
 #include <algorithm>
@@ -71,6 +72,11 @@ bool Shooter::Fire(engine::Vec3 origin, engine::Vec3 direction) {
     }
     lastShot_ = shot;
     ShowFlash(origin + direction * 0.4f);
+    if (shot.hitSomething) {
+        engine::ParticleEmitter& puff = Effect(puff_, false);
+        puff.object().setPosition(shot.point);
+        puff.emit(10);
+    }
     Trace(shot, distance);
     return true;
 }
@@ -119,6 +125,42 @@ void Shooter::ShowFlash(engine::Vec3 at) {
     f->setPosition(at);
     f->setActive(true);
     flashUntil_ = engine().time().time + flashTime;
+    engine::ParticleEmitter& sparks = Effect(sparks_, true);
+    sparks.object().setPosition(at);
+    sparks.object().setRotation(object().rotation());
+    sparks.emit(6);
+}
+
+engine::ParticleEmitter& Shooter::Effect(engine::Handle<engine::SceneObject>& slot, bool sparks) {
+    if (engine::SceneObject* o = slot.get()) return *o->get<engine::ParticleEmitter>();
+    engine::SceneObject* o = scene().createObject(sparks ? "ShotSparks" : "HitPuff");
+    auto* e = o->add<engine::ParticleEmitter>();
+    struct Look {
+        float life, speed, spread, gravity, drag, startSize, endSize;
+        engine::Color startColor, endColor;
+        engine::ParticleBlend blend;
+    };
+    // Sparks: hot bits thrown forward, gone in a tenth of a second. The puff: dust
+    // thrown up from the surface, settling.
+    static const Look kSparks{0.12f, 6, 25, 0, 0, 0.08f, 0.02f, {1, 0.85f, 0.4f, 1}, {1, 0.4f, 0.1f, 0},
+                              engine::ParticleBlend::Additive};
+    static const Look kPuff{0.6f, 1.5f, 180, 3, 2, 0.15f, 0.6f, {0.55f, 0.5f, 0.42f, 0.7f}, {0.6f, 0.56f, 0.5f, 0},
+                            engine::ParticleBlend::Alpha};
+    const Look& l = sparks ? kSparks : kPuff;
+    e->playOnStart = false;
+    e->life = l.life;
+    e->speed = l.speed;
+    e->spread = l.spread;
+    e->gravity = l.gravity;
+    e->drag = l.drag;
+    e->startSize = l.startSize;
+    e->endSize = l.endSize;
+    e->startColor = l.startColor;
+    e->endColor = l.endColor;
+    e->blend = l.blend;
+    e->maxParticles = 64;
+    slot = o->handle();
+    return *e;
 }
 
 void Shooter::onFrame() {

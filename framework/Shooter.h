@@ -3,7 +3,8 @@
 // allows. A shot finds the first collider on the ray within range, passing over the
 // shooter's own; when that collider belongs to a character, the character takes a
 // DamageRecord and the hit sound plays. A wall in front of a character takes the
-// shot. Every shot shows a short muzzle flash in the world.
+// shot. Every shot shows a short muzzle flash in the world, with sparks, and a puff
+// of dust where it hits.
 //
 // The weapon is a kind of the weapon table (`weapon`), or the catalog weapon with
 // `catalogId` when that is set (see WeaponKinds.h). An unknown weapon is one error
@@ -21,6 +22,7 @@
 #include <string>
 
 namespace engine {
+class ParticleEmitter;
 class SceneObject;
 class SoundPlayer;
 struct SoundClip;
@@ -69,6 +71,9 @@ private:
     void Hit(const engine::RaycastHit& hit, Shot& shot);
     float RollDamage();
     void ShowFlash(engine::Vec3 at);
+    // A particle emitter of this shooter's, made on first use under the scene's root
+    // (its particles outlive the flash): the sparks at the muzzle, the puff at a hit.
+    engine::ParticleEmitter& Effect(engine::Handle<engine::SceneObject>& slot, bool sparks);
     void PlayHitSound();
     void Trace(const Shot& shot, float distance) const;
 
@@ -83,6 +88,6 @@ private:
     int shotsFired_ = 0;
     Shot lastShot_;
     std::minstd_rand random_{12345};
-    engine::Handle<engine::SceneObject> flash_;
+    engine::Handle<engine::SceneObject> flash_, sparks_, puff_;
     engine::Handle<engine::SoundPlayer> sound_;
 };

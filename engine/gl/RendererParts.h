@@ -9,7 +9,9 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Ui.h"
 
+#include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -60,7 +62,7 @@ private:
 class WorldLook {
 public:
     enum Kind { kMesh, kLine, kParticle, kSky, kDepth, kKinds };
-    enum Feature { kFog = 1, kShadows = 2, kSpecular = 4 };
+    enum Feature { kFog = 1, kShadows = 2, kSpecular = 4, kSplat = 8, kInstanced = 16 };
     explicit WorldLook(Quality q);
     Quality quality() const { return quality_; }
     bool full() const { return quality_ != Quality::Low; }
@@ -93,6 +95,16 @@ private:
     void drawSky(WorldLook& l, const glm::mat4& viewProj, const Sky& sky, const SceneLight& light);
     void drawLines(Engine& engine, Camera& camera, const glm::mat4& viewProj, WorldLook& l, int fog);
     void drawParticles(Engine& engine, Camera& camera, const glm::mat4& viewProj, WorldLook& l, int fog);
+    // The terrains: their meshes, splat-mapped at the full looks.
+    void drawTerrains(Engine& engine, GpuTextures& textures, const std::function<const GlProgram&(int)>& program,
+                      int features, bool full);
+    // The scattered copies near the camera, a draw of each part's copies.
+    void drawScatters(Engine& engine, Vec3 eye, GpuTextures& textures,
+                      const std::function<const GlProgram&(int)>& program, int features, bool full);
+    // Draws `mesh` once for each of `copies` (uploaded as the vertex attributes 8 to 11).
+    void drawCopies(const std::shared_ptr<const Mesh>& mesh, const std::vector<glm::mat4>& copies);
+    // A ground texture, repeating and with mipmaps.
+    GLuint groundTexture(GpuTextures& textures, const std::string& path);
     // The blob shadows: dark soft discs on the ground.
     void drawShadows(Engine& engine, Camera& camera, const glm::mat4& viewProj, WorldLook& l, int fog);
     // Sets the material's colour, emission, texture and lighting (none: plain white, lit).
@@ -104,6 +116,9 @@ private:
     GpuMeshes meshes_;
     GlVertexArray lines_, spots_;  // spots: particles and blob shadows
     GLuint skyVao_ = 0;
+    std::set<GLuint> groundTextures_;
+    GLuint copiesBuffer_ = 0;
+    std::vector<glm::mat4> near_;  // the copies in view, gathered for a draw
     ShadowMap shadowMap_;
 };
 

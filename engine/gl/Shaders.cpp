@@ -2,8 +2,9 @@
 
 namespace engine::shaders {
 
-// INSTANCED: each instance's transform comes as a vertex attribute (locations 8 to
-// 11), after the object's own (uModel); its scale must be the same on every axis.
+// INSTANCED: each copy's transform comes as a vertex attribute (locations 8 to 11)
+// and places the part (uModel, uNormal) in the world; it may turn and scale alike on
+// every axis, not stretch.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -19,8 +20,8 @@ out vec2 vUv;
 out vec3 vWorld;
 void main() {
 #ifdef INSTANCED
-    mat4 model = uModel * aInstance;
-    vNormal = mat3(model) * aNormal;
+    mat4 model = aInstance * uModel;
+    vNormal = mat3(aInstance) * (uNormal * aNormal);
 #else
     mat4 model = uModel;
     vNormal = uNormal * aNormal;
@@ -59,9 +60,17 @@ vec3 display(vec3 c) {
     return sqrt(min(c, vec3(0.6)) + over / (1.0 + over * 2.5));
 }
 #ifdef FOG
-uniform vec2 uFog;  // density (per metre, in powers of 2), distance where it starts
-// How much of a world point the fog hides: the horizon's colour takes it.
-float fogAmount(vec3 world) { return 1.0 - exp2(-uFog.x * max(length(world - uEye) - uFog.y, 0.0)); }
+// Density per metre at the fog's base height, the distance where it starts, how
+// fast it thins with height (per metre; 0 even), the base height.
+uniform vec4 uFog;
+// How much of a world point the fog hides: the horizon's colour takes it. The
+// density along the way is integrated over the heights the view passes.
+float fogAmount(vec3 world) {
+    float along = max(length(world - uEye) - uFog.y, 0.0);
+    float rise = uFog.z * (world.y - uEye.y);
+    float thinning = abs(rise) > 1e-3 ? (1.0 - exp(-rise)) / rise : 1.0;
+    return 1.0 - exp(-uFog.x * along * exp(-uFog.z * (uEye.y - uFog.w)) * thinning);
+}
 #else
 float fogAmount(vec3 world) { return 0.0; }
 #endif

@@ -11,6 +11,8 @@
 #include "engine/render/MeshShape.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/Sky.h"
+#include "engine/render/Scatter.h"
+#include "engine/render/Terrain.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -101,7 +103,7 @@ void ShadowMap::bind() const {
 WorldLook::WorldLook(Quality q) : quality_(q) {}
 
 const GlProgram& WorldLook::use(Kind kind, int features) {
-    std::unique_ptr<GlProgram>& p = programs_[kind * 16 + features];
+    std::unique_ptr<GlProgram>& p = programs_[kind * 64 + features];
     if (!p) {
         p = std::make_unique<GlProgram>();
         std::string defines;
@@ -109,10 +111,12 @@ const GlProgram& WorldLook::use(Kind kind, int features) {
             defines = "#define SKY 1\n";
             if (features & kFog) defines += "#define FOG 1\n";
             if (features & kSpecular) defines += "#define SPECULAR 1\n";
+            if (features & kSplat) defines += "#define SPLAT 1\n";
             const int taps = features & kShadows ? 4 : 0;
             defines += "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
 
         }
+        if (features & kInstanced) defines += "#define INSTANCED 1\n";
         const std::pair<const char*, const char*> kSources[kKinds] = {
             {shaders::kMeshVertex, shaders::kMeshFragment},
             {shaders::kLineVertex, shaders::kLineFragment},
@@ -157,7 +161,8 @@ void SetSky(const GlProgram& p, const Sky* sky, const SceneLight& light, Vec3 ey
         p.set("uSkyZenith", Linear(sky->zenithColor));
         p.set("uSkyHorizon", Linear(sky->horizonColor));
         p.set("uSkyGround", Linear(sky->groundColor));
-        p.set("uFog", Vec2(std::max(sky->fogDensity, 0.0f) * 1.442695f, std::max(sky->fogStart, 0.0f)));
+        p.set("uFog", Vec4(std::max(sky->fogDensity, 0.0f), std::max(sky->fogStart, 0.0f),
+                           sky->fogHeight > 0 ? 1 / sky->fogHeight : 0.0f, sky->object().position().y));
         p.set("uAmbientScale", std::max(sky->ambient, 0.0f));
     } else {
         const Vec3 a = Linear(light.ambient);
@@ -189,11 +194,13 @@ bool WorldPass::init(std::string& error) {
     spots_.make({3, 2, 4});  // position, corner, colour
     glBindVertexArray(0);
     glGenVertexArrays(1, &skyVao_);
+    glGenBuffers(1, &copiesBuffer_);
     return true;
 }
 
 WorldPass::~WorldPass() {
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    if (copiesBuffer_) glDeleteBuffers(1, &copiesBuffer_);
 }
 
 WorldLook& WorldPass::look(Engine& engine) {
@@ -324,6 +331,8 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
         glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
     };
     std::for_each(shapes.begin(), firstSeeThrough, drawShape);
+    drawTerrains(engine, textures, meshProgram, lightFeatures, full);
+    drawScatters(engine, eye, textures, meshProgram, lightFeatures, full);
     if (sky && camera.clearColor) drawSky(l, viewProj, *sky, light);
     std::for_each(firstSeeThrough, shapes.end(), drawShape);
     glFrontFace(GL_CCW);
@@ -401,11 +410,134 @@ glm::mat4 WorldPass::drawShadowMap(Engine& engine, Camera& camera, const SceneLi
         b.vertices.bind();
         glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
     }
+    const GlProgram& depthCopies = l.use(WorldLook::kDepth, WorldLook::kInstanced);
+    depthCopies.set("uViewProj", sunViewProj);
+    for (Scatter* s : engine.findComponents<Scatter>())
+        for (const ScatterPart& part : s->parts) {
+            if (!part.castShadows) continue;
+            depthCopies.set("uModel", part.transform());
+            const glm::mat3 normal(1);
+            glUniformMatrix3fv(depthCopies.at("uNormal"), 1, GL_FALSE, &normal[0][0]);
+            near_.clear();
+            const float reach = radius + s->drawDistance;
+            for (const glm::mat4& c : s->copies())
+                if (glm::length(Vec3(c[3]) - centre) < reach) near_.push_back(c);
+            drawCopies(s->meshOf(part), near_);
+        }
+    depth.use();
+    for (Terrain* t : engine.findComponents<Terrain>()) {
+        std::shared_ptr<const Mesh> m = t->castShadows ? t->mesh() : nullptr;
+        if (!m) continue;
+        depth.set("uModel", glm::translate(glm::mat4(1), t->object().position()));
+        const auto& b = meshes_.of(m);
+        b.vertices.bind();
+        glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
+    }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     const glm::mat4 toMap = glm::translate(glm::mat4(1), Vec3(0.5f)) * glm::scale(glm::mat4(1), Vec3(0.5f));
     return toMap * sunViewProj;
+}
+
+void WorldPass::drawCopies(const std::shared_ptr<const Mesh>& mesh, const std::vector<glm::mat4>& copies) {
+    if (!mesh || mesh->indices.empty() || copies.empty()) return;
+    const auto& b = meshes_.of(mesh);
+    b.vertices.bind();
+    glBindBuffer(GL_ARRAY_BUFFER, copiesBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(copies.size() * sizeof(glm::mat4)), copies.data(), GL_STREAM_DRAW);
+    for (GLuint i = 0; i < 4; ++i) {
+        glEnableVertexAttribArray(8 + i);
+        glVertexAttribPointer(8 + i, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                              reinterpret_cast<const void*>(sizeof(glm::vec4) * i));
+        glVertexAttribDivisor(8 + i, 1);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(copies.size()));
+    // The mesh's array is shared with its single drawings: it keeps no copies.
+    for (GLuint i = 0; i < 4; ++i) glDisableVertexAttribArray(8 + i);
+    glBindVertexArray(0);
+}
+
+void WorldPass::drawScatters(Engine& engine, Vec3 eye, GpuTextures& textures,
+                             const std::function<const GlProgram&(int)>& program, int features, bool full) {
+    for (Scatter* s : engine.findComponents<Scatter>()) {
+        near_.clear();
+        const float far = std::max(s->drawDistance, 0.0f);
+        for (const glm::mat4& c : s->copies())
+            if (glm::length(Vec3(c[3]) - eye) < far) near_.push_back(c);
+        if (near_.empty()) continue;
+        for (const ScatterPart& part : s->parts) {
+            const Material* material = part.material.get();
+            const GlProgram& p = program(WorldLook::kInstanced |
+                                         (full && HasHighlight(material) ? features | WorldLook::kSpecular : features));
+            const glm::mat4 model = part.transform();
+            glFrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW);
+            p.set("uModel", model);
+            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+            glUniformMatrix3fv(p.at("uNormal"), 1, GL_FALSE, &normal[0][0]);
+            useMaterial(p, material, textures, full);
+            drawCopies(s->meshOf(part), near_);
+        }
+    }
+    glFrontFace(GL_CCW);
+}
+
+GLuint WorldPass::groundTexture(GpuTextures& textures, const std::string& path) {
+    const GLuint t = textures.ofFile(path);
+    if (!t || groundTextures_.count(t)) return t;
+    groundTextures_.insert(t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    return t;
+}
+
+void WorldPass::drawTerrains(Engine& engine, GpuTextures& textures,
+                             const std::function<const GlProgram&(int)>& program, int features, bool full) {
+    for (Terrain* t : engine.findComponents<Terrain>()) {
+        std::shared_ptr<const Mesh> m = t->mesh();
+        if (!m) continue;
+        // The splat map and its layers (the first stands in for any left out); the
+        // plain colour without them, and in the plain look.
+        GLuint splat = 0, layers[4] = {0, 0, 0, 0};
+        if (full && !t->splatMap.empty() && !t->layers.empty()) {
+            splat = textures.ofFile(t->splatMap.path);
+            for (size_t i = 0; i < 4; ++i) layers[i] = groundTexture(textures, t->layers[std::min(i, t->layers.size() - 1)].path);
+        }
+        const bool splatted = splat && std::all_of(std::begin(layers), std::end(layers), [](GLuint l) { return l != 0; });
+        const GlProgram& p = program(splatted ? features | WorldLook::kSplat : features);
+        glFrontFace(GL_CW);
+        p.set("uModel", glm::translate(glm::mat4(1), t->object().position()));
+        const glm::mat3 normal(1);
+        glUniformMatrix3fv(p.at("uNormal"), 1, GL_FALSE, &normal[0][0]);
+        const Color c = splatted ? t->color : t->plainColor;
+        p.set("uColor", Vec4(c.r, c.g, c.b, 1));
+        p.set("uEmission", Vec3(0));
+        p.set("uTextured", 0);
+        p.set("uLit", 1);
+        if (full) {
+            p.set("uMetallic", 0.0f);
+            p.set("uRoughness", 1.0f);
+            p.set("uNormalMapped", 0);
+        }
+        if (splatted) {
+            const char* names[5] = {"uSplat", "uLayer0", "uLayer1", "uLayer2", "uLayer3"};
+            const GLuint units[5] = {splat, layers[0], layers[1], layers[2], layers[3]};
+            for (int i = 0; i < 5; ++i) {
+                glActiveTexture(GL_TEXTURE2 + i);
+                glBindTexture(GL_TEXTURE_2D, units[i]);
+                p.set(names[i], 2 + i);
+            }
+            glActiveTexture(GL_TEXTURE0);
+            p.set("uLayerTiling", Vec4(std::max(t->tiling, 0.0f)));
+        }
+        const auto& b = meshes_.of(m);
+        b.vertices.bind();
+        glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
+    }
+    glFrontFace(GL_CCW);
 }
 
 void WorldPass::drawSky(WorldLook& l, const glm::mat4& viewProj, const Sky& sky, const SceneLight& light) {
