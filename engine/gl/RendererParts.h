@@ -7,6 +7,7 @@
 #include "engine/gl/Renderer.h"
 #include "engine/gl/TextCache.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Terrain.h"
 #include "engine/ui/Ui.h"
 
 #include <functional>
@@ -62,7 +63,7 @@ private:
 class WorldLook {
 public:
     enum Kind { kMesh, kLine, kParticle, kSky, kDepth, kKinds };
-    enum Feature { kFog = 1, kShadows = 2, kSpecular = 4, kSplat = 8, kInstanced = 16 };
+    enum Feature { kFog = 1, kShadows = 2, kSpecular = 4, kSplat = 8, kInstanced = 16, kBakedSplat = 32 };
     explicit WorldLook(Quality q);
     Quality quality() const { return quality_; }
     bool full() const { return quality_ != Quality::Low; }
@@ -103,6 +104,8 @@ private:
                       const std::function<const GlProgram&(int)>& program, int features, bool full);
     // Draws `mesh` once for each of `copies` (uploaded as the vertex attributes 8 to 11).
     void drawCopies(const std::shared_ptr<const Mesh>& mesh, const std::vector<glm::mat4>& copies);
+    // A terrain's baked ground colours, uploaded on first use.
+    GLuint bakedTexture(const Terrain& t, const Terrain::BakedGround& baked);
     // A ground texture, repeating and with mipmaps.
     GLuint groundTexture(GpuTextures& textures, const std::string& path);
     // The blob shadows: dark soft discs on the ground.
@@ -117,6 +120,12 @@ private:
     GlVertexArray lines_, spots_;  // spots: particles and blob shadows
     GLuint skyVao_ = 0;
     std::set<GLuint> groundTextures_;
+    // The baked ground colours of each terrain, while it lives.
+    struct Baked {
+        std::weak_ptr<Liveness> alive;
+        GLuint texture = 0;
+    };
+    std::map<const Terrain*, Baked> baked_;
     GLuint copiesBuffer_ = 0;
     std::vector<glm::mat4> near_;  // the copies in view, gathered for a draw
     ShadowMap shadowMap_;

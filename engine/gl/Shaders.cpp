@@ -84,7 +84,8 @@ vec3 finish(vec3 c, vec3 world) { return display(mix(c, uSkyHorizon, fogAmount(w
 // colours. With SKY linear colours, ambient from the sky's gradient, the sun's shadow
 // map (SHADOW_TAPS lookups, each a 2 x 2 filter), normal maps, FOG; SPECULAR the
 // glTF metallic-roughness model, else matt.
-// SPLAT: the base colour is four ground textures mixed by a splat map's channels.
+// SPLAT: the base colour is four ground textures mixed by a splat map's channels;
+// SPLAT_BAKED: the mix baked at the splat map's size, with the first layer's grain.
 const char* const kMeshFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
@@ -96,13 +97,14 @@ uniform int uTextured;
 uniform sampler2D uTexture;
 uniform vec3 uAmbient;
 out vec4 outColor;
-#ifdef SPLAT
+#if defined(SPLAT) || defined(SPLAT_BAKED)
 uniform sampler2D uSplat;
 uniform sampler2D uLayer0;
 uniform sampler2D uLayer1;
 uniform sampler2D uLayer2;
 uniform sampler2D uLayer3;
 uniform vec4 uLayerTiling;  // repeats of each layer's texture across the splat map
+uniform float uDetailMean;  // SPLAT_BAKED: the first layer's mean brightness
 #endif
 #ifdef SKY
 uniform float uMetallic;
@@ -155,6 +157,11 @@ void main() {
     w /= max(w.r + w.g + w.b + w.a, 1e-3);
     vec4 base = uColor * (texture(uLayer0, vUv * uLayerTiling.x) * w.r + texture(uLayer1, vUv * uLayerTiling.y) * w.g +
                           texture(uLayer2, vUv * uLayerTiling.z) * w.b + texture(uLayer3, vUv * uLayerTiling.w) * w.a);
+#elif defined(SPLAT_BAKED)
+    // The layers' colours mixed beforehand (uSplat), the first layer's grain over
+    // them: two lookups where the full mix takes five.
+    vec4 base = uColor * texture(uSplat, vUv);
+    base.rgb *= dot(texture(uLayer0, vUv * uLayerTiling.x).rgb, vec3(1.0 / 3.0)) / uDetailMean;
 #else
     vec4 base = uColor;
     if (uTextured == 1) base *= texture(uTexture, vUv);

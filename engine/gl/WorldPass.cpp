@@ -112,6 +112,7 @@ const GlProgram& WorldLook::use(Kind kind, int features) {
             if (features & kFog) defines += "#define FOG 1\n";
             if (features & kSpecular) defines += "#define SPECULAR 1\n";
             if (features & kSplat) defines += "#define SPLAT 1\n";
+            if (features & kBakedSplat) defines += "#define SPLAT_BAKED 1\n";
             const int taps = features & kShadows ? 4 : 0;
             defines += "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
 
@@ -199,6 +200,7 @@ bool WorldPass::init(std::string& error) {
 }
 
 WorldPass::~WorldPass() {
+    for (auto& [terrain, b] : baked_) glDeleteTextures(1, &b.texture);
     if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
     if (copiesBuffer_) glDeleteBuffers(1, &copiesBuffer_);
 }
@@ -332,7 +334,8 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
     };
     std::for_each(shapes.begin(), firstSeeThrough, drawShape);
     drawTerrains(engine, textures, meshProgram, lightFeatures, full);
-    drawScatters(engine, eye, textures, meshProgram, lightFeatures, full);
+    // The scattered copies from medium up: the plain look keeps its cost.
+    if (full) drawScatters(engine, eye, textures, meshProgram, lightFeatures, full);
     if (sky && camera.clearColor) drawSky(l, viewProj, *sky, light);
     std::for_each(firstSeeThrough, shapes.end(), drawShape);
     glFrontFace(GL_CCW);
@@ -482,6 +485,24 @@ void WorldPass::drawScatters(Engine& engine, Vec3 eye, GpuTextures& textures,
     glFrontFace(GL_CCW);
 }
 
+GLuint WorldPass::bakedTexture(const Terrain& t, const Terrain::BakedGround& baked) {
+    for (auto it = baked_.begin(); it != baked_.end();) {
+        if (it->second.alive.expired()) {
+            glDeleteTextures(1, &it->second.texture);
+            it = baked_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    Baked& b = baked_[&t];
+    if (b.texture) return b.texture;
+    b.alive = t.liveness();
+    b.texture = MakeTexture(baked.width, baked.height, 4, baked.rgba.data(), true);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    return b.texture;
+}
+
 GLuint WorldPass::groundTexture(GpuTextures& textures, const std::string& path) {
     const GLuint t = textures.ofFile(path);
     if (!t || groundTextures_.count(t)) return t;
@@ -499,15 +520,23 @@ void WorldPass::drawTerrains(Engine& engine, GpuTextures& textures,
     for (Terrain* t : engine.findComponents<Terrain>()) {
         std::shared_ptr<const Mesh> m = t->mesh();
         if (!m) continue;
-        // The splat map and its layers (the first stands in for any left out); the
-        // plain colour without them, and in the plain look.
+        // The splat map and its layers (the first stands in for any left out) at
+        // high quality, their baked mix at medium (each lookup costs the software
+        // renderer a millisecond or more over the ground); the plain colour without
+        // them, and in the plain look.
+        const bool mixAll = full && engine.service<RenderSettings>().atLeast(Quality::High);
         GLuint splat = 0, layers[4] = {0, 0, 0, 0};
-        if (full && !t->splatMap.empty() && !t->layers.empty()) {
+        const Terrain::BakedGround* baked = full && !mixAll ? t->bakedGround() : nullptr;
+        if (mixAll && !t->splatMap.empty() && !t->layers.empty()) {
             splat = textures.ofFile(t->splatMap.path);
             for (size_t i = 0; i < 4; ++i) layers[i] = groundTexture(textures, t->layers[std::min(i, t->layers.size() - 1)].path);
+        } else if (baked) {
+            splat = bakedTexture(*t, *baked);
+            layers[0] = layers[1] = layers[2] = layers[3] = groundTexture(textures, t->layers[0].path);
         }
         const bool splatted = splat && std::all_of(std::begin(layers), std::end(layers), [](GLuint l) { return l != 0; });
-        const GlProgram& p = program(splatted ? features | WorldLook::kSplat : features);
+        const GlProgram& p =
+            program(!splatted ? features : features | (mixAll ? WorldLook::kSplat : WorldLook::kBakedSplat));
         glFrontFace(GL_CW);
         p.set("uModel", glm::translate(glm::mat4(1), t->object().position()));
         const glm::mat3 normal(1);
@@ -532,6 +561,7 @@ void WorldPass::drawTerrains(Engine& engine, GpuTextures& textures,
             }
             glActiveTexture(GL_TEXTURE0);
             p.set("uLayerTiling", Vec4(std::max(t->tiling, 0.0f)));
+            p.set("uDetailMean", baked ? baked->detailMean : 1.0f);
         }
         const auto& b = meshes_.of(m);
         b.vertices.bind();

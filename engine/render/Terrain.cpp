@@ -77,6 +77,49 @@ std::shared_ptr<const Mesh> Terrain::mesh() {
     return mesh_;
 }
 
+const Terrain::BakedGround* Terrain::bakedGround() {
+    if (baked_ || bakeFailed_ || splatMap.empty() || layers.empty()) return baked_.get();
+    bakeFailed_ = true;
+    std::string error;
+    const std::optional<Image> splat = ReadImageFile(engine().assetsDir() / splatMap.path, error, true);
+    if (!splat) {
+        reportErrorf(".splatMap: {}: {}", splatMap.path, error);
+        return nullptr;
+    }
+    // Each layer's average colour, and the first one's brightness.
+    Vec3 mean[4];
+    float detail = 1;
+    for (size_t i = 0; i < 4; ++i) {
+        const AssetRef& file = layers[std::min(i, layers.size() - 1)];
+        const std::optional<Image> layer = ReadImageFile(engine().assetsDir() / file.path, error, true);
+        if (!layer) {
+            reportErrorf(".layers: {}: {}", file.path, error);
+            return nullptr;
+        }
+        Vec3 sum(0);
+        const size_t n = static_cast<size_t>(layer->width()) * layer->height();
+        for (size_t p = 0; p < n; ++p)
+            sum += Vec3(layer->pixels()[p * 4], layer->pixels()[p * 4 + 1], layer->pixels()[p * 4 + 2]) / 255.0f;
+        mean[i] = sum / static_cast<float>(std::max<size_t>(n, 1));
+        if (i == 0) detail = std::max((mean[0].x + mean[0].y + mean[0].z) / 3, 1e-3f);
+    }
+    auto b = std::make_unique<BakedGround>();
+    b->width = splat->width();
+    b->height = splat->height();
+    b->detailMean = detail;
+    b->rgba.resize(splat->byteSize());
+    for (size_t p = 0; p < b->rgba.size(); p += 4) {
+        const uint8_t* w = splat->pixels() + p;
+        const float total = std::max(static_cast<float>(w[0] + w[1] + w[2] + w[3]), 1.0f);
+        const Vec3 c = (mean[0] * float(w[0]) + mean[1] * float(w[1]) + mean[2] * float(w[2]) + mean[3] * float(w[3])) / total;
+        for (int k = 0; k < 3; ++k) b->rgba[p + k] = static_cast<uint8_t>(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255));
+        b->rgba[p + 3] = 255;
+    }
+    baked_ = std::move(b);
+    bakeFailed_ = false;
+    return baked_.get();
+}
+
 void Terrain::Describe(ClassBuilder<Terrain>& c) {
     c.field("heightMap", &Terrain::heightMap)
         .field("size", &Terrain::size)

@@ -53,6 +53,17 @@ public:
     // a height map of at least 2 x 2 points.
     std::shared_ptr<const Mesh> mesh();
 
+    // The ground's colours baked from the splat map: each place the mix of the
+    // layers' average colours (rows from -Z), and the first layer's mean brightness,
+    // which the drawing lays over it as detail. Made on first use; none (and one
+    // error) when the splat map or a layer does not load.
+    struct BakedGround {
+        int width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+        float detailMean = 1;
+    };
+    const BakedGround* bakedGround();
+
     static void Describe(ClassBuilder<Terrain>& c);
 
 private:
@@ -60,6 +71,8 @@ private:
     float pointHeight(int i, int j) const;
     Vec2 spacing() const;
     std::shared_ptr<const Mesh> mesh_;
+    std::unique_ptr<BakedGround> baked_;
+    bool bakeFailed_ = false;
 };
 
 }  // namespace engine
