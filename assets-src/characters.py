@@ -43,8 +43,8 @@ def body(mb, v):
     mb.box((0, 0, 1.08), (0.34, 0.21, 0.04), "rubber", bone="Hips")  # belt
     mb.box((0, -0.106, 1.08), (0.06, 0.01, 0.035), "metal_light", bone="Hips")  # buckle
     for side, x in (("L", 0.1), ("R", -0.1)):
-        limb(mb, "UpperLeg." + side, (x, 0, 0.99), (x, 0, 0.5), 0.088, 0.07, p, 7)
-        limb(mb, "LowerLeg." + side, (x, 0, 0.55), (x, 0.0, 0.16), 0.07, 0.058, p, 7)
+        limb(mb, "UpperLeg." + side, (x, 0, 0.99), (x, 0, 0.5), 0.096, 0.076, p, 7)
+        limb(mb, "LowerLeg." + side, (x, 0, 0.55), (x, 0.0, 0.16), 0.076, 0.062, p, 7)
         # boot: an ankle cuff and a foot
         limb(mb, "Foot." + side, (x, 0.0, 0.2), (x, 0.0, 0.04), 0.066, 0.068, v["boots"], 7)
         mb.box((x, -0.05, 0.045), (0.12, 0.27, 0.09), v["boots"], bone="Foot." + side,
@@ -72,7 +72,10 @@ def body(mb, v):
         mb.box((0, 0.12, 1.2), (0.42, 0.02, 0.03), "rubber", bone="Chest")
     # neck and head
     limb(mb, "Neck", (0, 0, 1.44), (0, 0, 1.56), 0.055, 0.05, s, 6)
+    # a head a little larger than life, as stylised figures have, grown about the neck
+    mb.matrix = at(0, 0, 1.53) @ Matrix.Scale(1.16, 4) @ at(0, 0, -1.53)
     head(mb, v)
+    mb.matrix = Matrix.Identity(4)
     # arms: shoulder caps, sleeves, skin forearms or gloves, mitten hands
     for side, sx in (("L", 1), ("R", -1)):
         mb.sphere((0.2 * sx, 0, 1.42), 0.075, j, segs=7, rings=4, bone="UpperArm." + side)
@@ -113,7 +116,7 @@ def head(mb, v):
         mb.box((0.12, -0.02, 1.68), (0.03, 0.1, 0.08), hair, bone=b)
         mb.box((-0.12, -0.02, 1.68), (0.03, 0.1, 0.08), hair, bone=b)
     elif hat == "moto_helmet":
-        mb.sphere((0, 0.0, 1.67), 0.175, hc, segs=10, rings=7, bone=b, scale=(0.95, 1.05, 1.05))
+        mb.sphere((0, 0.0, 1.67), 0.158, hc, segs=10, rings=7, bone=b, scale=(0.95, 1.05, 1.05))
         mb.box((0, -0.15, 1.68), (0.2, 0.06, 0.08), "glass", bone=b)
         mb.box((0, 0.0, 1.82), (0.04, 0.34, 0.03), "paint_red", bone=b)
     else:

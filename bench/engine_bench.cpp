@@ -1,13 +1,17 @@
 // The runtime core's costs: per-frame steps of many components, many routines
-// waiting, loading a scene of 1,000 objects, and an empty frame.
+// waiting, loading scenes of 1,000 to 100,000 objects (nested with components and
+// references, plain, and box colliders on a grid: the time per object stays the same),
+// and an empty frame.
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics/Physics.h"
 #include "tests/engine/TempAssets.h"
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <fstream>
 
 namespace {
@@ -112,20 +116,52 @@ std::string SceneOf(int n) {
     return nlohmann::json{{"objects", objects}}.dump(1);
 }
 
-void BM_LoadScene(benchmark::State& state) {
+// A scene file of `n` root objects with nothing but a name and a place; with
+// `colliders`, each has a box collider, the objects spread on a square grid.
+std::string PlainSceneOf(int n, bool colliders) {
+    nlohmann::json objects = nlohmann::json::array();
+    const int side = static_cast<int>(std::ceil(std::sqrt(n)));
+    for (int i = 0; i < n; ++i) {
+        nlohmann::json o{{"name", Numbered("P", i)}, {"position", {2 * (i % side), 0, 2 * (i / side)}}};
+        if (colliders) o["components"] = {{{"class", "BoxCollider"}}};
+        objects.push_back(std::move(o));
+    }
+    return nlohmann::json{{"objects", objects}}.dump();
+}
+
+void LoadRepeatedly(benchmark::State& state, const std::string& text) {
     TempAssets assets;
-    assets.write("scenes/big.json", SceneOf(static_cast<int>(state.range(0))));
+    assets.write("scenes/big.json", text);
     auto e = MakeEngine(assets);
+    engine::RegisterPhysicsClasses(e->classes());
     e->setBuildList({"scenes/big.json"});
     for (auto _ : state) {
-        if (!e->loadSceneNow(0)) state.SkipWithError("the scene did not load");
+        if (!e->loadSceneNow(0)) {
+            state.SkipWithError("the scene did not load");
+            break;
+        }
         state.PauseTiming();
         e->createScene("Empty");
         e->frame(kFrame);  // frees what the unload left for the end of the frame
         state.ResumeTiming();
     }
+    state.counters["us_per_object"] = benchmark::Counter(
+        static_cast<double>(state.range(0)) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_LoadScene)->Arg(1000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_LoadScene(benchmark::State& state) { LoadRepeatedly(state, SceneOf(static_cast<int>(state.range(0)))); }
+BENCHMARK(BM_LoadScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_LoadPlainScene(benchmark::State& state) {
+    LoadRepeatedly(state, PlainSceneOf(static_cast<int>(state.range(0)), false));
+}
+BENCHMARK(BM_LoadPlainScene)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_LoadColliderGrid(benchmark::State& state) {
+    LoadRepeatedly(state, PlainSceneOf(static_cast<int>(state.range(0)), true));
+}
+BENCHMARK(BM_LoadColliderGrid)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 void BM_EmptyFrame(benchmark::State& state) {
     TempAssets assets;

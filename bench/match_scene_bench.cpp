@@ -24,10 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kEnemies = 20;
 constexpr double kFrame = 1.0 / 60;
 
-// From the menu into the match, the jump, the landing, and the bot.
+// From the menu into the match, the jump, the landing, and the bot; ENEMIES stands
+// for the number of enemies the spawner makes.
 constexpr const char* kScenario = R"({
   "device": "vivo", "prefs": {"IsAgree": 1},
   "steps": [
@@ -37,6 +37,7 @@ constexpr const char* kScenario = R"({
     {"wait_for": {"screen": "MainUI"}, "timeout": 5},
     {"click": "MainUI/Background/Panel/StartGame"},
     {"wait_for": {"scene": 2}, "timeout": 10},
+    {"call": {"object": "EnemySpawner", "component": "EnemySpawner", "method": "SetMaxEnemies", "arg": ENEMIES}},
     {"wait_for": {"active": "Canvas/HUD/freefall_btn"}, "timeout": 10},
     {"click": "Canvas/HUD/freefall_btn"},
     {"wait_for": {"active": "Canvas/HUD/shoot_btn2"}, "timeout": 90},
@@ -62,7 +63,11 @@ void MakeUnkillable(engine::Engine& e) {
 
 void BM_MatchSceneFrame(benchmark::State& state) {
     const fs::path file = fs::temp_directory_path() / ("battlefall-match-bench-" + std::to_string(getpid()) + ".json");
-    std::ofstream(file) << kScenario;
+    // Argument 1: the characters in the match, the player among them.
+    const int enemies = static_cast<int>(state.range(1)) - 1;
+    std::string scenario = kScenario;
+    scenario.replace(scenario.find("ENEMIES"), 7, std::to_string(enemies));
+    std::ofstream(file) << scenario;
     RunOptions options;
     options.scenario = file.string();
     GameRunner runner(options);
@@ -80,9 +85,10 @@ void BM_MatchSceneFrame(benchmark::State& state) {
         shots += *kind == "shot";
         hits += *kind == "hit";
     };
+    e.traceKinds = [](std::string_view kind) { return kind == "shot" || kind == "hit"; };
     e.log().setStderr(false);
     // The enemies come in once the match has started; give them a minute at most.
-    for (int i = 0; i < 3600 && Living(e, "AI") < kEnemies; ++i) {
+    for (int i = 0; i < 3600 && Living(e, "AI") < enemies; ++i) {
         MakeUnkillable(e);
         e.frame(kFrame);
     }
@@ -114,6 +120,13 @@ void BM_MatchSceneFrame(benchmark::State& state) {
     state.counters["physics_us"] = physics * 1e6 / frames;
     state.counters["bullet_us"] = simulation * 1e6 / frames;
 }
-BENCHMARK(BM_MatchSceneFrame)->ArgName("bot")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->MinTime(5);
+BENCHMARK(BM_MatchSceneFrame)
+    ->ArgNames({"bot", "characters"})
+    ->ArgsProduct({{1, 0}, {21}})
+    ->Args({1, 50})
+    ->Args({1, 100})
+    ->Args({1, 200})
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(5);
 
 }  // namespace

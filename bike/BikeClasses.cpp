@@ -7,8 +7,11 @@
 #include "bike/LightmapBase.h"
 #include "bike/MainMenu.h"
 #include "bike/RoadManager.h"
+#include "bike/RunScore.h"
 #include "bike/ScoreTrigger.h"
 #include "bike/SpawnPoint.h"
+#include "bike/SpeedFeel.h"
+#include "bike/SpeedLines.h"
 #include "bike/StartScreen.h"
 #include "bike/WheelRotator.h"
 #include "engine/core/ClassRegistry.h"
@@ -25,6 +28,9 @@ void RegisterBikeClasses(engine::ClassRegistry& classes) {
     classes.add<CollisionController>("CollisionController");
     classes.add<CameraFollow>("CameraFollow");
     classes.add<CrashMoment>("CrashMoment");
+    classes.add<RunScore>("RunScore");
+    classes.add<SpeedFeel>("SpeedFeel");
+    classes.add<SpeedLines>("SpeedLines");
     classes.add<WheelRotator>("WheelRotator");
     classes.add<MainMenu>("MainMenu");
     classes.add<StartScreen>("StartScreen");

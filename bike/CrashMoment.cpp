@@ -1,6 +1,7 @@
 #include "bike/CrashMoment.h"
 
 #include "bike/CameraFollow.h"
+#include "bike/Scatter.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -29,15 +30,12 @@ void CrashMoment::Describe(engine::ClassBuilder<CrashMoment>& c) {
         .field("slowMotionScale", &CrashMoment::slowMotionScale)
         .field("slowMotionSeconds", &CrashMoment::slowMotionSeconds)
         .field("slowMotionRamp", &CrashMoment::slowMotionRamp)
+        .field("bikeModel", &CrashMoment::bikeModel)
+        .field("fallAngle", &CrashMoment::fallAngle)
+        .field("fallSeconds", &CrashMoment::fallSeconds)
         .field("cameraBack", &CrashMoment::cameraBack)
         .field("cameraUp", &CrashMoment::cameraUp)
         .field("cameraSeconds", &CrashMoment::cameraSeconds);
-}
-
-// The same sparks and the same throw in every run.
-float CrashMoment::random(float lo, float hi) {
-    seed_ = seed_ * 1664525u + 1013904223u;
-    return lo + (hi - lo) * static_cast<float>(seed_ >> 8) / static_cast<float>(1u << 24);
 }
 
 void CrashMoment::Begin(float speedKmh) {
@@ -46,6 +44,12 @@ void CrashMoment::Begin(float speedKmh) {
     const float speed = std::max(0.0f, speedKmh) / kKmhPerMs;
     throwSparks(speed);
     throwRider(speed);
+    if (engine::SceneObject* model = bikeModel.get()) {
+        fallFrom_ = model->localEuler();
+        // Over the way it leant, or to the left when upright.
+        const float lean = fallFrom_.z > 180 ? fallFrom_.z - 360 : fallFrom_.z;
+        fallSide_ = lean < 0 ? -1.0f : 1.0f;
+    }
     if (slowMotionScale < 1 && engine().time().timeScale > 0) {
         engine().setTimeScale(slowMotionScale);
         slowClock_ = 0;
@@ -68,9 +72,13 @@ void CrashMoment::throwSparks(float speedMs) {
         Spark s;
         s.object = o->handle();
         // Mostly up and to the sides, some carried on with the bike.
-        s.velocity = engine::Vec3(random(-5, 5), random(1.5f, 6), random(-3, 3) + speedMs * random(0, 0.3f));
-        s.life = random(0.4f, 1) * sparkLife;
-        s.size = random(0.05f, 0.12f);
+        // One draw per statement: the order of a call's arguments is the compiler's.
+        const float side = bike::Scatter(seed_, -5, 5);
+        const float up = bike::Scatter(seed_, 1.5f, 6);
+        const float along = bike::Scatter(seed_, -3, 3) + speedMs * bike::Scatter(seed_, 0, 0.3f);
+        s.velocity = engine::Vec3(side, up, along);
+        s.life = bike::Scatter(seed_, 0.4f, 1) * sparkLife;
+        s.size = bike::Scatter(seed_, 0.05f, 0.12f);
         o->setLocalScale(engine::Vec3(s.size, s.size, s.size * 3));
         sparks_.push_back(s);
     }
@@ -102,8 +110,12 @@ void CrashMoment::throwRider(float speedMs) {
         part->setActive(false);
     }
     rider_ = body->handle();
-    riderVelocity_ = object().forward() * (speedMs * throwShare) + engine::Vec3(random(-1.5f, 1.5f), throwUp, 0);
-    riderSpin_ = engine::Vec3(random(300, 520), random(-90, 90), random(-200, 200));
+    const float side = bike::Scatter(seed_, -1.5f, 1.5f);
+    riderVelocity_ = object().forward() * (speedMs * throwShare) + engine::Vec3(side, throwUp, 0);
+    const float pitch = bike::Scatter(seed_, 300, 520);
+    const float yaw = bike::Scatter(seed_, -90, 90);
+    const float roll = bike::Scatter(seed_, -200, 200);
+    riderSpin_ = engine::Vec3(pitch, yaw, roll);
 }
 
 size_t CrashMoment::sparksAlive() const {
@@ -115,6 +127,7 @@ void CrashMoment::onFrame() {
     const float dt = static_cast<float>(engine().time().deltaTime);
     stepSparks(dt);
     stepRider(dt);
+    stepFall(dt);
     stepSlowMotion(static_cast<float>(engine().time().unscaledDeltaTime));
 }
 
@@ -160,6 +173,15 @@ void CrashMoment::stepRider(float dt) {
     }
     body->setPosition(p);
     if (!riderResting_) body->rotate(riderSpin_ * dt);
+}
+
+void CrashMoment::stepFall(float dt) {
+    engine::SceneObject* model = bikeModel.get();
+    if (!model || fallen_ >= fallSeconds) return;
+    fallen_ = std::min(fallSeconds, fallen_ + dt);
+    const float x = fallSeconds > 0 ? fallen_ / fallSeconds : 1;
+    // Speeding up as it goes over, as a falling bike does.
+    model->setLocalEuler(engine::Vec3(0, fallFrom_.y, fallSide_ * fallAngle * x * x));
 }
 
 void CrashMoment::stepSlowMotion(float unscaledDt) {

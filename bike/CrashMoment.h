@@ -14,6 +14,8 @@
 //               of unscaled time and then rises back to 1 over `slowMotionRamp`
 //               seconds; a game stopped meanwhile (time scale 0: the run ended, a
 //               pause) is left stopped
+//   the bike    its `bikeModel` falls over onto its side, `fallAngle` degrees,
+//               over `fallSeconds`
 //   camera      the scene's chase camera pulls back `cameraBack` metres and up
 //               `cameraUp` over `cameraSeconds` (CameraFollow::PullBack)
 // Everything but the slow motion and the camera moves in game time.
@@ -33,6 +35,9 @@ public:
     float slowMotionScale = 0.3f;
     float slowMotionSeconds = 1.2f;
     float slowMotionRamp = 0.4f;
+    engine::Handle<engine::SceneObject> bikeModel;
+    float fallAngle = 78;
+    float fallSeconds = 0.45f;
     float cameraBack = 7;
     float cameraUp = 3.5f;
     float cameraSeconds = 1.6f;
@@ -60,7 +65,7 @@ private:
     void stepRider(float dt);
     void stepSparks(float dt);
     void stepSlowMotion(float unscaledDt);
-    float random(float lo, float hi);
+    void stepFall(float dt);
 
     bool begun_ = false;
     std::vector<Spark> sparks_;
@@ -68,6 +73,9 @@ private:
     engine::Vec3 riderVelocity_{0};
     engine::Vec3 riderSpin_{0};  // degrees per second about its own axes
     bool riderResting_ = false;
+    float fallen_ = 0;       // seconds of the fall so far
+    float fallSide_ = 1;     // which way it falls
+    engine::Vec3 fallFrom_{0};  // the model's Euler angles at the crash
     float slowClock_ = -1;  // unscaled seconds since the slow motion began; -1: none
     unsigned seed_ = 12345;
 };

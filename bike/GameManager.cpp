@@ -1,6 +1,7 @@
 #include "bike/GameManager.h"
 
 #include "bike/AdsService.h"
+#include "bike/RunScore.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Preferences.h"
@@ -92,6 +93,7 @@ void GameManager::AddScore(int Score) {
     const int balance = AddToBalance(engine(), COINS_KEY, Score / 10);
     engine().log().info(fmt::format("最终金币=={}", balance));
     if (auto* t = totalScoreText.get()) t->text = std::to_string(balance);
+    if (auto* run = object().get<RunScore>()) run->AddPoints(Score);
 }
 
 void GameManager::EndGame() {
@@ -102,6 +104,7 @@ void GameManager::EndGame() {
     if (auto* o = healthImage.get()) o->setActive(false);
     if (auto* o = finishMenu.get()) o->setActive(true);
     if (auto* t = endMenuScore.get()) t->text = std::to_string(totalScore);
+    if (auto* run = object().get<RunScore>()) run->Finish();
 }
 
 void GameManager::CheckpointTime(int timeAdd) {

@@ -1,7 +1,8 @@
 #pragma once
 // The run manager of the motorbike traffic run: sets up the run's sounds and HUD,
 // runs the checkpoint countdown in timed drive types, turns awarded score into coins
-// (one coin per 10 points) and ends the run.
+// (one coin per 10 points) and ends the run. A RunScore beside it counts each
+// award's points into the run's own score and shows its summary when the run ends.
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"

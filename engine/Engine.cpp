@@ -3,6 +3,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/json/JsonParse.h"
+#include "engine/json/JsonReader.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/scene/ResourceStore.h"
@@ -35,18 +36,31 @@ Engine::Engine(std::filesystem::path assetsDir)
     RegisterUiClasses(*classes_);
     RegisterRenderClasses(*classes_);
 
-    // Build settings: the build list and the game's own settings.
+    // Build settings: the build list and the game's own settings. A file that does not
+    // read is not logged here, before the log is set up: whoever runs the game reports
+    // buildError().
     const auto buildFile = assetsDir_ / "build.json";
     if (std::filesystem::exists(buildFile)) {
         std::string error;
         Json j = ReadJsonFile(buildFile, buildFile.string(), error);
-        if (!error.empty() || !j.is_object()) {
-            log_.error(error.empty() ? buildFile.string() + ": expected a JSON object" : error);
+        JsonReader r(buildFile.string());
+        if (!error.empty()) {
+            buildError_ = error;
+        } else if (!j.is_object()) {
+            r.fail("the top level", "a JSON object of build settings");
+            buildError_ = r.error();
         } else {
-            *settings_ = j;
-            if (auto it = j.find("scenes"); it != j.end() && it->is_array())
-                for (auto& s : *it)
-                    if (s.is_string()) buildList_.push_back(s.get<std::string>());
+            // The build settings are the game's own members; only "scenes" is read here.
+            std::vector<std::string> list;
+            if (auto it = j.find("scenes"); it != j.end() && r.list(*it, "scenes", "a list of scene files under assets/"))
+                for (size_t i = 0; i < it->size(); ++i)
+                    if (auto scene = r.text((*it)[i], "scenes[" + std::to_string(i) + "]", "the path of a scene file under assets/"))
+                        list.push_back(*scene);
+            buildError_ = r.error();
+            if (buildError_.empty()) {
+                *settings_ = j;
+                buildList_ = std::move(list);
+            }
         }
     }
 }
@@ -59,6 +73,7 @@ Engine::~Engine() {
     deadScenes_.clear();
     scenes_.clear();
     operations_.clear();
+    serviceBySlot_.clear();
     services_.clear();  // after every scene, so no component outlives its service
 }
 

@@ -115,7 +115,7 @@ void AIController::Think() {
     if (OutsideZone(inside)) {
         if (mode_ != Mode::ReturnToZone) Trace("zone");
         // A new walk when the last one ended (or was given up) still outside.
-        if (mode_ != Mode::ReturnToZone || corner_ >= path_.size()) GoTo(inside);
+        if (mode_ != Mode::ReturnToZone || corner_ >= path_.size()) GoTo(PointInsideZone(inside));
         mode_ = Mode::ReturnToZone;
         return;
     }
@@ -161,19 +161,24 @@ void AIController::Sense(engine::SceneObject* player) {
     if (sees) lastSeenAt_ = player->position();
 }
 
-bool AIController::OutsideZone(engine::Vec3& insidePoint) {
+bool AIController::OutsideZone(engine::Vec3& centre) {
     AIMotor* motor = motor_.get();
     ZoneSource* zone = motor ? motor->zone() : nullptr;
     if (!zone || !zone->ZoneActive()) return false;
     engine::Vec3 p = object().position();
-    engine::Vec2 centre = zone->ZoneCentre();
-    float radius = zone->ZoneRadius();
-    if (glm::length(engine::Vec2(p.x, p.z) - centre) <= radius) return false;
-    engine::Vec3 c(centre.x, p.y, centre.y);
-    insidePoint = c;
-    if (NavMeshSurface* nav = NavMeshSurface::Find(engine()))
-        if (auto q = nav->mesh().RandomPointAround(c, radius * 0.5f, random_)) insidePoint = *q;
+    const engine::Vec2 zoneCentre = zone->ZoneCentre();
+    if (glm::length(engine::Vec2(p.x, p.z) - zoneCentre) <= zone->ZoneRadius()) return false;
+    centre = engine::Vec3(zoneCentre.x, p.y, zoneCentre.y);
     return true;
+}
+
+engine::Vec3 AIController::PointInsideZone(engine::Vec3 centre) {
+    AIMotor* motor = motor_.get();
+    ZoneSource* zone = motor ? motor->zone() : nullptr;
+    if (!zone) return centre;
+    if (NavMeshSurface* nav = NavMeshSurface::Find(engine()))
+        if (auto q = nav->mesh().RandomPointAround(centre, zone->ZoneRadius() * 0.5f, random_)) return *q;
+    return centre;
 }
 
 void AIController::Wander() {

@@ -65,7 +65,12 @@ private:
     engine::SceneObject* Player();
     void Think();
     void Sense(engine::SceneObject* player);
-    bool OutsideZone(engine::Vec3& insidePoint);
+    // Whether the character stands outside an active zone; `centre` is then the
+    // zone's centre at its height.
+    bool OutsideZone(engine::Vec3& centre);
+    // A point of the navigation mesh well inside the zone (its centre without a mesh):
+    // drawn only when a walk back is about to start.
+    engine::Vec3 PointInsideZone(engine::Vec3 centre);
     void Wander();
     void GoTo(engine::Vec3 goal);
     void Stop();

@@ -41,6 +41,9 @@ void CharacterMotor::onCreate() {
 
 void CharacterMotor::UpdateMotor(float dt) {
     if (!isDead) {
+        // A body let go of (a landing) or dynamic in its scene file is moved from now on.
+        if (engine::Rigidbody* b = body(); b && !b->isKinematic() && !ragdolled && !isFreefall && !isParachute)
+            TakeBody(*b);
         if (useGroundCheck) CheckGround();
         ControlLocomotion(dt);
         ControlRotation(dt);
@@ -116,12 +119,48 @@ void CharacterMotor::Crouch(bool on) { isCrouching = on && !isDead; }
 
 // ---- On the rigid body ----
 
-engine::Rigidbody* CharacterMotor::body() const { return object().get<engine::Rigidbody>(); }
-engine::CapsuleCollider* CharacterMotor::capsule() const { return object().get<engine::CapsuleCollider>(); }
+const CharacterMotor::Parts& CharacterMotor::parts() const {
+    Parts& p = parts_;
+    const bool gone = (p.hadBody && !p.body) || (p.hadCapsule && !p.capsule) || (p.hadAnimator && !p.animator);
+    if (gone || p.components != object().componentCount()) {
+        auto find = [this]<class T>(engine::Handle<T>& h, bool& had) {
+            T* c = object().get<T>();
+            h = c ? c->template handle<T>() : engine::Handle<T>();
+            had = c != nullptr;
+        };
+        find(p.body, p.hadBody);
+        find(p.capsule, p.hadCapsule);
+        find(p.animator, p.hadAnimator);
+        p.components = object().componentCount();
+    }
+    return p;
+}
+
+engine::Rigidbody* CharacterMotor::body() const { return parts().body.get(); }
+engine::CapsuleCollider* CharacterMotor::capsule() const { return parts().capsule.get(); }
 
 void CharacterMotor::onEnabled() {
-    if (engine::Rigidbody* b = body(); b && !ragdolled) b->setConstraints(engine::FreezeRotation);
+    if (engine::Rigidbody* b = body(); b && !ragdolled) {
+        b->setConstraints(engine::FreezeRotation);  // for the moments it is dynamic
+        if (!isDead && !b->isKinematic()) TakeBody(*b);
+    }
     if (useGroundCheck) CheckGround();
+}
+
+bool CharacterMotor::MovesBody() const {
+    const engine::Rigidbody* b = body();
+    return ownsBody_ && b && b->isKinematic() && b->kinematicCalls() == ownedAt_ && !ragdolled && !isFreefall &&
+           !isParachute;
+}
+
+void CharacterMotor::TakeBody(engine::Rigidbody& b) {
+    const engine::Vec3 v = b.velocity();
+    b.setKinematic(true);
+    ownsBody_ = true;
+    ownedAt_ = b.kinematicCalls();
+    velocity_ = engine::Vec3(v.x, 0, v.z);
+    verticalVelocity = v.y;
+    moveGrounded_ = false;
 }
 
 float CharacterMotor::CapsuleRadius() const {
@@ -139,6 +178,13 @@ std::optional<engine::RaycastHit> CharacterMotor::CastDown(engine::Vec3 from, fl
 }
 
 void CharacterMotor::CheckGround() {
+    if (MovesBody() && moveGrounded_) {
+        // The last move ended on walkable ground: the character stands on it.
+        groundAngle = glm::degrees(std::acos(std::clamp(moveGroundNormal_.y, -1.0f, 1.0f)));
+        isGrounded = true;
+        groundDistance = 0;
+        return;
+    }
     // A sphere a little thinner than the capsule's lower cap, from the cap's centre
     // down: over level ground it meets the ground after a tenth of the radius.
     float r = CapsuleRadius();
@@ -160,30 +206,90 @@ void CharacterMotor::CheckGround() {
 
 void CharacterMotor::ControlLocomotion(float dt) {
     engine::Rigidbody* b = body();
-    if (!b || b->isKinematic()) return;
-    engine::Vec3 v = b->velocity();
-    verticalVelocity = v.y;
+    if (!b || !MovesBody()) return;
     float y = object().position().y;
     heightReached = isGrounded ? y : std::max(heightReached, y);
     if (!lockMoveSpeed) moveSpeed = TargetSpeed();
-    if (lockMovement || !isGrounded) return;
-    engine::Vec3 dir(moveDirection.x, 0, moveDirection.z);
-    float length = glm::length(dir);
-    if (length > 1) dir /= length;
-    b->setVelocity(engine::Vec3(dir.x * moveSpeed, v.y, dir.z * moveSpeed));
-    if (length > 0.01f) StepUp(dir / std::max(length, 1e-6f), dt);
+    if (isGrounded) {
+        // On the ground the stick sets the speed at once; a locked character stands.
+        engine::Vec3 dir(moveDirection.x, 0, moveDirection.z);
+        float length = glm::length(dir);
+        if (length > 1) dir /= length;
+        velocity_ = lockMovement ? engine::Vec3(0) : dir * moveSpeed;
+        if (verticalVelocity < 0) verticalVelocity = 0;
+    }
+    // In the air the character keeps the level speed it left the ground with.
+    if (b->useGravity()) verticalVelocity += engine().service<engine::Physics>().worldOf(object()).gravity().y * dt;
+    Move(*b, velocity_ * dt, dt);
 }
 
-void CharacterMotor::StepUp(engine::Vec3 dir, float dt) {
-    // Ground ahead that is higher than the feet but no higher than stepHeight is
-    // climbed at once; anything higher is a wall the capsule stops at.
-    float r = CapsuleRadius();
-    engine::Vec3 feet = object().position();
-    engine::Vec3 ahead = feet + dir * (r + moveSpeed * dt + 0.05f) + engine::Vec3(0, stepHeight + 0.05f, 0);
-    auto hit = CastDown(ahead, 0, stepHeight + 0.05f);
-    if (!hit || hit->normal.y < std::cos(glm::radians(slopeLimit))) return;
-    float rise = hit->point.y - feet.y;
-    if (rise > 0.02f && rise <= stepHeight) object().setPosition(feet + engine::Vec3(0, rise + 0.01f, 0));
+void CharacterMotor::Move(engine::Rigidbody& b, engine::Vec3 walk, float dt) {
+    engine::PhysicsWorld& world = engine().service<engine::Physics>().worldOf(object());
+    engine::CharacterMove how;
+    how.slopeLimit = slopeLimit;
+    how.layerMask = static_cast<uint32_t>(groundLayers);
+    how.reach = stepHeight + 0.1f;  // the step up and the look for the ground below
+    const engine::Vec3 start = object().position();
+    // On the ground the walk goes level (and up or down the ground it meets): gravity
+    // in the same move would make a standing character creep down a slope.
+    const bool wasGrounded = isGrounded && verticalVelocity <= 0;
+    const engine::Vec3 motion = wasGrounded ? walk : walk + engine::Vec3(0, verticalVelocity * dt, 0);
+    engine::CharacterMoveResult moved;
+    if (glm::length(motion) > 1e-6f) moved = world.moveCharacter(b, motion, how);
+    if (moved.hits > 0) Push(moved.lastHit, walk, dt);
+    const float wanted = glm::length(walk);
+    const float reached = glm::length(engine::Vec2(moved.moved.x, moved.moved.z));
+    // Stopped by something in the way: perhaps a step to climb.
+    if (wasGrounded && wanted > 1e-4f && reached < wanted * 0.9f && StepUp(b, start, walk, reached)) return;
+    moveGrounded_ = moved.grounded;
+    moveGroundNormal_ = moved.groundNormal;
+    if (!wasGrounded) return;
+    // The ground is kept under the feet, down a slope or a low step, when it lies
+    // within stepHeight: found by a move straight down that stops at the first
+    // surface (and undone when there is none).
+    how.maxSlides = 0;
+    engine::CharacterMoveResult down = world.moveCharacter(b, engine::Vec3(0, -stepHeight, 0), how);
+    if (down.grounded) {
+        moveGrounded_ = true;
+        moveGroundNormal_ = down.groundNormal;
+        return;
+    }
+    moveGrounded_ = false;
+    world.moveCharacter(b, -down.moved, how);
+}
+
+bool CharacterMotor::StepUp(engine::Rigidbody& b, engine::Vec3 start, engine::Vec3 walk, float reached) {
+    engine::PhysicsWorld& world = engine().service<engine::Physics>().worldOf(object());
+    engine::CharacterMove how;
+    how.slopeLimit = slopeLimit;
+    how.layerMask = static_cast<uint32_t>(groundLayers);
+    const engine::Vec3 blocked = object().position();
+    object().setPosition(start);
+    const engine::CharacterMoveResult up = world.moveCharacter(b, engine::Vec3(0, stepHeight, 0), how);
+    const engine::CharacterMoveResult ahead = world.moveCharacter(b, walk, how);
+    const engine::CharacterMoveResult down = world.moveCharacter(b, engine::Vec3(0, -up.moved.y - 0.01f, 0), how);
+    const float progress = glm::length(engine::Vec2(ahead.moved.x, ahead.moved.z));
+    const float rise = object().position().y - start.y;
+    // Put down on the step's top, or on its edge, where the next moves round it.
+    if (progress > reached + 1e-3f && rise > 0.005f && rise <= stepHeight + 0.01f) {
+        moveGrounded_ = true;
+        moveGroundNormal_ = down.grounded ? down.groundNormal : engine::Vec3(0, 1, 0);
+        return true;
+    }
+    object().setPosition(blocked);
+    world.moveCharacter(b, engine::Vec3(0), how);  // the body back where the blocked move left it
+    return false;
+}
+
+void CharacterMotor::Push(engine::Collider* hit, engine::Vec3 walk, float dt) {
+    engine::Rigidbody* prop = hit ? hit->attachedBody() : nullptr;
+    if (!prop || prop->isKinematic() || dt <= 0) return;
+    const float length = glm::length(walk);
+    if (length < 1e-5f) return;
+    const engine::Vec3 dir = walk / length;
+    const float target = pushStrength * length / dt;
+    const float along = glm::dot(prop->velocity(), dir);
+    if (along < target) prop->addForce(dir * (target - along), engine::ForceMode::VelocityChange);
 }
 
 void CharacterMotor::ControlRotation(float dt) {
@@ -199,23 +305,29 @@ void CharacterMotor::ControlRotation(float dt) {
 }
 
 void CharacterMotor::Jump() {
-    engine::Rigidbody* b = body();
-    if (!b || b->isKinematic() || isDead || !isGrounded || lockMovement || customAction || isCrouching) return;
-    engine::Vec3 v = b->velocity();
+    if (!MovesBody() || isDead || !isGrounded || lockMovement || customAction || isCrouching) return;
     float g = -engine().service<engine::Physics>().worldOf(object()).gravity().y;
-    b->setVelocity(engine::Vec3(v.x, std::sqrt(2 * std::max(g, 0.0f) * jumpHeight), v.z));
+    verticalVelocity = std::sqrt(2 * std::max(g, 0.0f) * jumpHeight);
     isGrounded = false;
+    moveGrounded_ = false;
 }
 
 void CharacterMotor::EnableRagdoll() {
     ragdolled = true;
+    moveGrounded_ = false;
     if (engine::Rigidbody* b = body()) {
+        // The fall is the solver's: a body the motor moved becomes dynamic again.
+        if (ownsBody_ && b->isKinematic()) {
+            b->setKinematic(false);
+            b->setVelocity(velocity_ + engine::Vec3(0, verticalVelocity, 0));
+        }
+        ownsBody_ = false;
         b->setConstraints(0);
         if (!b->isKinematic()) b->addTorque(object().right() * 40.0f, engine::ForceMode::Impulse);
     }
 }
 
-engine::Animator* CharacterMotor::animator() const { return object().get<engine::Animator>(); }
+engine::Animator* CharacterMotor::animator() const { return parts().animator.get(); }
 
 void CharacterMotor::UpdateAnimatorParameters() {
     engine::Animator* a = animator();

@@ -1,10 +1,24 @@
 #pragma once
 // The character's motor: moves a character on its rigid body with a capsule
 // collider, once per physics step, driven by the player input controller (or by an
-// AI). It checks the ground below by a cast, walks, runs, sprints, crouches and
-// jumps, climbs steps up to stepHeight, refuses slopes steeper than slopeLimit,
-// keeps health and dies: a dead character is let fall over (its rotation is freed,
-// standing in for a ragdoll) and stays so.
+// AI). It walks, runs, sprints, crouches and jumps, climbs steps up to stepHeight,
+// refuses slopes steeper than slopeLimit, keeps health and dies: a dead character is
+// let fall over (its body turns dynamic and its rotation is freed, standing in for a
+// ragdoll) and stays so.
+//
+// A living character's body is kinematic, moved by the motor through the physics
+// world's character move (a swept capsule that slides along what it meets), with the
+// motor's own gravity: characters cost the physics step nothing but their bounds.
+// A dynamic body the motor finds (a character dropped at the end of a descent, or
+// made so in a scene file) is turned kinematic at its next update, keeping its
+// velocity. A body that is kinematic when the motor first sees it, one made
+// kinematic by anyone else since (Rigidbody::kinematicCalls tells), and the body of
+// a character that falls freely or hangs under a parachute is held by something else
+// (the plane, a pivot): the motor leaves it where it is and only measures the
+// ground below.
+//
+// Walking into a dynamic prop pushes it; a character is stopped by other characters
+// and by walls, and is not pushed by bodies that run into it.
 //
 // The character's origin is at its feet; the capsule stands on it. groundDistance
 // is the height of the feet above the ground below, and exactly 0 while the
@@ -104,6 +118,11 @@ public:
     engine::Animator* animator() const;
     // Marks the character as in the air (or not) without a ground check.
     void SetGrounded(bool grounded) { isGrounded = grounded; }
+    // Whether the motor moves the body itself now (see the top of this file).
+    bool MovesBody() const;
+    // Pushing dynamic props: the speed change given to a prop the character walks
+    // into, as a share of the character's speed.
+    float pushStrength = 0.5f;
 
 protected:
     void onCreate() override;
@@ -120,13 +139,41 @@ private:
     void CheckGround();
     void ControlLocomotion(float dt);
     void ControlRotation(float dt);
-    void StepUp(engine::Vec3 direction, float dt);
+    // Takes over a dynamic body (kinematic from now on, keeping its velocity).
+    void TakeBody(engine::Rigidbody& b);
+    // One move of the kinematic body: `walk` level metres, then the vertical speed's
+    // share, with the ground kept under a character that walks down a slope or a step.
+    void Move(engine::Rigidbody& b, engine::Vec3 walk, float dt);
+    // From where a move against a wall began: the same walk lifted by stepHeight and
+    // put down again; true (and the character moved) when that gets further on
+    // walkable ground.
+    bool StepUp(engine::Rigidbody& b, engine::Vec3 start, engine::Vec3 walk, float reached);
+    void Push(engine::Collider* hit, engine::Vec3 walk, float dt);
     float CapsuleRadius() const;
     std::optional<engine::RaycastHit> CastDown(engine::Vec3 from, float radius, float distance) const;
     void UpdateAnimatorParameters();
     void Die();
     float TargetSpeed() const;
 
+    // The body, capsule and animator, found again only when the object's components
+    // change in number or one of them goes: a look-up casts through every component,
+    // and the motor asks several times a step.
+    struct Parts {
+        engine::Handle<engine::Rigidbody> body;
+        engine::Handle<engine::CapsuleCollider> capsule;
+        engine::Handle<engine::Animator> animator;
+        size_t components = static_cast<size_t>(-1);
+        bool hadBody = false, hadCapsule = false, hadAnimator = false;
+    };
+    const Parts& parts() const;
+    mutable Parts parts_;
+    // The motor made the body kinematic and moves it (see MovesBody).
+    bool ownsBody_ = false;
+    unsigned ownedAt_ = 0;  // the body's kinematicCalls() when the motor took it
+    engine::Vec3 velocity_{0};  // level speed of the moved body, metres per second
+    // The last move ended on walkable ground (its normal), so no ground cast is needed.
+    bool moveGrounded_ = false;
+    engine::Vec3 moveGroundNormal_{0, 1, 0};
     engine::Handle<engine::Component> zoneComponent_;
     ZoneSource* zone_ = nullptr;
     bool zoneMissingReported_ = false;

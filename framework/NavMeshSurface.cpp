@@ -133,8 +133,31 @@ const NavMesh& NavMeshSurface::mesh() {
     return *mesh_;
 }
 
+namespace {
+
+// The surfaces that are active and enabled, in the order they became so: what Find
+// looks through, so that the AI's look-ups (several a frame) walk no scene.
+class EnabledSurfaces : public engine::Service {
+public:
+    explicit EnabledSurfaces(engine::Engine&) {}
+    struct Entry {
+        engine::Handle<engine::Component> life;
+        NavMeshSurface* surface;
+    };
+    std::vector<Entry> list;
+};
+
+}  // namespace
+
+void NavMeshSurface::onEnabled() { engine().service<EnabledSurfaces>().list.push_back({handle(), this}); }
+
+void NavMeshSurface::onDisabled() {
+    auto& list = engine().service<EnabledSurfaces>().list;
+    std::erase_if(list, [this](const EnabledSurfaces::Entry& e) { return e.surface == this; });
+}
+
 NavMeshSurface* NavMeshSurface::Find(engine::Engine& engine) {
-    for (NavMeshSurface* s : engine.findComponents<NavMeshSurface>())
-        if (s->mesh().ready()) return s;
+    for (const EnabledSurfaces::Entry& e : engine.service<EnabledSurfaces>().list)
+        if (e.life && e.surface->isActiveAndEnabled() && e.surface->mesh().ready()) return e.surface;
     return nullptr;
 }

@@ -43,6 +43,8 @@ public:
 
 protected:
     void onCreate() override;
+    void onEnabled() override;
+    void onDisabled() override;
     void onFrame() override;
 
 private:

@@ -28,6 +28,7 @@ bool Shooter::Resolve() const {
     WeaponKinds& kinds = engine().service<WeaponKinds>();
     auto k = catalogId != 0 ? kinds.catalogWeapon(catalogId) : kinds.kind(weapon);
     if (!k) {
+        if (kinds.fileFailed(catalogId != 0)) return false;  // the file's own error says why
         if (catalogId != 0)
             reportErrorf(".catalogId {} is no weapon of {}; this shooter does not fire", catalogId,
                          WeaponKinds::kCatalogFile);
@@ -43,6 +44,10 @@ bool Shooter::Resolve() const {
     if (!hitClip_) reportErrorf(": the hit sound does not load: {}", error);
     return true;
 }
+
+// The weapon is read as the shooter is made, so that a bad weapon file shows when the
+// scene loads rather than at the first shot.
+void Shooter::onCreate() { Resolve(); }
 
 bool Shooter::Ready() const { return Resolve() && engine().time().time + 1e-9 >= nextShotTime_; }
 

@@ -7,8 +7,8 @@
 // of dust where it hits.
 //
 // The weapon is a kind of the weapon table (`weapon`), or the catalog weapon with
-// `catalogId` when that is set (see WeaponKinds.h). An unknown weapon is one error
-// in the log and the shooter never fires.
+// `catalogId` when that is set (see WeaponKinds.h), read when the shooter is made. An
+// unknown weapon is one error in the log and the shooter never fires.
 //
 // Trace lines: {"kind": "shot", "shooter", "weapon", "hit": the object hit or null,
 // "distance"} for every shot, and {"kind": "hit", "shooter", "target", "damage",
@@ -61,6 +61,7 @@ public:
     int shotsFired() const { return shotsFired_; }
 
 protected:
+    void onCreate() override;
     void onFrame() override;
     void onDisabled() override;
 

@@ -24,9 +24,13 @@ void WeaponKinds::LoadKinds() {
     kindsRead_ = true;
     std::string error;
     const Json root = ReadAsset(engine_, kKindsFile, error);
+    if (!error.empty()) {
+        kindsError_ = true;
+        engine_.log().error(error);  // the read's error names the file
+        return;
+    }
     JsonReader r(kKindsFile);
-    if (!error.empty()) r.fail("the file", error);
-    if (!r.failed() && r.object(root, "the top level", "an object {\"kinds\": {name: kind}}", {"kinds"}) &&
+    if (r.object(root, "the top level", "an object {\"kinds\": {name: kind}}", {"kinds"}) &&
         root.contains("kinds") && !root["kinds"].is_object())
         r.fail("kinds", "an object of kind names and kinds");
     std::map<std::string, WeaponKind> read;
@@ -50,7 +54,8 @@ void WeaponKinds::LoadKinds() {
         }
     }
     if (r.failed()) {
-        engine_.log().errorf("{}", r.error());
+        kindsError_ = true;
+        engine_.log().error(r.error());
         return;
     }
     kinds_ = std::move(read);
@@ -67,9 +72,13 @@ void WeaponKinds::LoadCatalog() {
     catalogRead_ = true;
     std::string error;
     const Json root = ReadAsset(engine_, kCatalogFile, error);
+    if (!error.empty()) {
+        catalogError_ = true;
+        engine_.log().error(error);
+        return;
+    }
     JsonReader r(kCatalogFile);
-    if (!error.empty()) r.fail("the file", error);
-    if (!r.failed() && (!root.is_object() || !root.contains("weapons")))
+    if ((!root.is_object() || !root.contains("weapons")))
         r.fail("the top level", "an object {\"weapons\": [...]}");
     if (!r.failed()) r.list(root["weapons"], "weapons", "a list of weapons");
     std::map<int, WeaponKind> read;
@@ -100,7 +109,8 @@ void WeaponKinds::LoadCatalog() {
         read[static_cast<int>(*id)] = base;
     }
     if (r.failed()) {
-        engine_.log().errorf("{}", r.error());
+        catalogError_ = true;
+        engine_.log().error(r.error());
         return;
     }
     catalog_ = std::move(read);
@@ -111,4 +121,10 @@ std::optional<WeaponKind> WeaponKinds::catalogWeapon(int weaponId) {
     auto it = catalog_.find(weaponId);
     if (it == catalog_.end()) return std::nullopt;
     return it->second;
+}
+
+bool WeaponKinds::fileFailed(bool catalog) {
+    if (!kindsRead_) LoadKinds();
+    if (catalog && !catalogRead_) LoadCatalog();
+    return kindsError_ || (catalog && catalogError_);
 }

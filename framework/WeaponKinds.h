@@ -1,9 +1,9 @@
 #pragma once
 // The weapon kinds: how fast, how hard and how far each kind of weapon shoots, read
 // from assets/weapons/kinds.json, and the weapons of the catalog
-// (assets/weapons/catalog.json) as shooters see them. Read once per engine, on first
-// use; a file that does not read is one error in the log naming the file and the
-// place, and its weapons are then unknown.
+// (assets/weapons/catalog.json) as shooters see them. Read once per engine, when the
+// first shooter is made (as its scene loads); a file that does not read is one error
+// in the log naming the file and the place, and its weapons are then unknown.
 //
 // A catalog weapon shoots as its `weaponType` kind, with its own figures in the
 // game's units: `damage_min`..`damage_max` health points per hit, `valid_area`
@@ -39,6 +39,9 @@ public:
     std::optional<WeaponKind> kind(const std::string& name);
     // The catalog weapon with that `weapon_id` (the first of that id) as it shoots.
     std::optional<WeaponKind> catalogWeapon(int weaponId);
+    // True when the kinds file (and with `catalog`, the catalog) did not read: its
+    // error is in the log already, and every weapon of it is unknown.
+    bool fileFailed(bool catalog);
 
 private:
     void LoadKinds();
@@ -47,6 +50,8 @@ private:
     engine::Engine& engine_;
     bool kindsRead_ = false;
     bool catalogRead_ = false;
+    bool kindsError_ = false;
+    bool catalogError_ = false;
     std::map<std::string, WeaponKind> kinds_;
     std::map<int, WeaponKind> catalog_;
 };

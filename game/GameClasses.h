@@ -5,6 +5,7 @@
 #include "bike/BikeClasses.h"
 #include "engine/animation/Animators.h"
 #include "engine/audio/Audio.h"
+#include "engine/model/Models.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics/Physics.h"
 #include "framework/FrameworkClasses.h"
@@ -17,6 +18,7 @@
 inline void RegisterGameClasses(engine::ClassRegistry& classes) {
     engine::RegisterPhysics2dClasses(classes);
     engine::RegisterAnimationClasses(classes);
+    engine::RegisterModelClasses(classes);
     engine::RegisterAudioClasses(classes);
     RegisterAppClasses(classes);
     RegisterPlatformClasses(classes);

@@ -75,7 +75,10 @@ GameRunner::GameRunner(RunOptions options) : options_(std::move(options)) {}
 GameRunner::~GameRunner() {
     // What the teardown traces has no run to go to; then the store closes before its
     // folder goes. The view (and its drawing context) goes before the engine.
-    if (engine_) engine_->traceSink = nullptr;
+    if (engine_) {
+        engine_->traceSink = nullptr;
+        engine_->traceKinds = nullptr;
+    }
     view_.reset();
     engine_.reset();
     if (!tempDir_.empty()) {
@@ -156,11 +159,22 @@ bool GameRunner::setUp(const Scenario& scenario) {
         return badInput(options_.assetsDir.string() + ": no such assets folder");
     engine_ = std::make_unique<engine::Engine>(options_.assetsDir);
     engine::Engine& e = *engine_;
+    if (!e.buildError().empty()) return badInput(e.buildError());
     // Log lines go to the trace (or the timeline), not to stderr.
     e.log().setStderr(false);
     e.log().keepLines(false);
     if (!openTrace()) return false;
     e.traceSink = [this](const Json& event) { onTrace(event); };
+    // With nothing written, only the kinds that a wait of the scenario reads.
+    e.traceKinds = [this](std::string_view kind) {
+        using K = WaitCondition::Kind;
+        if (writer_ || options_.onEvent) return true;
+        if (kind == "log") return waited_.count(K::Log) > 0;
+        if (kind == "sound") return waited_.count(K::Sound) > 0;
+        if (kind == "native-out") return waited_.count(K::NativeOut) > 0;
+        if (kind == "contact") return waited_.count(K::Contact) > 0;
+        return false;
+    };
     e.log().addSink([this, &e](engine::LogLevel level, const std::string& text) {
         if (level == engine::LogLevel::Error) lastError_ = text;
         e.trace({{"kind", "log"}, {"level", engine::LogLevelName(level)}, {"text", text}});
@@ -247,7 +261,7 @@ bool GameRunner::makeDevice(const Scenario& scenario) {
         if (!path) return badInput(deviceArg + ": no such device file");
     }
     std::string error;
-    auto file = native::ParseDeviceFile(*path, deviceArg, error);
+    auto file = native::ParseDeviceFile(*path, path->string(), error);
     if (!file) return badInput(error);
     if (channel && !file->setInfoMember("mChannel", *channel))
         return badInput("--channel: " + deviceArg + " gives a raw info_text, which cannot be changed");

@@ -4,6 +4,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/json/Json.h"
+#include "engine/model/Model.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Ui.h"
 #include "framework/CharacterMotor.h"
@@ -50,8 +51,11 @@ engine::Json DumpObject(const engine::SceneObject& o) {
     if (auto* a = o.get<engine::Animator>())
         j["animator"] = {{"state", a->currentStateName()},
                          {"normalizedTime", FloatJson(a->normalizedTime())},
+                         {"clip", a->currentClipName()},
+                         {"time", FloatJson(a->stateTime())},
                          {"next", a->nextStateName()},
                          {"on", a->isActiveAndEnabled()}};
+    if (auto* m = o.get<engine::Model>()) j["model"] = m->asset().path;
     if (auto* d = o.get<DataItem>())
         j["match"] = {{"ai_count", d->ai_count},
                       {"isGameStart", d->isGameStart},

@@ -21,6 +21,24 @@ float BikeBot::freeAhead(int index, float z, const std::vector<engine::Vec3>& tr
     return nearest;
 }
 
+float BikeBot::aimX(int index, engine::Vec3 position, const std::vector<engine::Vec3>& traffic) const {
+    const float centre = lanes[index];
+    if (passClose <= 0) return centre;
+    constexpr float kPassWithin = 30;  // metres ahead: the car about to be passed
+    const engine::Vec3* next = nullptr;
+    for (const engine::Vec3& car : traffic) {
+        const float ahead = car.z - position.z;
+        const float side = std::fabs(car.x - centre);
+        if (ahead < -2 || ahead > kPassWithin || side < laneHalfWidth || side > 2 * laneHalfWidth + 0.5f) continue;
+        if (!next || ahead < next->z - position.z) next = &car;
+    }
+    if (!next) return centre;
+    const float room = carHalfWidth + bikeHalfWidth + passClose;
+    const float aim = next->x > centre ? next->x - room : next->x + room;
+    // Within its own lane, whatever the car's place.
+    return std::clamp(aim, centre - laneHalfWidth, centre + laneHalfWidth);
+}
+
 BikeCommands BikeBot::drive(engine::Vec3 position, float speedKmh, const std::vector<engine::Vec3>& traffic) {
     BikeCommands c;
     if (lanes.empty()) return c;
@@ -44,7 +62,7 @@ BikeCommands BikeBot::drive(engine::Vec3 position, float speedKmh, const std::ve
         }
     }
 
-    c.steer = std::clamp((lanes[lane] - position.x) * 0.6f, -1.0f, 1.0f);
+    c.steer = std::clamp((aimX(lane, position, traffic) - position.x) * 0.6f, -1.0f, 1.0f);
     const bool blocked = free < lookAhead * 0.4f;
     c.brake = blocked ? 1.0f : 0.0f;
     c.throttle = !blocked && speedKmh < targetSpeed ? 1.0f : 0.0f;

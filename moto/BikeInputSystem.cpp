@@ -4,6 +4,8 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "moto/Motorbike.h"
+#include "moto/StoredSettings.h"
+#include "engine/prefs/Preferences.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,9 +15,11 @@ namespace moto {
 void BikeInputSystem::Describe(engine::ClassBuilder<BikeInputSystem>& c) {
     c.field("controlsRoot", &BikeInputSystem::controlsRoot)
         .field("useTilt", &BikeInputSystem::useTilt)
+        .field("steerButtons", &BikeInputSystem::steerButtons)
         .field("tiltSensitivity", &BikeInputSystem::tiltSensitivity)
         .field("tiltDeadZone", &BikeInputSystem::tiltDeadZone)
         .field("botDriving", &BikeInputSystem::botDriving)
+        .field("botPassClose", &BikeInputSystem::botPassClose)
         .method("HandToBot", &BikeInputSystem::HandToBot)
         .method("TakeBack", &BikeInputSystem::TakeBack);
 }
@@ -24,6 +28,14 @@ BikeInputSystem* BikeInputSystem::Find(engine::Engine& engine) { return engine.f
 
 void BikeInputSystem::ShowControls(bool on) {
     if (auto* root = controlsRoot.get()) root->setActive(on);
+}
+
+void BikeInputSystem::onFirstFrame() {
+    bot.passClose = botPassClose;
+    const engine::Preferences& prefs = engine().prefs();
+    if (prefs.hasKey(kTiltSteeringKey)) useTilt = StoredSettings::Read(prefs).tiltSteering;
+    for (auto& b : steerButtons)
+        if (engine::SceneObject* o = b.get()) o->setActive(!useTilt);
 }
 
 void BikeInputSystem::onFrame() { commands_ = botDriving ? readBot() : readPlayer(); }

@@ -9,9 +9,15 @@
 //   wheelie   key Space, virtual button "Wheelie"
 // The on-screen buttons (HoldButton) sit under `controlsRoot`, which the crash
 // routine hides and shows.
+//
+// Tilt or buttons: the settings screen's choice ("TiltSteering", read when the run
+// starts) sets `useTilt` when it has been stored; with tilt on, the steering buttons
+// of `steerButtons` are hidden (the keys still steer).
 #include "engine/core/Component.h"
 #include "moto/BikeBot.h"
 #include "moto/BikeCommands.h"
+
+#include <vector>
 
 namespace moto {
 
@@ -19,9 +25,11 @@ class BikeInputSystem : public engine::Component {
 public:
     engine::Handle<engine::SceneObject> controlsRoot;
     bool useTilt = false;
+    std::vector<engine::Handle<engine::SceneObject>> steerButtons;
     float tiltSensitivity = 2.5f;  // steer per unit of sideways acceleration
     float tiltDeadZone = 0.05f;
     bool botDriving = false;
+    float botPassClose = 0;  // the bot's `passClose`, given to it at the first frame
     BikeBot bot;
 
     // This frame's commands (read by the bike in its physics steps).
@@ -37,6 +45,7 @@ public:
     static void Describe(engine::ClassBuilder<BikeInputSystem>& c);
 
 protected:
+    void onFirstFrame() override;
     void onFrame() override;
 
 private:

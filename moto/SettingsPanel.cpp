@@ -33,6 +33,7 @@ void ShowFill(engine::Slider* slider) {
 
 const char* OnOff(bool on) { return on ? "开" : "关"; }
 const char* ThrottleName(int mode) { return mode == 1 ? "自动" : "手动"; }
+const char* SteeringName(bool tilt) { return tilt ? "倾斜" : "按键"; }
 std::string Percent(float v) { return fmt::format("{}%", static_cast<int>(std::lround(v * 100))); }
 
 }  // namespace
@@ -44,12 +45,14 @@ void SettingsPanel::Describe(engine::ClassBuilder<SettingsPanel>& c) {
         .field("fxVolumeSlider", &SettingsPanel::fxVolumeSlider)
         .field("steerSpeedSlider", &SettingsPanel::steerSpeedSlider)
         .field("autoThrottleToggle", &SettingsPanel::autoThrottleToggle)
+        .field("tiltToggle", &SettingsPanel::tiltToggle)
         .method("SetMusic", &SettingsPanel::SetMusic)
         .method("SetVibrate", &SettingsPanel::SetVibrate)
         .method("SetMusicVolume", &SettingsPanel::SetMusicVolume)
         .method("SetFXVolume", &SettingsPanel::SetFXVolume)
         .method("SetSteerSpeed", &SettingsPanel::SetSteerSpeed)
-        .method("SetThrottleMode", &SettingsPanel::SetThrottleMode);
+        .method("SetThrottleMode", &SettingsPanel::SetThrottleMode)
+        .method("SetTiltSteering", &SettingsPanel::SetTiltSteering);
 }
 
 void SettingsPanel::onEnabled() {
@@ -77,6 +80,7 @@ void SettingsPanel::listen() {
     onToggle(musicToggle, &SettingsPanel::SetMusic);
     onToggle(vibrateToggle, &SettingsPanel::SetVibrate);
     onToggle(autoThrottleToggle, &SettingsPanel::SetThrottleMode);
+    onToggle(tiltToggle, &SettingsPanel::SetTiltSteering);
     onSlider(musicVolumeSlider, &SettingsPanel::SetMusicVolume);
     onSlider(fxVolumeSlider, &SettingsPanel::SetFXVolume);
     onSlider(steerSpeedSlider, &SettingsPanel::SetSteerSpeed);
@@ -88,6 +92,7 @@ void SettingsPanel::show() {
     if (auto* t = musicToggle.get()) t->setIsOnWithoutNotify(s.music);
     if (auto* t = vibrateToggle.get()) t->setIsOnWithoutNotify(s.vibrate);
     if (auto* t = autoThrottleToggle.get()) t->setIsOnWithoutNotify(s.throttleMode == 1);
+    if (auto* t = tiltToggle.get()) t->setIsOnWithoutNotify(s.tiltSteering);
     if (auto* w = musicVolumeSlider.get()) w->setValue(s.musicVolume);
     if (auto* w = fxVolumeSlider.get()) w->setValue(s.fxVolume);
     if (auto* w = steerSpeedSlider.get()) w->setValue(s.steerSpeed);
@@ -95,6 +100,7 @@ void SettingsPanel::show() {
     ShowValue(musicToggle.get(), OnOff(s.music));
     ShowValue(vibrateToggle.get(), OnOff(s.vibrate));
     ShowValue(autoThrottleToggle.get(), ThrottleName(s.throttleMode));
+    ShowValue(tiltToggle.get(), SteeringName(s.tiltSteering));
     ShowValue(musicVolumeSlider.get(), Percent(s.musicVolume));
     ShowValue(fxVolumeSlider.get(), Percent(s.fxVolume));
     ShowValue(steerSpeedSlider.get(), fmt::format("{:.1f}", s.steerSpeed));
@@ -136,6 +142,11 @@ void SettingsPanel::SetSteerSpeed(float v) {
         return;
     }
     engine().prefs().setFloat("SteerSpeed", v);
+    show();
+}
+
+void SettingsPanel::SetTiltSteering(int on) {
+    engine().prefs().setInt(kTiltSteeringKey, on ? kStoredOn : 0);
     show();
 }
 

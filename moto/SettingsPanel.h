@@ -7,7 +7,7 @@
 //
 // Each widget may have a child "Value" text label, which shows the setting: "开" or
 // "关" for a switch, a percentage for a volume, the steering speed with one
-// decimal, "自动" or "手动" for the throttle. A slider's child "Fill" (a rectangle
+// decimal, "自动" or "手动" for the throttle, "倾斜" or "按键" for the steering. A slider's child "Fill" (a rectangle
 // anchored to the slider's left edge) shows how far along its range the value is.
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
@@ -23,6 +23,7 @@ public:
     engine::Handle<engine::Slider> fxVolumeSlider;
     engine::Handle<engine::Slider> steerSpeedSlider;
     engine::Handle<engine::Toggle> autoThrottleToggle;  // on: throttle mode 1, off: 0
+    engine::Handle<engine::Toggle> tiltToggle;          // on: steering by tilt, off: by the buttons
 
     // What the widgets call; buttons and scenarios may call them by name too. A
     // switch is on for any value but 0.
@@ -32,6 +33,7 @@ public:
     void SetFXVolume(float v);
     void SetSteerSpeed(float v);
     void SetThrottleMode(int mode);
+    void SetTiltSteering(int on);
 
     static void Describe(engine::ClassBuilder<SettingsPanel>& c);
 

@@ -26,6 +26,7 @@ StoredSettings StoredSettings::Read(const engine::Preferences& prefs) {
     StoredSettings s;
     s.music = ReadOn(prefs, "Music", s.music);
     s.vibrate = ReadOn(prefs, "Vibrate", s.vibrate);
+    s.tiltSteering = ReadOn(prefs, kTiltSteeringKey, s.tiltSteering);
     s.musicVolume = ReadVolume(prefs, "MusicVolume", s.musicVolume);
     s.fxVolume = ReadVolume(prefs, "FXVolume", s.fxVolume);
     if (prefs.hasKey("SteerSpeed") && prefs.getFloat("SteerSpeed") > 0) s.steerSpeed = prefs.getFloat("SteerSpeed");

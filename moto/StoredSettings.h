@@ -12,6 +12,8 @@ class Preferences;
 namespace moto {
 
 inline constexpr int kStoredOn = 3;
+// The steering choice of the settings screen, a key of the game's own.
+inline constexpr const char* kTiltSteeringKey = "TiltSteering";
 
 struct StoredSettings {
     bool music = true;         // "Music"
@@ -20,6 +22,7 @@ struct StoredSettings {
     float fxVolume = 0.7f;     // "FXVolume", 0 to 1
     float steerSpeed = 3.7f;   // "SteerSpeed"
     int throttleMode = 1;      // "ThrottleMode": 0 held throttle, 1 automatic
+    bool tiltSteering = false; // "TiltSteering": on, the phone's tilt steers in place of the buttons
 
     static StoredSettings Read(const engine::Preferences& prefs);
 };

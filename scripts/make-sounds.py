@@ -98,6 +98,37 @@ def wind():
     return [s * math.sin(math.pi * i / n) ** 2 for i, s in enumerate(raw)]
 
 
+def wind_loop():
+    # The rush of air at speed, looped: 2 s of soft noise with one slow swell; its
+    # first quarter second is cross-faded with the noise that follows its end, so the
+    # seam does not click.
+    rnd = random.Random(4)
+    n, fade = RATE * 2, RATE // 4
+    raw = lowpass(lowpass([rnd.uniform(-1, 1) for _ in range(n + fade)], 0.25), 0.35)
+    out = []
+    for i in range(n):
+        s = raw[i]
+        if i < fade:
+            w = i / fade
+            s = raw[i] * w + raw[n + i] * (1 - w)
+        out.append(s * (0.75 + 0.25 * math.sin(2 * math.pi * i / n)))
+    return out
+
+
+def near_miss():
+    # A near miss: a short rushing whoosh under a bright two-note chime.
+    rnd = random.Random(5)
+    n = int(RATE * 0.45)
+    raw = lowpass([rnd.uniform(-1, 1) for _ in range(n)], 0.7)
+    out = []
+    for i in range(n):
+        t = i / RATE
+        chime = sum(0.45 * math.sin(2 * math.pi * f * (t - start)) * math.exp(-9 * (t - start))
+                    for start, f in ((0.05, 1318.5), (0.13, 1975.5)) if t >= start)
+        out.append((0.6 * raw[i] * math.sin(math.pi * i / n) ** 3 + chime) * envelope(i, n, 20, 400))
+    return out
+
+
 def music():
     # A calm loop of 4 s for the menu and the run: an arpeggio over a bass note,
     # each note a whole number of samples, the loop a whole number of beats.
@@ -120,3 +151,5 @@ if __name__ == "__main__":
     write("time_down.wav", time_down())
     write("wind.wav", wind())
     write("music.wav", music())
+    write("wind_loop.wav", wind_loop())
+    write("near_miss.wav", near_miss())

@@ -6,7 +6,7 @@ packages=(cmake g++ make pkg-config libbullet-dev libbox2d-dev nlohmann-json3-de
           libcurl4-openssl-dev libsdl2-dev libglm-dev libfmt-dev libgtest-dev libgmock-dev
           libbenchmark-dev openssl ca-certificates
           libepoxy-dev libegl-dev libgl1-mesa-dri libsdl2-ttf-dev fonts-wqy-microhei libstb-dev libpng-dev libjpeg-dev libvorbis-dev
-          xvfb xauth xdotool librecast-dev
+          xvfb xauth xdotool librecast-dev libtinygltf-dev
           clang libclang-rt-14-dev)
 
 missing=()

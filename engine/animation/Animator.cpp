@@ -23,7 +23,7 @@ std::string ReadValue(const Json& j, std::shared_ptr<const AnimatorController>& 
 }
 
 void Animator::Describe(ClassBuilder<Animator>& c) {
-    c.field("controller", &Animator::controller).field("speed", &Animator::speed);
+    c.field("controller", &Animator::controller).field("speed", &Animator::speed).field("rootMotion", &Animator::rootMotion);
 }
 
 void Animator::onCreate() { engine().service<Animators>().add(*this); }
@@ -36,6 +36,9 @@ void Animator::setController(std::shared_ptr<const AnimatorController> c) {
     controller = std::move(c);
     current_ = next_ = -1;
     targets_.clear();
+    trackTargets_.clear();
+    clips_.clear();
+    clipsResolved_ = false;
     values_.clear();
     damping_.clear();
     if (!controller) return;
@@ -157,7 +160,12 @@ const std::string& Animator::currentStateName() const {
 
 int Animator::currentStateHash() const { return current_ >= 0 ? state(current_)->hash : 0; }
 
-float Animator::normalizedTime() const { return current_ >= 0 ? time_ / state(current_)->length : 0.0f; }
+float Animator::normalizedTime() const { return current_ >= 0 ? time_ / length(current_) : 0.0f; }
+
+const std::string& Animator::currentClipName() const {
+    static const std::string none;
+    return current_ >= 0 ? state(current_)->clip : none;
+}
 
 const std::string& Animator::nextStateName() const {
     static const std::string none;
@@ -209,12 +217,17 @@ void Animator::checkTransitions() {
         return startFade(t.to, t.duration, 0);
     }
     const AnimatorState& s = *state(current_);
-    if (s.next >= 0 && time_ + 1e-5f >= s.length) startFade(s.next, s.nextFade, std::max(time_ - s.length, 0.0f));
+    const float len = length(current_);
+    if (s.next >= 0 && time_ + 1e-5f >= len) startFade(s.next, s.nextFade, std::max(time_ - len, 0.0f));
 }
 
 void Animator::update(float dt) {
     if (!controller || current_ < 0) return;
+    if (!clipsResolved_) resolveClips();
     dt *= speed;
+    const int cur = current_, nxt = next_;
+    const float curFrom = time_, nxtFrom = nextTime_;
+    if (rootMotion) moveRoot(dt);
     time_ += dt;
     if (next_ >= 0) {
         nextTime_ += dt;
@@ -224,33 +237,121 @@ void Animator::update(float dt) {
     }
     if (next_ < 0) checkTransitions();
     applyPose();
+    // Events last: a method they call may start a cross-fade of its own.
+    fireEvents(cur, curFrom, curFrom + dt);
+    if (nxt >= 0) fireEvents(nxt, nxtFrom, nxtFrom + dt);
+}
+
+// ---- Clips ----
+
+void Animator::resolveClips() {
+    clipsResolved_ = true;
+    clips_.assign(controller->states.size(), nullptr);
+    trackTargets_.clear();
+    const ClipSource* source = nullptr;
+    for (size_t i = 0; i < object().componentCount() && !source; ++i)
+        source = dynamic_cast<const ClipSource*>(object().component(i));
+    for (size_t i = 0; i < controller->states.size(); ++i) {
+        const AnimatorState& s = controller->states[i];
+        if (s.clip.empty()) continue;
+        if (!source) {
+            reportOnce(fmt::format("no model on the object for the clip \"{}\" of {} state \"{}\"", s.clip,
+                                   controller->file, s.name));
+            continue;
+        }
+        clips_[i] = source->clip(s.clip);
+        if (!clips_[i])
+            reportOnce(fmt::format("the model has no clip \"{}\" (state \"{}\" of {})", s.clip, s.name, controller->file));
+    }
+}
+
+float Animator::length(int i) const {
+    const AnimatorState& s = *state(i);
+    if (s.lengthGiven || static_cast<size_t>(i) >= clips_.size() || !clips_[static_cast<size_t>(i)]) return s.length;
+    // A clip of one key is a still pose.
+    const float l = clips_[static_cast<size_t>(i)]->length;
+    return l > 0 ? l : s.length;
+}
+
+const std::vector<PoseTrack>& Animator::pose(int i) const {
+    if (static_cast<size_t>(i) < clips_.size() && clips_[static_cast<size_t>(i)]) return clips_[static_cast<size_t>(i)]->tracks;
+    return state(i)->pose;
+}
+
+void Animator::fireEvents(int i, float from, float to) {
+    if (i < 0 || !controller || static_cast<size_t>(i) >= controller->states.size() || !(to > from)) return;
+    const AnimatorState& s = *state(i);
+    if (s.events.empty()) return;
+    const float len = length(i);
+    // The rounds of a looping state that [from, to) touches; a state that holds at its
+    // end has one.
+    const float firstRound = s.loop ? std::floor(from / len) : 0.0f;
+    const float lastRound = s.loop ? std::floor(to / len) : 0.0f;
+    for (float round = firstRound; round <= lastRound; ++round)
+        for (const StateEvent& e : s.events) {
+            const float at = e.time + round * len;
+            if (at < from || at >= to) continue;
+            bool called = false;
+            for (size_t c = 0; c < object().componentCount(); ++c) {
+                Component* comp = object().component(c);
+                const ClassInfo* info = comp->classInfo();
+                const MethodInfo* m = info ? info->method(e.method) : nullptr;
+                if (!m || m->arg != ArgKindOf<void>) continue;
+                called = true;
+                comp->callMethod(e.method);
+            }
+            if (!called)
+                reportOnce(fmt::format("no component offers the method \"{}\" (of no argument) for an event of {} state \"{}\"",
+                                       e.method, controller->file, s.name));
+        }
 }
 
 // ---- Pose ----
 
-SceneObject* Animator::target(const std::string& path) {
-    auto it = std::find_if(targets_.begin(), targets_.end(), [&](const Target& t) { return t.path == path; });
-    if (it != targets_.end() && it->object) return it->object.get();
-    SceneObject* o = path == "." ? &object() : object().findPath(path);
+int Animator::targetOf(int stateIndex, size_t track) {
+    if (trackTargets_.size() != controller->states.size()) trackTargets_.assign(controller->states.size(), {});
+    std::vector<int>& slots = trackTargets_[static_cast<size_t>(stateIndex)];
+    const std::vector<PoseTrack>& tracks = pose(stateIndex);
+    if (slots.size() != tracks.size()) slots.assign(tracks.size(), -1);
+    int& slot = slots[track];
+    if (slot < 0) {
+        const std::string& path = tracks[track].path;
+        auto it = std::find_if(targets_.begin(), targets_.end(), [&](const Target& t) { return t.path == path; });
+        if (it == targets_.end()) it = targets_.insert(targets_.end(), Target{path, {}});
+        slot = static_cast<int>(it - targets_.begin());
+    }
+    return slot;
+}
+
+SceneObject* Animator::target(int index) {
+    Target& t = targets_[static_cast<size_t>(index)];
+    if (t.object) return t.object.get();
+    SceneObject* o = t.path == "." ? &object() : object().findPath(t.path);
     if (!o) {
-        reportOnce(fmt::format("no child object \"{}\" for {}", path, controller->file));
+        reportOnce(fmt::format("no child object \"{}\" for {}", t.path, controller->file));
         return nullptr;
     }
-    if (it == targets_.end())
-        targets_.push_back({path, o->handle()});
-    else
-        it->object = o->handle();
+    t.object = o->handle();
     return o;
 }
 
 namespace {
 
+template <class T>
+struct Channel {
+    const std::vector<Key<T>>* keys = nullptr;
+    bool step = false;
+    bool empty() const { return !keys || keys->empty(); }
+};
+
 template <class T, class Mix>
-T Sample(const std::vector<Key<T>>& keys, float t, Mix mix) {
+T Sample(Channel<T> c, float t, Mix mix) {
+    const std::vector<Key<T>>& keys = *c.keys;
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
     auto hi = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Key<T>& k) { return v < k.time; });
     auto lo = hi - 1;
+    if (c.step) return lo->value;
     return mix(lo->value, hi->value, (t - lo->time) / (hi->time - lo->time));
 }
 
@@ -258,51 +359,125 @@ Vec3 Lerp(Vec3 a, Vec3 b, float w) { return glm::mix(a, b, w); }
 Quat Slerp(Quat a, Quat b, float w) { return glm::slerp(a, b, w); }
 
 // The local time within a state: wrapped when it loops, held at the end otherwise.
-float LocalTime(const AnimatorState& s, float t) { return s.loop ? std::fmod(t, s.length) : std::min(t, s.length); }
-
-struct PoseValue {
-    const PoseTrack* track = nullptr;
-    float time = 0;
-};
+float LocalTime(bool loop, float length, float t) { return loop ? std::fmod(t, length) : std::min(t, length); }
 
 // One part of an object's local transform: from the current state's keys (or what
 // the object has now), towards the faded-to state's keys by `w`.
 template <class T, class Mix>
-T Blend(T now, const std::vector<Key<T>>* from, float tf, const std::vector<Key<T>>* to, float tt, float w, Mix mix) {
-    const T a = from && !from->empty() ? Sample(*from, tf, mix) : now;
-    const T b = to && !to->empty() ? Sample(*to, tt, mix) : a;
+T Blend(T now, Channel<T> from, float tf, Channel<T> to, float tt, float w, Mix mix) {
+    const T a = !from.empty() ? Sample(from, tf, mix) : now;
+    const T b = !to.empty() ? Sample(to, tt, mix) : a;
     return w <= 0 ? a : mix(a, b, w);
+}
+
+Channel<Vec3> Positions(const PoseTrack* t) { return t ? Channel<Vec3>{&t->position, t->stepPosition} : Channel<Vec3>{}; }
+Channel<Quat> Rotations(const PoseTrack* t) { return t ? Channel<Quat>{&t->rotation, t->stepRotation} : Channel<Quat>{}; }
+Channel<Vec3> Scales(const PoseTrack* t) { return t ? Channel<Vec3>{&t->scale, t->stepScale} : Channel<Vec3>{}; }
+
+// The track of the highest object a pose moves by position keys (not the animator's
+// own object), or -1.
+int RootTrack(const std::vector<PoseTrack>& tracks) {
+    int best = -1;
+    long depth = 0;
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        if (tracks[i].position.empty() || tracks[i].path == ".") continue;
+        const long d = std::count(tracks[i].path.begin(), tracks[i].path.end(), '/');
+        if (best < 0 || d < depth) {
+            best = static_cast<int>(i);
+            depth = d;
+        }
+    }
+    return best;
 }
 
 }  // namespace
 
 void Animator::applyPose() {
     if (current_ < 0) return;
+    if (!clipsResolved_) resolveClips();
     const AnimatorState& cur = *state(current_);
     const AnimatorState* nxt = state(next_);
+    const std::vector<PoseTrack>& curPose = pose(current_);
+    const std::vector<PoseTrack>* nxtPose = nxt ? &pose(next_) : nullptr;
     const float w = nxt ? std::clamp(fadeElapsed_ / fade_, 0.0f, 1.0f) : 0.0f;
-    const float tc = LocalTime(cur, time_);
-    const float tn = nxt ? LocalTime(*nxt, nextTime_) : 0.0f;
-    auto apply = [&](const std::string& path, const PoseTrack* a, const PoseTrack* b) {
-        SceneObject* o = target(path);
+    const float tc = LocalTime(cur.loop, length(current_), time_);
+    const float tn = nxt ? LocalTime(nxt->loop, length(next_), nextTime_) : 0.0f;
+    const int curRoot = rootMotion ? RootTrack(curPose) : -1;
+    const int nxtRoot = rootMotion && nxtPose ? RootTrack(*nxtPose) : -1;
+    auto apply = [&](int targetIndex, const PoseTrack* a, const PoseTrack* b) {
+        SceneObject* o = target(targetIndex);
         if (!o) return;
-        o->setLocalPosition(Blend(o->localPosition(), a ? &a->position : nullptr, tc, b ? &b->position : nullptr, tn,
-                                  w, Lerp));
-        o->setLocalRotation(Blend(o->localRotation(), a ? &a->rotation : nullptr, tc, b ? &b->rotation : nullptr, tn,
-                                  w, Slerp));
-        o->setLocalScale(Blend(o->localScale(), a ? &a->scale : nullptr, tc, b ? &b->scale : nullptr, tn, w, Lerp));
+        Vec3 p = Blend(o->localPosition(), Positions(a), tc, Positions(b), tn, w, Lerp);
+        // With root motion the root keeps the horizontal place it starts the clip at;
+        // its travel moved the animator's object instead (moveRoot).
+        if ((a && a == (curRoot >= 0 ? &curPose[static_cast<size_t>(curRoot)] : nullptr)) ||
+            (b && b == (nxtRoot >= 0 ? &(*nxtPose)[static_cast<size_t>(nxtRoot)] : nullptr))) {
+            const Vec3 start = Blend(o->localPosition(), Positions(a), 0.0f, Positions(b), 0.0f, w, Lerp);
+            p.x = start.x;
+            p.z = start.z;
+        }
+        o->setLocalPosition(p);
+        o->setLocalRotation(Blend(o->localRotation(), Rotations(a), tc, Rotations(b), tn, w, Slerp));
+        o->setLocalScale(Blend(o->localScale(), Scales(a), tc, Scales(b), tn, w, Lerp));
     };
-    for (const PoseTrack& a : cur.pose) {
-        const PoseTrack* b = nullptr;
-        if (nxt)
-            for (const PoseTrack& t : nxt->pose)
-                if (t.path == a.path) b = &t;
-        apply(a.path, &a, b);
+    // The faded-to state's tracks by target, so that each object blends once.
+    std::vector<const PoseTrack*> other(targets_.size(), nullptr);
+    if (nxtPose)
+        for (size_t i = 0; i < nxtPose->size(); ++i) {
+            const int t = targetOf(next_, i);
+            if (static_cast<size_t>(t) >= other.size()) other.resize(static_cast<size_t>(t) + 1, nullptr);
+            other[static_cast<size_t>(t)] = &(*nxtPose)[i];
+        }
+    std::vector<bool> done(other.size(), false);
+    for (size_t i = 0; i < curPose.size(); ++i) {
+        const int t = targetOf(current_, i);
+        if (static_cast<size_t>(t) >= other.size()) {
+            other.resize(static_cast<size_t>(t) + 1, nullptr);
+            done.resize(other.size(), false);
+        }
+        apply(t, &curPose[i], other[static_cast<size_t>(t)]);
+        done[static_cast<size_t>(t)] = true;
     }
-    if (!nxt) return;
-    for (const PoseTrack& b : nxt->pose)
-        if (std::none_of(cur.pose.begin(), cur.pose.end(), [&](const PoseTrack& a) { return a.path == b.path; }))
-            apply(b.path, nullptr, &b);
+    if (!nxtPose) return;
+    for (size_t i = 0; i < nxtPose->size(); ++i) {
+        const int t = targetOf(next_, i);
+        if (!done[static_cast<size_t>(t)]) apply(t, nullptr, &(*nxtPose)[i]);
+    }
+}
+
+void Animator::moveRoot(float dt) {
+    // The horizontal travel of each playing state's root over this frame, in the root's
+    // parent's space, blended as the pose is.
+    auto travel = [&](int i, float from) -> Vec3 {
+        const std::vector<PoseTrack>& tracks = pose(i);
+        const int r = RootTrack(tracks);
+        if (r < 0) return Vec3(0);
+        const AnimatorState& s = *state(i);
+        const float len = length(i);
+        const Channel<Vec3> c = Positions(&tracks[static_cast<size_t>(r)]);
+        auto at = [&](float t) { return Sample(c, t, Lerp); };
+        const float to = from + dt;
+        Vec3 d(0);
+        if (!s.loop) {
+            d = at(std::min(to, len)) - at(std::min(from, len));
+        } else {
+            // Whole rounds and the pieces of the first and last.
+            const float r0 = std::floor(from / len), r1 = std::floor(to / len);
+            const float a = from - r0 * len, b = to - r1 * len;
+            if (r0 == r1) d = at(b) - at(a);
+            else d = (at(len) - at(a)) + (at(len) - at(0)) * (r1 - r0 - 1) + (at(b) - at(0));
+        }
+        return Vec3(d.x, 0, d.z);
+    };
+    Vec3 d = travel(current_, time_);
+    if (next_ >= 0) d = glm::mix(d, travel(next_, nextTime_), std::clamp(fadeElapsed_ / fade_, 0.0f, 1.0f));
+    const std::vector<PoseTrack>& tracks = pose(current_);
+    const int r = RootTrack(tracks);
+    if (r < 0 || glm::length(d) == 0) return;
+    SceneObject* root = target(targetOf(current_, static_cast<size_t>(r)));
+    if (!root || !root->parent()) return;
+    const Vec3 worldTravel = Vec3(root->parent()->worldMatrix() * Vec4(d, 0));
+    object().setPosition(object().position() + worldTravel);
 }
 
 }  // namespace engine

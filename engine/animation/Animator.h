@@ -14,6 +14,17 @@
 // Switched off (the component disabled or its object inactive) it keeps its state
 // and pose and stands still; switched on it goes on from there. Unknown state or
 // parameter names are logged once each and change nothing.
+//
+// States that name a clip take it from the clip source on the animator's object (a
+// model, AnimationClip.h), found when first needed; a missing clip is logged once and
+// its state holds no pose. Events fire for the current state and for the state being
+// faded to, after the frame's pose is set.
+//
+// Root motion (off by default) takes the horizontal travel of the clip's root (the
+// highest object the clip moves) away from it and moves the animator's object by it
+// instead, so that a walk cycle walks the object; off, the clip plays as it was made
+// and the object stays where the game puts it.
+#include "engine/animation/AnimationClip.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
@@ -38,6 +49,7 @@ public:
 
     std::shared_ptr<const AnimatorController> controller;
     float speed = 1;
+    bool rootMotion = false;
 
     static int StringToHash(std::string_view name) { return NameHash(name); }
     // Replaces the controller: parameters take their defaults, the default state starts.
@@ -72,6 +84,13 @@ public:
     bool isInTransition() const { return next_ >= 0; }
     // The state being faded to, or "".
     const std::string& nextStateName() const;
+    // The clip the current state plays ("" for a state of its own keys) and the
+    // seconds the state has played.
+    const std::string& currentClipName() const;
+    float stateTime() const { return current_ >= 0 ? time_ : 0.0f; }
+
+    // Finds the states' clips again (the model's asset changed).
+    void clipsChanged() { clipsResolved_ = false; }
 
     // Advances by `dt` seconds (times speed) and sets the pose; called by the
     // animation service once per frame.
@@ -83,13 +102,20 @@ protected:
 
 private:
     const AnimatorState* state(int i) const { return i >= 0 ? &controller->states[static_cast<size_t>(i)] : nullptr; }
+    // A state's length and keys: its clip's when it names one.
+    float length(int i) const;
+    const std::vector<PoseTrack>& pose(int i) const;
+    void resolveClips();
+    // Calls the events of state i whose times lie in [from, to) of its time.
+    void fireEvents(int i, float from, float to);
+    void moveRoot(float dt);
     int parameter(std::string_view name, ParameterType type) const;
     bool holds(const AnimatorTransition& t) const;
     void checkTransitions();
     void startFade(int target, float duration, float startTime);
     void switchTo(int target, float time);
     void applyPose();
-    SceneObject* target(const std::string& path);
+    SceneObject* target(int index);
     void reportOnce(const std::string& what) const;
 
     int current_ = -1;
@@ -105,6 +131,12 @@ private:
         Handle<SceneObject> object;
     };
     std::vector<Target> targets_;
+    // Per state and track: the index in targets_ (-1: not looked up yet).
+    std::vector<std::vector<int>> trackTargets_;
+    int targetOf(int state, size_t track);
+    // Per state: its clip, when it names one that was found.
+    std::vector<std::shared_ptr<const AnimationClip>> clips_;
+    bool clipsResolved_ = false;
     mutable std::vector<std::string> reported_;
 };
 

@@ -109,7 +109,7 @@ private:
         for (size_t i = 0; i < list.size(); ++i) {
             const std::string at = Item("states", i);
             if (!r_.object(list[i], at, "a state {\"name\", \"length\", ...}",
-                           {"name", "length", "loop", "next", "nextFade", "pose"}))
+                           {"name", "length", "loop", "next", "nextFade", "pose", "clip", "events"}))
                 return false;
             AnimatorState s;
             if (!name(At(list[i], "name"), at + ".name", s.name)) return false;
@@ -123,9 +123,17 @@ private:
     }
 
     bool state(const Json& j, const std::string& at, AnimatorState& s) {
-        auto length = JsonFloat(At(j, "length"));
-        if (!length || !(*length > 0)) return r_.fail(at + ".length", "a length in seconds above 0");
-        s.length = *length;
+        if (const Json& clip = At(j, "clip"); !clip.is_null()) {
+            if (!name(clip, at + ".clip", s.clip)) return false;
+            if (!At(j, "pose").is_null()) return r_.fail(at + ".pose", "no pose in a state that names a clip");
+        }
+        if (const Json& len = At(j, "length"); !len.is_null() || s.clip.empty()) {
+            auto length = JsonFloat(len);
+            if (!length || !(*length > 0)) return r_.fail(at + ".length", "a length in seconds above 0");
+            s.length = *length;
+            s.lengthGiven = true;
+        }
+        if (!events(At(j, "events"), at + ".events", s)) return false;
         if (const Json& loop = At(j, "loop"); !loop.is_null())
             s.loop = r_.boolean(loop, at + ".loop", "true or false").value_or(false);
         if (const Json& next = At(j, "next"); !next.is_null()) {
@@ -145,6 +153,25 @@ private:
             s.pose.push_back(std::move(t));
         }
         return !r_.failed();
+    }
+
+    bool events(const Json& list, const std::string& at, AnimatorState& s) {
+        if (list.is_null()) return true;
+        if (!r_.list(list, at, "a list of events {\"time\", \"call\"}")) return false;
+        for (size_t i = 0; i < list.size(); ++i) {
+            const std::string ai = Item(at, i);
+            if (!r_.object(list[i], ai, "an event {\"time\", \"call\"}", {"time", "call"})) return false;
+            StateEvent e;
+            auto time = JsonFloat(At(list[i], "time"));
+            if (!time || *time < 0 || (s.lengthGiven && *time > s.length))
+                return r_.fail(ai + ".time", "a time in seconds from 0 to the state's length");
+            e.time = *time;
+            if (!name(At(list[i], "call"), ai + ".call", e.method)) return false;
+            s.events.push_back(std::move(e));
+        }
+        std::stable_sort(s.events.begin(), s.events.end(),
+                         [](const StateEvent& a, const StateEvent& b) { return a.time < b.time; });
+        return true;
     }
 
     bool track(const Json& j, const std::string& at, float length, PoseTrack& t) {

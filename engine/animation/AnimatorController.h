@@ -13,6 +13,8 @@
 //                "pose": {"Canopy": {"position": [[0, [0, 0, 0]], [0.6, [0, 2, 0]]],
 //                                    "euler": [[0, [0, 0, 0]], [0.6, [0, 90, 0]]],
 //                                    "scale": [[0, [0.1, 0.1, 0.1]], [0.6, [1, 1, 1]]]}}}],
+//               {"name": "Run", "clip": "Run", "loop": true,   (a clip of the model)
+//                "events": [{"time": 0.1, "call": "FootDown"}]}],
 //    "transitions": [{"from": "Idle", "to": "OpenParachute", "duration": 0.25,
 //                     "exitTime": 0.5,              (optional: not before this normalised time)
 //                     "conditions": [{"param": "ActionState", "is": "==", "value": 1},
@@ -21,7 +23,12 @@
 //
 // A state's pose keys named child objects (paths below the animator's object; "."
 // is the object itself) by their local position, Euler angles (degrees) and scale,
-// at times from 0 to the state's length in seconds. A transition from "*" may leave
+// at times from 0 to the state's length in seconds. A state may instead name a clip
+// of the model on the animator's object (AnimationClip.h): the clip's keys are its
+// pose and, unless "length" is given, the clip's length is its length. An event
+// calls a method (of no argument) on every component of the animator's object that
+// offers it, each time the state's time passes the event's time (looping states:
+// each round). A transition from "*" may leave
 // any state. Conditions: a bool is compared with true or false, a trigger holds
 // while set (and is used up by the transition), integers and floats compare with
 // ">", "<", "==" or "!=" against a number.
@@ -52,21 +59,32 @@ struct Key {
 
 // How one object moves in one state; a missing channel leaves that part of the
 // object's local transform alone.
+// Between keys a channel moves in a straight line (rotations: along the shortest arc)
+// or, when it steps, holds each key's value until the next key.
 struct PoseTrack {
     std::string path;
     std::vector<Key<Vec3>> position;
     std::vector<Key<Quat>> rotation;
     std::vector<Key<Vec3>> scale;
+    bool stepPosition = false, stepRotation = false, stepScale = false;
+};
+
+struct StateEvent {
+    float time = 0;  // seconds into the state
+    std::string method;
 };
 
 struct AnimatorState {
     std::string name;
     int hash = 0;
-    float length = 1;  // seconds
+    float length = 1;  // seconds (a clip's state: its clip's unless the file gives one)
+    bool lengthGiven = false;
     bool loop = false;
     int next = -1;     // the state that follows when this one ends, or -1
     float nextFade = 0;
     std::vector<PoseTrack> pose;
+    std::string clip;  // the model's clip that makes the pose, or ""
+    std::vector<StateEvent> events;  // by time
 };
 
 enum class ConditionOp { IsTrue, IsFalse, Greater, Less, Equals, NotEquals, Triggered };

@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -119,6 +120,9 @@ public:
     // Build settings (assets/build.json unless replaced): placement ids, hosts, the
     // start-up scene choice. Absent members read as null.
     Json& settings() { return *settings_; }
+    // Why assets/build.json did not read ("<file>: <place>: expected ..."), or empty.
+    // A file that does not read gives no settings and no build list.
+    const std::string& buildError() const { return buildError_; }
 
     // ---- Time ----
     const Time& time() const { return time_; }
@@ -191,6 +195,10 @@ public:
     // Receives one JSON object per thing worth checking from outside (native traffic,
     // scenes, screens, log lines, preferences). The game's runner writes them out.
     std::function<void(const Json&)> traceSink;
+    // Which kinds of event the sink takes (every kind while unset). Code that traces
+    // often asks tracing(kind) first, so that a line nobody reads is never built.
+    std::function<bool(std::string_view kind)> traceKinds;
+    bool tracing(std::string_view kind) const { return traceSink && (!traceKinds || traceKinds(kind)); }
     void trace(const Json& event) const {
         if (traceSink) traceSink(event);
     }
@@ -249,6 +257,7 @@ private:
     Scheduler scheduler_;
 
     std::vector<std::string> buildList_;
+    std::string buildError_;
     std::vector<std::unique_ptr<Scene>> scenes_;  // kept_ first
     Scene* kept_ = nullptr;
     Scene* active_ = nullptr;
@@ -270,15 +279,29 @@ private:
     std::vector<std::unique_ptr<Component>> deadComponents_;
     std::vector<std::unique_ptr<Scene>> deadScenes_;
     std::vector<std::unique_ptr<Service>> services_;  // in the order made
+    std::vector<Service*> serviceBySlot_;              // by ServiceSlot<T>(); null until made
 };
+
+// A small whole number for each service type, the same in every engine, handed out
+// on first use: the index of the type's service in Engine::serviceBySlot_.
+size_t NewServiceSlot();
+template <class T>
+size_t ServiceSlot() {
+    static const size_t slot = NewServiceSlot();
+    return slot;
+}
 
 template <class T>
     requires std::is_base_of_v<Service, T>
 T& Engine::service() {
-    for (auto& s : services_)
-        if (auto* t = dynamic_cast<T*>(s.get())) return *t;
-    services_.push_back(std::make_unique<T>(*this));
-    return static_cast<T&>(*services_.back());
+    const size_t slot = ServiceSlot<T>();
+    if (slot < serviceBySlot_.size() && serviceBySlot_[slot]) return *static_cast<T*>(serviceBySlot_[slot]);
+    auto made = std::make_unique<T>(*this);
+    T& service = *made;
+    services_.push_back(std::move(made));
+    if (serviceBySlot_.size() <= slot) serviceBySlot_.resize(slot + 1, nullptr);
+    serviceBySlot_[slot] = &service;
+    return service;
 }
 
 template <class T>

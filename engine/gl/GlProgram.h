@@ -67,7 +67,22 @@ private:
     int width_ = 0, height_ = 0;
 };
 
+// How a texture is sampled: smooth (bilinear) or nearest; with mipmaps, trilinear
+// and as anisotropic as `anisotropy` (1: not; clamped to what the context offers);
+// repeated past its edges or clamped to them.
+struct TextureOptions {
+    bool smooth = true;
+    bool mipmaps = false;
+    float anisotropy = 1;
+    bool repeat = false;
+};
+
 // Uploads RGBA or RGB bytes (rows from the bottom) into a new texture.
-GLuint MakeTexture(int width, int height, int channels, const unsigned char* bytes, bool smooth);
+GLuint MakeTexture(int width, int height, int channels, const unsigned char* bytes, const TextureOptions& options);
+inline GLuint MakeTexture(int width, int height, int channels, const unsigned char* bytes, bool smooth) {
+    return MakeTexture(width, height, channels, bytes, TextureOptions{.smooth = smooth});
+}
+// The most anisotropy the context's textures may have; 1 without the extension.
+float MaxAnisotropy();
 
 }  // namespace engine

@@ -26,16 +26,18 @@ GLuint GpuTextures::of(const std::shared_ptr<Texture>& texture) {
     }
     if (u.version != texture->version()) {
         if (u.id) glDeleteTextures(1, &u.id);
-        u.id = MakeTexture(texture->width(), texture->height(), texture->channels(), texture->bytes().data(), true);
+        const bool mip = texture->mipmaps();
+        u.id = MakeTexture(texture->width(), texture->height(), texture->channels(), texture->bytes().data(),
+                           {.mipmaps = mip, .anisotropy = anisotropy, .repeat = mip});
         u.version = texture->version();
     }
     return u.id;
 }
 
-GLuint GpuTextures::ofFile(const std::string& path, glm::ivec2* size) {
+GLuint GpuTextures::ofFile(const std::string& path, glm::ivec2* size, Use use) {
     if (size) *size = {0, 0};
     if (path.empty()) return 0;
-    auto [it, fresh] = files_.try_emplace(path);
+    auto [it, fresh] = files_.try_emplace({path, use});
     if (size) *size = it->second.size;
     if (!fresh) return it->second.id;
     const std::filesystem::path rel(path);
@@ -50,7 +52,9 @@ GLuint GpuTextures::ofFile(const std::string& path, glm::ivec2* size) {
         log_.errorf("render: {}: {}", path, error);
         return 0;
     }
-    it->second = {MakeTexture(image->width(), image->height(), 4, image->pixels(), true),
+    const bool surface = use == Use::Surface;
+    it->second = {MakeTexture(image->width(), image->height(), 4, image->pixels(),
+                              {.mipmaps = surface, .anisotropy = anisotropy, .repeat = surface}),
                   {image->width(), image->height()}};
     if (size) *size = it->second.size;
     return it->second.id;

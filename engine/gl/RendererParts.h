@@ -23,6 +23,7 @@ class Material;
 class Sky;
 struct SceneLight;
 struct Mesh;
+class MeshShape;
 class SceneObject;
 
 // Vertex arrays of meshes, made on first use and let go with their mesh.
@@ -63,7 +64,19 @@ private:
 class WorldLook {
 public:
     enum Kind { kMesh, kLine, kParticle, kSky, kDepth, kKinds };
-    enum Feature { kFog = 1, kShadows = 2, kSpecular = 4, kSplat = 8, kInstanced = 16, kBakedSplat = 32 };
+    // The lighting's features (full looks only), then the mesh's and its material's.
+    enum Feature {
+        kFog = 1,
+        kShadows = 2,
+        kSpecular = 4,
+        kSkinned = 8,
+        kAlphaMask = 16,
+        kEmissiveMap = 32,
+        kMetalRoughMap = 64,
+        kSplat = 128,
+        kInstanced = 256,
+        kBakedSplat = 512,
+    };
     explicit WorldLook(Quality q);
     Quality quality() const { return quality_; }
     bool full() const { return quality_ != Quality::Low; }
@@ -92,7 +105,7 @@ private:
     void drawCamera(Engine& engine, Camera& camera, GpuTextures& textures);
     // The sun's view over the camera's nearest `distance` metres, drawn into the
     // shadow map; returns the world-to-map matrix (coordinates 0 to 1).
-    glm::mat4 drawShadowMap(Engine& engine, Camera& camera, const SceneLight& light, WorldLook& l);
+    glm::mat4 drawShadowMap(Engine& engine, Camera& camera, const SceneLight& light, WorldLook& l, GpuTextures& textures);
     void drawSky(WorldLook& l, const glm::mat4& viewProj, const Sky& sky, const SceneLight& light);
     void drawLines(Engine& engine, Camera& camera, const glm::mat4& viewProj, WorldLook& l, int fog);
     void drawParticles(Engine& engine, Camera& camera, const glm::mat4& viewProj, WorldLook& l, int fog);
@@ -110,8 +123,13 @@ private:
     GLuint groundTexture(GpuTextures& textures, const std::string& path);
     // The blob shadows: dark soft discs on the ground.
     void drawShadows(Engine& engine, Camera& camera, const glm::mat4& viewProj, WorldLook& l, int fog);
-    // Sets the material's colour, emission, texture and lighting (none: plain white, lit).
+    // Sets the material's colour, emission, textures, alpha and lighting (none: plain
+    // white, lit).
     void useMaterial(const GlProgram& p, const Material* m, GpuTextures& textures, bool full);
+    // The features a shape's mesh and material need (skinned, masked, maps).
+    static int ShapeFeatures(const MeshShape& s, const Mesh& mesh);
+    // Sets a skinned shape's joints, or its model matrix when it is rigid.
+    void placeShape(const GlProgram& p, const MeshShape& s, const glm::mat4& model, bool skinned);
 
     WorldLook low_{Quality::Low};
     std::unique_ptr<WorldLook> full_;
@@ -129,6 +147,8 @@ private:
     GLuint copiesBuffer_ = 0;
     std::vector<glm::mat4> near_;  // the copies in view, gathered for a draw
     ShadowMap shadowMap_;
+    std::vector<glm::mat4> joints_;
+    std::vector<Vec4> jointRows_;
 };
 
 // The UI canvases, in screen pixels.

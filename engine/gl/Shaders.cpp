@@ -5,12 +5,21 @@ namespace engine::shaders {
 // INSTANCED: each copy's transform comes as a vertex attribute (locations 8 to 11)
 // and places the part (uModel, uNormal) in the world; it may turn and scale alike on
 // every axis, not stretch.
+// SKINNED: each vertex follows up to four joints (locations 3 and 4), whose matrices
+// place it in the world themselves (uModel is not used).
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 #ifdef INSTANCED
 layout(location = 8) in mat4 aInstance;
+#endif
+#ifdef SKINNED
+layout(location = 3) in vec4 aJoints;
+layout(location = 4) in vec4 aWeights;
+// Each joint's matrix as its first three rows (the fourth is 0, 0, 0, 1), so that 64
+// joints fit in the uniforms every GL 3.3 and WebGL 2 context has.
+uniform vec4 uJoints[192];
 #endif
 uniform mat4 uModel;
 uniform mat4 uViewProj;
@@ -19,7 +28,18 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
 void main() {
-#ifdef INSTANCED
+#if defined(SKINNED)
+    vec4 r0 = vec4(0.0), r1 = vec4(0.0), r2 = vec4(0.0);
+    for (int k = 0; k < 4; ++k) {
+        int j = int(aJoints[k]) * 3;
+        r0 += aWeights[k] * uJoints[j];
+        r1 += aWeights[k] * uJoints[j + 1];
+        r2 += aWeights[k] * uJoints[j + 2];
+    }
+    mat4 model = transpose(mat4(r0, r1, r2, vec4(0.0, 0.0, 0.0, 1.0)));
+    // Joints turn and scale evenly, so their own matrix carries directions.
+    vNormal = mat3(model) * aNormal;
+#elif defined(INSTANCED)
     mat4 model = aInstance * uModel;
     vNormal = mat3(aInstance) * (uNormal * aNormal);
 #else
@@ -96,6 +116,17 @@ uniform int uLit;
 uniform int uTextured;
 uniform sampler2D uTexture;
 uniform vec3 uAmbient;
+// 1: alpha is not used (an opaque material).
+uniform int uOpaque;
+#ifdef ALPHA_MASK
+uniform float uAlphaCutoff;
+#endif
+#ifdef EMISSIVE_MAP
+uniform sampler2D uEmissiveMap;
+#endif
+#ifdef METAL_ROUGH_MAP
+uniform sampler2D uMetalRoughMap;  // green: roughness, blue: metalness
+#endif
 out vec4 outColor;
 #if defined(SPLAT) || defined(SPLAT_BAKED)
 uniform sampler2D uSplat;
@@ -111,6 +142,7 @@ uniform float uMetallic;
 uniform float uRoughness;
 uniform int uNormalMapped;
 uniform sampler2D uNormalMap;
+uniform float uNormalScale;  // of the map's x and y
 uniform float uAmbientScale;
 #if SHADOW_TAPS > 0
 uniform sampler2DShadow uShadowMap;
@@ -148,6 +180,7 @@ vec3 mappedNormal(vec3 n) {
     vec3 b = dp2perp * duv1.y + dp1perp * duv2.y;
     float scale = inversesqrt(max(max(dot(t, t), dot(b, b)), 1e-20));
     vec3 m = texture(uNormalMap, vUv).xyz * 2.0 - 1.0;
+    m.xy *= uNormalScale;
     return normalize(mat3(t * scale, b * scale, n) * m);
 }
 #endif
@@ -166,6 +199,15 @@ void main() {
     vec4 base = uColor;
     if (uTextured == 1) base *= texture(uTexture, vUv);
 #endif
+#ifdef ALPHA_MASK
+    if (base.a < uAlphaCutoff) discard;
+    base.a = 1.0;
+#endif
+    if (uOpaque == 1) base.a = 1.0;
+    vec3 emission = uEmission;
+#ifdef EMISSIVE_MAP
+    emission *= texture(uEmissiveMap, vUv).rgb;
+#endif
 #ifndef SKY
     vec3 light = vec3(1.0);
     if (uLit == 1) {
@@ -174,7 +216,7 @@ void main() {
         if (!gl_FrontFacing) n = -n;
         light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
     }
-    outColor = vec4(base.rgb * light + uEmission, base.a);
+    outColor = vec4(base.rgb * light + emission, base.a);
 #else
     vec3 albedo = toLinear(base.rgb);
     vec3 c = albedo;
@@ -188,8 +230,15 @@ void main() {
 #ifdef SPECULAR
         vec3 v = normalize(uEye - vWorld);
         vec3 l = -uSunDir;
-        float metallic = clamp(uMetallic, 0.0, 1.0);
-        float rough = clamp(uRoughness, 0.04, 1.0);
+        float metallic = uMetallic;
+        float rough = uRoughness;
+#ifdef METAL_ROUGH_MAP
+        vec4 mr = texture(uMetalRoughMap, vUv);
+        metallic *= mr.b;
+        rough *= mr.g;
+#endif
+        metallic = clamp(metallic, 0.0, 1.0);
+        rough = clamp(rough, 0.04, 1.0);
         vec3 f0 = mix(vec3(0.04), albedo, metallic);
         vec3 diffuse = albedo * (1.0 - metallic);
         float nv = max(dot(n, v), 1e-3);
@@ -214,16 +263,27 @@ void main() {
 #endif
         c = sun + ambient * uAmbientScale;
     }
-    c += toLinear(uEmission);
+    c += toLinear(emission);
     outColor = vec4(finish(c, vWorld), base.a);
 #endif
 }
 )";
 
-// The sun's shadow map: depth only.
+// The sun's shadow map: depth only (ALPHA_MASK: not where the texture's alpha is
+// below the cutoff).
 const char* const kDepthFragment = R"(
+in vec2 vUv;
+#ifdef ALPHA_MASK
+uniform sampler2D uTexture;
+uniform float uAlphaCutoff;
+#endif
 out vec4 outColor;
-void main() { outColor = vec4(1.0); }
+void main() {
+#ifdef ALPHA_MASK
+    if (texture(uTexture, vUv).a < uAlphaCutoff) discard;
+#endif
+    outColor = vec4(1.0);
+}
 )";
 
 // The sky behind everything: a screen-filling triangle at the far plane; each pixel's

@@ -8,7 +8,8 @@ namespace engine::shaders {
 extern const char* const kWorldCommon;
 // Meshes: lit by the sun and the ambient light, or unlit; texture and emission. With
 // SKY physically based, shadowed (SHADOW_TAPS), fogged; SPLAT for terrain,
-// INSTANCED for many copies of one mesh.
+// INSTANCED for many copies of one mesh; SKINNED for meshes that follow joints;
+// the material's ALPHA_MASK, EMISSIVE_MAP and METAL_ROUGH_MAP.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 // The sun's shadow map, drawn with kMeshVertex.

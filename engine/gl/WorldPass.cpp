@@ -10,9 +10,11 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshShape.h"
 #include "engine/render/ParticleEmitter.h"
+#include "engine/render/Skin.h"
 #include "engine/render/Sky.h"
 #include "engine/render/Scatter.h"
 #include "engine/render/Terrain.h"
+#include "engine/render/Texture.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -27,14 +29,19 @@ const GpuMeshes::Buffers& GpuMeshes::of(const std::shared_ptr<const Mesh>& mesh)
     if (b.vertices && b.source.lock() == mesh) return b;
     b.source = mesh;
     b.count = static_cast<GLsizei>(mesh->indices.size());
-    // Interleaved position, normal, uv.
+    // Interleaved position, normal, uv, and for a skinned mesh its joints and weights.
+    const bool skinned = mesh->skinned();
     std::vector<float> data;
-    data.reserve(mesh->positions.size() * 8);
+    data.reserve(mesh->positions.size() * (skinned ? 16 : 8));
     for (size_t i = 0; i < mesh->positions.size(); ++i) {
         const Vec3 p = mesh->positions[i];
         const Vec3 n = i < mesh->normals.size() ? mesh->normals[i] : Vec3(0, 1, 0);
         const Vec2 uv = i < mesh->uvs.size() ? mesh->uvs[i] : Vec2(0);
         data.insert(data.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+        if (!skinned) continue;
+        const glm::u16vec4 j = i < mesh->joints.size() ? mesh->joints[i] : glm::u16vec4(0);
+        const Vec4 w = i < mesh->weights.size() ? mesh->weights[i] : Vec4(1, 0, 0, 0);
+        data.insert(data.end(), {float(j.x), float(j.y), float(j.z), float(j.w), w.x, w.y, w.z, w.w});
     }
     Vec3 lo(0), hi(0);
     if (!mesh->positions.empty()) lo = hi = mesh->positions[0];
@@ -44,7 +51,11 @@ const GpuMeshes::Buffers& GpuMeshes::of(const std::shared_ptr<const Mesh>& mesh)
     }
     b.centre = (lo + hi) * 0.5f;
     b.radius = glm::length(hi - lo) * 0.5f;
-    b.vertices.make({3, 3, 2}, true);
+    if (skinned) {
+        b.vertices.make({3, 3, 2, 4, 4}, true);
+    } else {
+        b.vertices.make({3, 3, 2}, true);
+    }
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
                  mesh->indices.data(), GL_STATIC_DRAW);
@@ -103,19 +114,22 @@ void ShadowMap::bind() const {
 WorldLook::WorldLook(Quality q) : quality_(q) {}
 
 const GlProgram& WorldLook::use(Kind kind, int features) {
-    std::unique_ptr<GlProgram>& p = programs_[kind * 64 + features];
+    std::unique_ptr<GlProgram>& p = programs_[kind * 1024 + features];
     if (!p) {
         p = std::make_unique<GlProgram>();
         std::string defines;
+        if (features & kSkinned) defines += "#define SKINNED 1\n";
+        if (features & kAlphaMask) defines += "#define ALPHA_MASK 1\n";
+        if (features & kEmissiveMap) defines += "#define EMISSIVE_MAP 1\n";
+        if (features & kMetalRoughMap) defines += "#define METAL_ROUGH_MAP 1\n";
         if (full()) {
-            defines = "#define SKY 1\n";
+            defines += "#define SKY 1\n";
             if (features & kFog) defines += "#define FOG 1\n";
             if (features & kSpecular) defines += "#define SPECULAR 1\n";
             if (features & kSplat) defines += "#define SPLAT 1\n";
             if (features & kBakedSplat) defines += "#define SPLAT_BAKED 1\n";
             const int taps = features & kShadows ? 4 : 0;
             defines += "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
-
         }
         if (features & kInstanced) defines += "#define INSTANCED 1\n";
         const std::pair<const char*, const char*> kSources[kKinds] = {
@@ -150,7 +164,7 @@ Vec3 Linear(Color c) { return Linear(Vec3(c.r, c.g, c.b)); }
 // Two triangles of a square, corners -1 to 1.
 constexpr Vec2 kSquare[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
 
-bool Opaque(const MeshShape* s) { return !s->material || s->material->color.a >= 1; }
+bool Opaque(const MeshShape* s) { return !s->material || !s->material->seeThrough(); }
 
 // The sky's uniforms, which every program of the full look shares: the sky's
 // colours (or the flat ambient light when the scene has no sky) and its fog.
@@ -235,18 +249,59 @@ void WorldPass::useMaterial(const GlProgram& p, const Material* m, GpuTextures& 
     static const Material fallback;
     if (!m) m = &fallback;
     p.set("uColor", Vec4(m->color.r, m->color.g, m->color.b, m->color.a));
-    p.set("uEmission", EmissionOf(m));
-    GLuint tex = m->texture ? textures.of(m->texture) : textures.ofFile(m->textureFile.path);
+    p.set("uEmission", EmissionOf(m) + Vec3(m->emissive.r, m->emissive.g, m->emissive.b));
+    GLuint tex = m->texture ? textures.of(m->texture)
+                            : textures.ofFile(m->textureFile.path, nullptr, GpuTextures::Use::Surface);
     p.set("uTextured", tex ? 1 : 0);
     p.set("uLit", m->shader == "unlit" ? 0 : 1);
+    p.set("uOpaque", m->alphaMode == AlphaMode::Opaque ? 1 : 0);
+    p.set("uAlphaCutoff", m->alphaCutoff);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, tex);
     p.set("uTexture", 0);
+    // Units 0 and 1 hold the base texture and the shadow map.
+    const auto bind = [&](int unit, const char* name, const MaterialMap& map, GpuTextures::Use use) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        glBindTexture(GL_TEXTURE_2D, map.texture ? textures.of(map.texture) : textures.ofFile(map.file.path, nullptr, use));
+        p.set(name, unit);
+        glActiveTexture(GL_TEXTURE0);
+    };
+    if (!m->emissiveMap.empty()) bind(3, "uEmissiveMap", m->emissiveMap, GpuTextures::Use::Surface);
     if (!full) return;
     p.set("uMetallic", m->has("_Metallic") ? m->getFloat("_Metallic") : 0.0f);
     p.set("uRoughness", m->has("_Roughness") ? m->getFloat("_Roughness") : 1.0f);
-    p.set("uNormalMapped", 0);
+    p.set("uNormalMapped", m->normalMap.empty() ? 0 : 1);
+    if (!m->normalMap.empty()) {
+        bind(2, "uNormalMap", m->normalMap, GpuTextures::Use::Surface);
+        p.set("uNormalScale", m->normalScale);
+    }
+    if (!m->metallicRoughnessMap.empty()) bind(4, "uMetalRoughMap", m->metallicRoughnessMap, GpuTextures::Use::Surface);
     p.set("uAmbient", Vec3(0));
+}
+
+int WorldPass::ShapeFeatures(const MeshShape& s, const Mesh& mesh) {
+    int f = 0;
+    if (!s.skin.empty() && mesh.skinned() && s.skin.joints.size() <= Skin::kMaxJoints) f |= WorldLook::kSkinned;
+    if (const Material* m = s.material.get()) {
+        if (m->alphaMode == AlphaMode::Mask) f |= WorldLook::kAlphaMask;
+        if (!m->emissiveMap.empty()) f |= WorldLook::kEmissiveMap;
+        if (!m->metallicRoughnessMap.empty()) f |= WorldLook::kMetalRoughMap;
+    }
+    return f;
+}
+
+void WorldPass::placeShape(const GlProgram& p, const MeshShape& s, const glm::mat4& model, bool skinned) {
+    if (!skinned) {
+        p.set("uModel", model);
+        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+        glUniformMatrix3fv(p.at("uNormal"), 1, GL_FALSE, &normal[0][0]);
+        return;
+    }
+    JointMatrices(s.skin, joints_);
+    jointRows_.clear();
+    for (const glm::mat4& j : joints_)
+        for (int row = 0; row < 3; ++row) jointRows_.push_back(Vec4(j[0][row], j[1][row], j[2][row], j[3][row]));
+    glUniform4fv(p.at("uJoints"), static_cast<GLsizei>(jointRows_.size()), &jointRows_[0].x);
 }
 
 void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures) {
@@ -262,7 +317,7 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
     // more than the rest of a medium frame's extra work together.
     const bool sunShadows = l.quality() == Quality::High && light.shadows && glm::length(light.sunColor) > 0;
     glm::mat4 shadowMatrix(1);
-    if (sunShadows) shadowMatrix = drawShadowMap(engine, camera, light, l);
+    if (sunShadows) shadowMatrix = drawShadowMap(engine, camera, light, l, textures);
 
     glViewport(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
@@ -309,24 +364,37 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
         glActiveTexture(GL_TEXTURE0);
     }
     const int lightFeatures = fog | (sunShadows ? WorldLook::kShadows : 0);
-    // Opaque shapes first, then the sky behind them, then the see-through ones.
+    // Opaque shapes first, then the sky behind them, then the see-through ones, the
+    // farthest first.
     std::vector<MeshShape*> shapes = engine.findComponents<MeshShape>();
     const auto firstSeeThrough = std::stable_partition(shapes.begin(), shapes.end(), Opaque);
+    std::vector<std::pair<float, MeshShape*>> far;
+    for (auto it = firstSeeThrough; it != shapes.end(); ++it) {
+        const Vec3 d = (*it)->object().position() - eye;
+        far.push_back({glm::dot(d, d), *it});
+    }
+    std::stable_sort(far.begin(), far.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t i = 0; i < far.size(); ++i) firstSeeThrough[static_cast<std::ptrdiff_t>(i)] = far[i].second;
     const auto drawShape = [&](MeshShape* s) {
         std::shared_ptr<const Mesh> m = s->drawnMesh();
         if (!m || m->indices.empty()) return;
         const Material* material = s->material.get();
-        const GlProgram& mesh = meshProgram(full && HasHighlight(material) ? lightFeatures | WorldLook::kSpecular
-                                                                           : lightFeatures);
+        int features = ShapeFeatures(*s, *m);
+        if (!full || !HasHighlight(material)) features &= ~WorldLook::kMetalRoughMap;
+        const GlProgram& mesh = meshProgram(features | (full && HasHighlight(material) ? lightFeatures | WorldLook::kSpecular
+                                                                                        : lightFeatures));
         const glm::mat4 model = s->object().worldMatrix();
         // A triangle faces along (b - a) x (c - a); seen through the left-handed
         // camera a face turned towards it runs clockwise on the screen, and a mirrored
         // object (negative scale) turns that round. The lit shader takes the face's
         // side from this, so a wrong setting lights the faces the sun does not reach.
         glFrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW);
-        mesh.set("uModel", model);
-        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-        glUniformMatrix3fv(mesh.at("uNormal"), 1, GL_FALSE, &normal[0][0]);
+        if (material && !material->doubleSided) {
+            glEnable(GL_CULL_FACE);
+        } else {
+            glDisable(GL_CULL_FACE);
+        }
+        placeShape(mesh, *s, model, features & WorldLook::kSkinned);
         useMaterial(mesh, material, textures, full);
         const auto& b = meshes_.of(m);
         b.vertices.bind();
@@ -339,6 +407,7 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
     if (sky && camera.clearColor) drawSky(l, viewProj, *sky, light);
     std::for_each(firstSeeThrough, shapes.end(), drawShape);
     glFrontFace(GL_CCW);
+    glDisable(GL_CULL_FACE);
     // The shadow map takes the place of the blob shadows.
     if (!sunShadows) drawShadows(engine, camera, viewProj, l, fog);
     glBindVertexArray(0);
@@ -348,7 +417,8 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
     glDisable(GL_DEPTH_TEST);
 }
 
-glm::mat4 WorldPass::drawShadowMap(Engine& engine, Camera& camera, const SceneLight& light, WorldLook& l) {
+glm::mat4 WorldPass::drawShadowMap(Engine& engine, Camera& camera, const SceneLight& light, WorldLook& l,
+                                   GpuTextures& textures) {
     // The corners of the camera's view out to the shadow distance.
     const glm::mat4 inverse = glm::inverse(camera.projectionMatrix() * camera.viewMatrix());
     const Vec3 eye = camera.object().position(), forward = camera.object().forward();
@@ -395,21 +465,32 @@ glm::mat4 WorldPass::drawShadowMap(Engine& engine, Camera& camera, const SceneLi
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    const GlProgram& depth = l.use(WorldLook::kDepth);
-    depth.set("uViewProj", sunViewProj);
     for (MeshShape* s : engine.findComponents<MeshShape>()) {
         if (!s->castShadows || !Opaque(s) || (s->material && s->material->shader == "unlit")) continue;
         std::shared_ptr<const Mesh> m = s->drawnMesh();
         if (!m || m->indices.empty()) continue;
         const glm::mat4 model = s->object().worldMatrix();
         const auto& b = meshes_.of(m);
-        // Left out when its bounding sphere lies outside the map's box.
+        // Left out when its bounding sphere lies outside the map's box. A skinned
+        // mesh's joints may carry it about its bind pose: twice the sphere holds it.
+        const int features = ShapeFeatures(*s, *m) & (WorldLook::kSkinned | WorldLook::kAlphaMask);
         const glm::mat3 basis(model);
-        const float scale = std::max({glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2])});
+        const float scale = std::max({glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2])}) *
+                            (features & WorldLook::kSkinned ? 2.0f : 1.0f);
         const glm::vec4 at = sunViewProj * model * glm::vec4(b.centre, 1);
         const float reach = b.radius * scale / radius;
         if (std::abs(at.x) > 1 + reach || std::abs(at.y) > 1 + reach || at.z < -1 - reach * 0.5f) continue;
-        depth.set("uModel", model);
+        const GlProgram& depth = l.use(WorldLook::kDepth, features);
+        depth.set("uViewProj", sunViewProj);
+        placeShape(depth, *s, model, features & WorldLook::kSkinned);
+        if (features & WorldLook::kAlphaMask) {
+            const Material* mat = s->material.get();
+            GLuint tex = mat->texture ? textures.of(mat->texture)
+                                      : textures.ofFile(mat->textureFile.path, nullptr, GpuTextures::Use::Surface);
+            glBindTexture(GL_TEXTURE_2D, tex);
+            depth.set("uTexture", 0);
+            depth.set("uAlphaCutoff", mat->alphaCutoff);
+        }
         b.vertices.bind();
         glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
     }
@@ -427,7 +508,8 @@ glm::mat4 WorldPass::drawShadowMap(Engine& engine, Camera& camera, const SceneLi
                 if (glm::length(Vec3(c[3]) - centre) < reach) near_.push_back(c);
             drawCopies(s->meshOf(part), near_);
         }
-    depth.use();
+    const GlProgram& depth = l.use(WorldLook::kDepth);
+    depth.set("uViewProj", sunViewProj);
     for (Terrain* t : engine.findComponents<Terrain>()) {
         std::shared_ptr<const Mesh> m = t->castShadows ? t->mesh() : nullptr;
         if (!m) continue;

@@ -79,6 +79,12 @@ Json ParseJson(std::string_view text, std::string& error, const JsonLimits& limi
         error = "larger than " + std::to_string(limits.maxBytes) + " bytes";
         return Json(Json::value_t::discarded);
     }
+    // The JSON library takes a NUL byte for the end of the text, so that anything
+    // after one would pass unread; no JSON text holds one (a text escapes it).
+    if (const size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        error = Place(text, nul) + ": malformed JSON (a NUL byte)";
+        return Json(Json::value_t::discarded);
+    }
     bool tooDeep = false;
     auto limit = [&](int depth, Json::parse_event_t, Json&) {
         if (depth >= limits.maxDepth) tooDeep = true;

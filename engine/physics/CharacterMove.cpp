@@ -117,7 +117,8 @@ CharacterMoveResult PhysicsWorld::moveCharacter(Rigidbody& body, Vec3 motion, co
     const int sweeps = 1 + std::max(0, how.maxSlides);
     const btScalar skin = std::max(0.0f, how.skin);
     ConvexSweep& near = impl_->characterSweep;
-    near.gather(impl_->broadphase, convex, from, glm::length(motion) + sweeps * skin, filter);
+    near.gatherFor(*r->co, impl_->generation, impl_->broadphase, convex, from, glm::length(motion) + sweeps * skin,
+                   std::max(0.0f, how.reach), filter);
 
     const btVector3 start = from.getOrigin();
     Slide s{start, ToBt(motion)};
@@ -164,6 +165,8 @@ CharacterMoveResult PhysicsWorld::moveCharacter(Rigidbody& body, Vec3 motion, co
     object.setPosition(FromBt(s.pos) - rot * r->offset);
     r->syncedPos = object.position();
     r->syncedRot = rot;
+    // Every other body's gathers may have missed this move; this body's own holds.
+    near.keepFor(*r->co, ++impl_->generation);
     out.moved = r->syncedPos - out.position;
     out.position = r->syncedPos;
     return out;

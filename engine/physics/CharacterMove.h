@@ -31,6 +31,10 @@ struct CharacterMove {
     // Layers the character may collide with, further limited by the world's layer
     // pairs for the body's layer.
     uint32_t layerMask = 0xFFFFFFFFu;
+    // Metres beyond the move's own reach within which the world is looked up, so that
+    // further small moves of the same body right after it (a step up, a look for the
+    // ground below) look up nothing again.
+    float reach = 0;
 };
 
 struct CharacterMoveResult {

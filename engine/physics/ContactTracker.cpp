@@ -226,7 +226,7 @@ void ContactTracker::deliver(const Pair& p, Event e) {
 }
 
 void ContactTracker::trace(const Pair& p, bool begin) const {
-    if (!engine_.traceSink) return;
+    if (!engine_.tracing("contact")) return;
     std::string a = p.colA ? p.colA->object().path() : p.recA->object->path();
     std::string b = p.colB ? p.colB->object().path() : p.recB->object->path();
     if (b < a) std::swap(a, b);  // the same line whichever order Bullet found them in

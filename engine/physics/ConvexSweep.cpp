@@ -70,6 +70,87 @@ bool SweepBoxFace(const RoundSegment& s, const btVector3& motion, const btBoxSha
     return true;
 }
 
+btVector3 ClosestOnSegment(const btVector3& a, const btVector3& b, const btVector3& p) {
+    const btVector3 ab = b - a;
+    const btScalar len2 = ab.length2();
+    if (len2 < SIMD_EPSILON) return a;
+    return a + ab * std::clamp<btScalar>((p - a).dot(ab) / len2, 0, 1);
+}
+
+// The first t in [0, len] at which a ray from `o` along unit `d` meets a sphere, or
+// a negative number.
+btScalar RaySphere(const btVector3& o, const btVector3& d, const btVector3& centre, btScalar r) {
+    const btVector3 oc = o - centre;
+    const btScalar b = oc.dot(d);
+    const btScalar h = b * b - (oc.length2() - r * r);
+    return h < 0 ? -1 : -b - std::sqrt(h);
+}
+
+// The exact sweep of a round segment moving by `motion` against a resting one whose
+// segment is parallel to it (two standing characters, or a sphere): the first meets
+// the second when its centre line's point, moving, reaches the round segment of the
+// summed radii and lengths. False when the two are not parallel (the general cast
+// takes them). A sweep that starts in contact or overlapping meets at once if it
+// moves further in, and not at all if it moves out, so that two characters pressed
+// together can always part.
+bool SweepRoundSegments(const RoundSegment& s, const btVector3& motion, const RoundSegment& o, btScalar& fraction,
+                        btVector3& normal, btVector3& point, bool& hit) {
+    const btVector3 su = s.b - s.a, ou = o.b - o.a;
+    const btScalar sl = su.length(), ol = ou.length();
+    btVector3 axis(0, 1, 0);
+    if (sl > SIMD_EPSILON) axis = su / sl;
+    else if (ol > SIMD_EPSILON) axis = ou / ol;
+    if (sl > SIMD_EPSILON && ol > SIMD_EPSILON && axis.cross(ou / ol).length2() > 1e-8f) return false;
+    // In the frame of the moving segment's centre: the resting one grown by it.
+    const btVector3 centre = (o.a + o.b) * 0.5f - (s.a + s.b) * 0.5f;
+    const btVector3 half = axis * ((sl + ol) * 0.5f);
+    const btVector3 p0 = centre - half, p1 = centre + half;
+    const btScalar r = s.radius + o.radius;
+    const btVector3 zero(0, 0, 0);
+    hit = false;
+    const btVector3 nearest = ClosestOnSegment(p0, p1, zero);
+    if (nearest.length2() <= r * r) {
+        btVector3 n = -nearest;  // from the resting one out to the moving one
+        n = n.length2() > SIMD_EPSILON ? n.normalized() : btVector3(0, 1, 0);
+        if (motion.dot(n) >= 0) return true;
+        fraction = 0;
+        normal = n;
+        point = (s.a + s.b) * 0.5f - n * s.radius;
+        hit = true;
+        return true;
+    }
+    const btScalar len = motion.length();
+    if (len < SIMD_EPSILON) return true;
+    const btVector3 d = motion / len;
+    btScalar best = BT_LARGE_FLOAT;
+    // The side: an endless cylinder about the axis, taken where it lies between the ends.
+    const btVector3 ba = p1 - p0, oa = zero - p0;
+    const btScalar baba = ba.dot(ba), bard = ba.dot(d), baoa = ba.dot(oa), rdoa = d.dot(oa), oaoa = oa.dot(oa);
+    const btScalar qa = baba - bard * bard;
+    if (qa > SIMD_EPSILON) {
+        const btScalar qb = baba * rdoa - baoa * bard;
+        const btScalar qc = baba * oaoa - baoa * baoa - r * r * baba;
+        const btScalar h = qb * qb - qa * qc;
+        if (h >= 0) {
+            const btScalar t = (-qb - std::sqrt(h)) / qa;
+            const btScalar y = baoa + t * bard;
+            if (t >= 0 && y > 0 && y < baba) best = t;
+        }
+    }
+    // The rounded ends.
+    for (const btVector3& end : {p0, p1})
+        if (const btScalar t = RaySphere(zero, d, end, r); t >= 0 && t < best) best = t;
+    if (best > len) return true;
+    const btVector3 at = d * best;
+    btVector3 n = at - ClosestOnSegment(p0, p1, at);
+    n = n.length2() > SIMD_EPSILON ? n.normalized() : -d;
+    fraction = best / len;
+    normal = n;
+    point = (s.a + s.b) * 0.5f + at - n * s.radius;
+    hit = true;
+    return true;
+}
+
 // The broadphase's answer, kept with the exact bounds (it holds enlarged ones).
 struct Gatherer : btBroadphaseAabbCallback {
     Gatherer(const QueryFilter& f, btVector3 lo, btVector3 hi, std::vector<ConvexSweepCandidate>& out)
@@ -95,6 +176,29 @@ void ConvexSweep::gather(btBroadphaseInterface& broadphase, const btConvexShape&
     gatherIn(broadphase, shape, lo - grow, hi + grow, filter);
 }
 
+void ConvexSweep::gatherFor(const btCollisionObject& owner, uint64_t generation, btBroadphaseInterface& broadphase,
+                            const btConvexShape& shape, const btTransform& start, btScalar reach, btScalar extra,
+                            const QueryFilter& filter) {
+    btVector3 lo, hi;
+    shape.getAabb(start, lo, hi);
+    const btVector3 grow(reach, reach, reach);
+    lo -= grow;
+    hi += grow;
+    const bool same = owner_ == &owner && generation_ == generation && shape_ == &shape &&
+                      filter_.layerMask == filter.layerMask && filter_.skip == filter.skip &&
+                      filter_.triggers == filter.triggers;
+    if (same && lo_.x() <= lo.x() && lo_.y() <= lo.y() && lo_.z() <= lo.z() && hi.x() <= hi_.x() &&
+        hi.y() <= hi_.y() && hi.z() <= hi_.z())
+        return;
+    const btVector3 more(extra, extra, extra);
+    gatherIn(broadphase, shape, lo - more, hi + more, filter);
+    owner_ = &owner;
+    generation_ = generation;
+    filter_ = filter;
+    lo_ = lo - more;
+    hi_ = hi + more;
+}
+
 void ConvexSweep::gatherAlong(btBroadphaseInterface& broadphase, const btConvexShape& shape, const btTransform& from,
                               const btTransform& to, const QueryFilter& filter) {
     btVector3 lo, hi, lo2, hi2;
@@ -108,6 +212,7 @@ void ConvexSweep::gatherAlong(btBroadphaseInterface& broadphase, const btConvexS
 void ConvexSweep::gatherIn(btBroadphaseInterface& broadphase, const btConvexShape& shape, btVector3 lo, btVector3 hi,
                            const QueryFilter& filter) {
     shape_ = &shape;
+    owner_ = nullptr;
     candidates_.clear();
     Gatherer g(filter, lo, hi, candidates_);
     broadphase.aabbTest(lo, hi, g);
@@ -132,6 +237,20 @@ void ConvexSweep::sweep(const btTransform& from, const btTransform& to, SweepHit
             bool met = false;
             if (SweepBoxFace(segment, motion, static_cast<const btBoxShape&>(*other), c.co->getWorldTransform(),
                              fraction, normal, point, met)) {
+                if (met && fraction < hit.m_closestHitFraction) {
+                    btCollisionWorld::LocalConvexResult r(c.co, nullptr, normal, point, fraction);
+                    hit.addSingleResult(r, true);
+                }
+                continue;
+            }
+        }
+        RoundSegment resting;
+        if (round && other->isConvex() &&
+            AsRoundSegment(static_cast<const btConvexShape&>(*other), c.co->getWorldTransform(), resting)) {
+            btScalar fraction = 0;
+            btVector3 normal, point;
+            bool met = false;
+            if (SweepRoundSegments(segment, motion, resting, fraction, normal, point, met)) {
                 if (met && fraction < hit.m_closestHitFraction) {
                     btCollisionWorld::LocalConvexResult r(c.co, nullptr, normal, point, fraction);
                     hit.addSingleResult(r, true);

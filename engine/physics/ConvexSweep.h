@@ -2,12 +2,14 @@
 // Short convex sweeps around one place (private to engine/physics), as a character's
 // move makes several of each step: the objects within reach are taken from the
 // broadphase once, then each sweep tests only those. A capsule or sphere meeting the
-// flat face of a box (the ground, a wall, a crate's top) is solved exactly in closed
-// form instead of by Bullet's iterative cast; other pairs go to Bullet's own cast.
+// flat face of a box (the ground, a wall, a crate's top), or a capsule or sphere
+// parallel to it (another standing character), is solved exactly in closed form
+// instead of by Bullet's iterative cast; other pairs go to Bullet's own cast.
 #include "engine/physics/QueryHits.h"
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -24,6 +26,18 @@ public:
     // object used over and over does not allocate.
     void gather(btBroadphaseInterface& broadphase, const btConvexShape& shape, const btTransform& start,
                 btScalar reach, const QueryFilter& filter);
+    // A character's gather: as gather(), unless the last gather was made for the same
+    // body and filter in the same state of the world (`generation`) over a region that
+    // holds this one, as the few moves of one character's step are. `extra` metres
+    // more are gathered, for the moves that follow.
+    void gatherFor(const btCollisionObject& owner, uint64_t generation, btBroadphaseInterface& broadphase,
+                   const btConvexShape& shape, const btTransform& start, btScalar reach, btScalar extra,
+                   const QueryFilter& filter);
+    // After a move of the body it was gathered for: the gather still holds in the
+    // world's new state.
+    void keepFor(const btCollisionObject& owner, uint64_t generation) {
+        if (owner_ == &owner) generation_ = generation;
+    }
     // Gathers for one sweep of `shape` from `from` to `to`: the objects the filter
     // lets through whose bounds meet the sweep's bounds. A long cast (a ground check
     // straight down) gathers only what lies under it.
@@ -39,6 +53,11 @@ private:
 
     const btConvexShape* shape_ = nullptr;
     std::vector<ConvexSweepCandidate> candidates_;
+    // What the last gatherFor was for (owner_ null after any other gather).
+    const btCollisionObject* owner_ = nullptr;
+    uint64_t generation_ = 0;
+    QueryFilter filter_;
+    btVector3 lo_{0, 0, 0}, hi_{0, 0, 0};
 };
 
 }  // namespace engine

@@ -211,6 +211,7 @@ void PhysicsWorld::Impl::buildSingleShape(BodyRecord& r, Collider& c, Engine& e)
 PhysicsWorld& PhysicsWorld::Impl::worldFor(Engine& e, const SceneObject& o) { return e.service<Physics>().worldOf(o); }
 
 void PhysicsWorld::bodyEnabled(Rigidbody& b) {
+    ++impl_->generation;
     if (!b.rec_) {
         b.rec_ = std::make_unique<BodyRecord>();
         b.rec_->kind = BodyRecord::Kind::Body;
@@ -224,6 +225,7 @@ void PhysicsWorld::bodyEnabled(Rigidbody& b) {
 }
 
 void PhysicsWorld::bodyRebuild(Rigidbody& b) {
+    ++impl_->generation;
     BodyRecord& r = *b.rec_;
     if (r.inWorld) {
         b.velocity_ = FromBt(r.rigid()->getLinearVelocity());
@@ -273,6 +275,7 @@ void PhysicsWorld::bodyRebuild(Rigidbody& b) {
 }
 
 void PhysicsWorld::bodyDisabled(Rigidbody& b) {
+    ++impl_->generation;
     if (!b.rec_ || !b.rec_->inWorld) return;
     BodyRecord& r = *b.rec_;
     b.velocity_ = FromBt(r.rigid()->getLinearVelocity());
@@ -306,6 +309,7 @@ Rigidbody* OwnerOf(Collider& c) {
 }  // namespace
 
 void PhysicsWorld::colliderEnabled(Collider& c) {
+    ++impl_->generation;
     c.live_ = true;
     Rigidbody* owner = OwnerOf(c);
     c.owner_ = owner;
@@ -318,6 +322,7 @@ void PhysicsWorld::colliderEnabled(Collider& c) {
 }
 
 void PhysicsWorld::colliderRebuild(Collider& c) {
+    ++impl_->generation;
     if (!c.own_) c.own_ = std::make_unique<BodyRecord>();
     BodyRecord& r = *c.own_;
     if (r.inWorld) r.world->impl_->detach(r);
@@ -353,6 +358,7 @@ void PhysicsWorld::colliderRebuild(Collider& c) {
 }
 
 void PhysicsWorld::colliderDisabled(Collider& c) {
+    ++impl_->generation;
     c.live_ = false;
     if (c.own_ && c.own_->world) {
         c.own_->world->impl_->contacts.dropCollider(&c);
@@ -367,6 +373,7 @@ void PhysicsWorld::colliderDisabled(Collider& c) {
 }
 
 void PhysicsWorld::colliderChanged(Collider& c) {
+    ++impl_->generation;
     if (!c.live_) return;
     Rigidbody* owner = c.owner_;
     if (owner && owner->rec_ && owner->rec_->inWorld) {
@@ -384,6 +391,7 @@ void PhysicsWorld::colliderChanged(Collider& c) {
 // ---- Stepping ----
 
 void PhysicsWorld::syncTransforms() {
+    ++impl_->generation;
     std::vector<BodyRecord*> moved;  // to another scene's world
     for (BodyRecord* r : impl_->records) {
         if (&r->object->scene() != scene_) {
@@ -433,6 +441,7 @@ void PhysicsWorld::Impl::writeBack() {
 }
 
 void PhysicsWorld::step(double dt) {
+    ++impl_->generation;
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
     syncTransforms();

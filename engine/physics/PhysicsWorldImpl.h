@@ -44,6 +44,9 @@ struct PhysicsWorld::Impl {
     std::vector<BodyRecord*> records;  // every record in Bullet
     uint32_t layerMatrix[32];
     ConvexSweep characterSweep;  // reused by every character move
+    // Counts the changes of the world a gather of characterSweep may miss: a step, a
+    // sync, a body or collider made, changed or gone, another body's move.
+    uint64_t generation = 0;
     ConvexSweep querySweep;      // reused by sphere and capsule casts
 };
 

@@ -134,6 +134,7 @@ void Rigidbody::setUseGravity(bool on) {
 }
 
 void Rigidbody::setKinematic(bool on) {
+    ++kinematicCalls_;
     if (isKinematic_ == on) return;
     isKinematic_ = on;
     velocity_ = angularVelocity_ = Vec3(0);

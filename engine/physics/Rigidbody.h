@@ -62,6 +62,10 @@ public:
     // Switches between kinematic and dynamic; the velocity is kept (zero when made
     // kinematic), and the body wakes.
     void setKinematic(bool on);
+    // How many times setKinematic has been called, whether it changed anything or
+    // not: a component that made the body kinematic tells by it whether someone has
+    // since claimed the body (to hold it, say) or let it go.
+    unsigned kinematicCalls() const { return kinematicCalls_; }
     int constraints() const { return constraints_; }
     void setConstraints(int bodyConstraints);
     // Continuous collision for fast bodies (a swept sphere inside the shapes).
@@ -116,6 +120,7 @@ private:
     bool isKinematic_ = false;
     bool continuous_ = false;
     int constraints_ = 0;
+    unsigned kinematicCalls_ = 0;
     // A centre of mass a scene file may give (absent: automatic).
     struct OptionalPoint {
         std::optional<Vec3> value;

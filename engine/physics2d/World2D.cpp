@@ -330,7 +330,7 @@ void World2D::dispatch() {
         std::vector<Event> batch;
         batch.swap(events_);
         for (const Event& e : batch) {
-            if (e.op != Op::Stay && engine_.traceSink) {
+            if (e.op != Op::Stay && engine_.tracing("contact")) {
                 Json line = {{"kind", "contact"}, {"op", e.op == Op::Begin ? "begin" : "end"},
                              {"a", e.pathA},      {"b", e.pathB},
                              {"world", "2d"}};

@@ -116,6 +116,34 @@ std::string ReadMaterial(const Json& j, Material& out) {
             err = ReadParameters(v, out, Material::Kind::Vector);
         } else if (key == "colors") {
             err = ReadParameters(v, out, Material::Kind::Color);
+        } else if (key == "alpha") {
+            static constexpr std::pair<const char*, AlphaMode> kModes[] = {
+                {"blend", AlphaMode::Blend}, {"opaque", AlphaMode::Opaque}, {"mask", AlphaMode::Mask}};
+            err = "\"blend\", \"opaque\" or \"mask\"";
+            for (auto& [name, mode] : kModes)
+                if (v.is_string() && v.get<std::string>() == name) {
+                    out.alphaMode = mode;
+                    err.clear();
+                }
+        } else if (key == "alphaCutoff") {
+            if (v.is_number() && v.get<float>() >= 0 && v.get<float>() <= 1) out.alphaCutoff = v.get<float>();
+            else err = "a number from 0 to 1";
+        } else if (key == "normalScale") {
+            if (v.is_number()) out.normalScale = v.get<float>();
+            else err = "a number";
+        } else if (key == "doubleSided") {
+            if (v.is_boolean()) out.doubleSided = v.get<bool>();
+            else err = "true or false";
+        } else if (key == "emissive") {
+            Vec4 c(0);
+            if (ReadFour(v, true, c)) out.emissive = {c.x, c.y, c.z, c.w};
+            else err = "a colour [r, g, b]";
+        } else if (key == "metallicRoughnessMap" || key == "normalMap" || key == "emissiveMap") {
+            MaterialMap& map = key == "normalMap" ? out.normalMap
+                               : key == "emissiveMap" ? out.emissiveMap
+                                                      : out.metallicRoughnessMap;
+            if (v.is_string()) map.file.path = v.get<std::string>();
+            else err = "the path of an image file under assets/";
         } else if (key == "keywords") {
             if (!v.is_array()) err = "a list of keyword texts";
             for (size_t i = 0; err.empty() && i < v.size(); ++i) {
@@ -123,7 +151,9 @@ std::string ReadMaterial(const Json& j, Material& out) {
                 else out.enableKeyword(v[i].get<std::string>());
             }
         } else {
-            return "a material member (name, shader, color, texture, floats, vectors, colors, keywords), not \"" +
+            return "a material member (name, shader, color, texture, floats, vectors, colors, keywords, alpha, "
+                   "alphaCutoff, doubleSided, metallicRoughnessMap, normalMap, normalScale, "
+                   "emissive, emissiveMap), not \"" +
                    key + "\"";
         }
         if (!err.empty()) return MemberError(key, err);

@@ -11,8 +11,13 @@
 // ("materials/line.json") or the same members written in place:
 //   {"shader": "unlit", "color": [1, 1, 1, 1], "texture": "textures/map.png",
 //    "floats": {"_SmallR": 1000}, "vectors": {"_Center": [0, 0, 0, 0]},
-//    "colors": {"_EmissionColor": [1, 0, 0, 1]}, "keywords": ["_EMISSION"]}
-// The same path gives the same shared material.
+//    "colors": {"_EmissionColor": [1, 0, 0, 1]}, "keywords": ["_EMISSION"],
+//    "alpha": "mask", "alphaCutoff": 0.5, "doubleSided": false,
+//    "floats": {"_Metallic": 0, "_Roughness": 0.8}, "metallicRoughnessMap": "textures/mr.png",
+//    "normalMap": "textures/wall_n.png", "normalScale": 1,
+//    "emissive": [1, 0.5, 0], "emissiveMap": "textures/glow.png"}
+// The same path gives the same shared material. Models bring their own materials
+// (see engine/model/GltfReader.h).
 #include "engine/core/AssetRef.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Math.h"
@@ -26,6 +31,25 @@
 namespace engine {
 
 class Texture;
+
+// How a material's alpha (its colour's times its texture's) is used.
+enum class AlphaMode {
+    // Mixed over what lies behind. A surface whose colour's alpha is below 1, or that
+    // has a texture, is drawn after the solid ones, the farthest first.
+    Blend,
+    // Ignored: the surface is solid.
+    Opaque,
+    // Solid where the alpha reaches the cutoff, not drawn elsewhere.
+    Mask,
+};
+
+// A texture a material samples: one made at run time, else an image file under
+// assets/ (loaded by the renderer); neither: the map is not used.
+struct MaterialMap {
+    std::shared_ptr<Texture> texture;
+    AssetRef file;
+    bool empty() const { return !texture && file.empty(); }
+};
 
 class Material {
 public:
@@ -48,6 +72,25 @@ public:
     // renderer); neither draws plain colour.
     std::shared_ptr<Texture> texture;
     AssetRef textureFile;
+
+    AlphaMode alphaMode = AlphaMode::Blend;
+    float alphaCutoff = 0.5f;  // for Mask
+    // False: a triangle is drawn only from the side it faces.
+    bool doubleSided = true;
+
+    // Physically based inputs (the lit shader's) are the floats "_Metallic" and
+    // "_Roughness" (0 to 1); this map's blue and green channels scale them.
+    MaterialMap metallicRoughnessMap;
+    // A tangent-space normal map; its x and y are scaled by normalScale.
+    MaterialMap normalMap;
+    float normalScale = 1;
+    // Light the surface gives off by itself, times the map's colour.
+    Color emissive{0, 0, 0, 1};
+    MaterialMap emissiveMap;
+
+    // True when the surface may let what is behind it show through, so that it is
+    // drawn after the solid ones.
+    bool seeThrough() const { return alphaMode == AlphaMode::Blend && (color.a < 1 || texture || !textureFile.empty()); }
 
     void setFloat(std::string_view name, float v) { set(name, Kind::Float, Vec4(v, 0, 0, 0)); }
     void setFloat(int id, float v) { set(id, Kind::Float, Vec4(v, 0, 0, 0)); }

@@ -1,7 +1,10 @@
 #pragma once
-// Triangle meshes: the built-in shapes, meshes from a list of vertices and meshes
-// read from Wavefront OBJ files. Positions are in the object's own space.
+// Triangle meshes: the built-in shapes, meshes from a list of vertices, meshes read
+// from Wavefront OBJ files and the meshes of models. Positions are in the object's
+// own space (a skinned mesh's: the space its skin was bound in).
 #include "engine/core/Math.h"
+
+#include <glm/gtc/type_precision.hpp>
 
 #include <cstdint>
 #include <string>
@@ -16,7 +19,13 @@ struct Mesh {
     std::vector<Vec2> uvs;      // one per position
     // Three per triangle; a triangle (a, b, c) faces outward along (b - a) x (c - a).
     std::vector<uint32_t> indices;
+    // A skinned mesh, one of each per position: up to four joints (indices into its
+    // skin's joints) and their weights, which sum to 1. Empty for a rigid mesh.
+    std::vector<glm::u16vec4> joints;
+    std::vector<Vec4> weights;
+
     size_t triangleCount() const { return indices.size() / 3; }
+    bool skinned() const { return !joints.empty(); }
 };
 
 enum class MeshKind { Box, Sphere, Capsule, Cylinder, Plane, Cone };

@@ -6,6 +6,7 @@
 #include "engine/json/JsonFwd.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Skin.h"
 
 #include <memory>
 #include <vector>
@@ -31,6 +32,9 @@ public:
     std::vector<int> triangles;  // three indices per triangle; empty: vertices in threes
     std::shared_ptr<Material> material;
     bool castShadows = true;
+    // A skinned mesh's joints (a model sets them); empty: the mesh is rigid and its
+    // object places it.
+    Skin skin;
 
     // The mesh drawn now; bad vertices are logged once and draw nothing.
     std::shared_ptr<const Mesh> drawnMesh();

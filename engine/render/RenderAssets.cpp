@@ -5,7 +5,7 @@
 
 namespace engine {
 
-bool RenderAssets::readText(const std::string& path, std::string& text, std::string& error) const {
+bool RenderAssets::readFile(const std::string& path, std::string& text, std::string& error, size_t maxBytes) const {
     // Asset paths stay inside the assets folder.
     const std::filesystem::path rel(path);
     bool escapes = rel.is_absolute() || path.empty();
@@ -15,7 +15,7 @@ bool RenderAssets::readText(const std::string& path, std::string& text, std::str
         return false;
     }
     std::string why;
-    if (ReadTextFile(engine_.assetsDir() / rel, text, why)) return true;
+    if (ReadTextFile(engine_.assetsDir() / rel, text, why, maxBytes)) return true;
     error = path + ": " + why;
     return false;
 }
@@ -24,7 +24,7 @@ std::shared_ptr<Material> RenderAssets::material(const std::string& path, std::s
     error.clear();
     if (auto it = materials_.find(path); it != materials_.end()) return it->second;
     std::string text;
-    if (!readText(path, text, error)) return nullptr;
+    if (!readFile(path, text, error, JsonLimits{}.maxBytes)) return nullptr;
     const Json j = ReadJsonText(text, path, error);
     if (!error.empty()) return nullptr;
     auto m = std::make_shared<Material>();
@@ -41,7 +41,7 @@ std::shared_ptr<const Mesh> RenderAssets::mesh(const std::string& path, std::str
     error.clear();
     if (auto it = meshes_.find(path); it != meshes_.end()) return it->second;
     std::string text;
-    if (!readText(path, text, error)) return nullptr;
+    if (!readFile(path, text, error, JsonLimits{}.maxBytes)) return nullptr;
     auto m = std::make_shared<Mesh>();
     if (std::string e = ReadObjMesh(text, *m); !e.empty()) {
         error = path + ": " + e;

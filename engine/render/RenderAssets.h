@@ -25,9 +25,11 @@ public:
     // A built-in shape (made once).
     std::shared_ptr<const Mesh> shape(MeshKind kind);
 
+    // The bytes of a file under assets/ of at most `maxBytes`, or false with
+    // "<path>: <why>" in `error` (a path that leads out of the assets folder is refused).
+    bool readFile(const std::string& path, std::string& bytes, std::string& error, size_t maxBytes) const;
+
 private:
-    // The text of a file under assets/, or false with the error.
-    bool readText(const std::string& path, std::string& text, std::string& error) const;
 
     Engine& engine_;
     std::map<std::string, std::shared_ptr<Material>> materials_;

@@ -2,6 +2,10 @@
 // shows coins paid by a rewarded video, a run with the bot at the handlebars ends,
 // and the finish menu leads back to the Garage.
 #include "game/GameRunner.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/ui/Ui.h"
 #include "moto/BikeInputSystem.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +97,49 @@ TEST(BikeScenario, TheBotStepHandsTheBikeToItsBotAndTakesItBack) {
         ASSERT_NE(input, nullptr);
         EXPECT_EQ(input->botDriving, c.riding);
     }
+}
+
+// The best score is kept in the preferences store: a second start of the game, on
+// the same store, shows it, and a run that does not beat it leaves it as it was.
+TEST(BikeScenario, TheStoredBestScoreSurvivesARestart) {
+    const std::string tag = std::to_string(getpid());
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("battlefall-bike-best-" + tag);
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("battlefall-bike-best-" + tag + ".json");
+    std::filesystem::remove_all(dir);
+    std::ofstream(file) << R"({"scene": "Highway", "steps": [{"bot": true},
+        {"wait_for": {"active": "Canvas/finishMenu"}, "timeout": 90}, {"wait_frames": 1}]})";
+    struct Ended {
+        std::string score, best;
+        bool newBest = false;
+        int stored = 0;
+    };
+    auto play = [&] {
+        RunOptions options;
+        options.scenario = file.string();
+        options.dataDir = dir.string();
+        GameRunner runner(options);
+        const GameRunner::Result result = runner.run();
+        EXPECT_EQ(result.status, kExitDone) << result.message;
+        engine::Engine& e = *runner.engine();
+        auto text = [&](const char* path) {
+            engine::SceneObject* o = e.findActive(path);
+            return o && o->get<engine::TextLabel>() ? o->get<engine::TextLabel>()->text : std::string("(none)");
+        };
+        engine::SceneObject* mark = e.findAny("Canvas/finishMenu/NewBest");
+        return Ended{text("Canvas/finishMenu/summaryScore"), text("Canvas/finishMenu/summaryBest"),
+                     mark && mark->activeSelf(), e.prefs().getInt("BikeBestScore")};
+    };
+    const Ended first = play();
+    EXPECT_GT(first.stored, 0);
+    EXPECT_EQ(first.best, std::to_string(first.stored));
+    EXPECT_EQ(first.score, first.best);
+    EXPECT_TRUE(first.newBest);
+    const Ended second = play();
+    EXPECT_EQ(second.best, first.best) << "the best of the first start";
+    EXPECT_EQ(second.stored, first.stored);
+    EXPECT_FALSE(second.newBest) << "the same run again is no new best";
+    std::filesystem::remove(file);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

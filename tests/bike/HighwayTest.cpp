@@ -3,6 +3,8 @@
 #include "BikeTestSupport.h"
 
 #include "bike/CameraFollow.h"
+#include "bike/RunScore.h"
+#include "bike/SpeedFeel.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshShape.h"
 
@@ -111,6 +113,70 @@ TEST_F(Highway, TheFirstFrameShowsRoadDownToTheBottomOfThePicture) {
         });
         EXPECT_TRUE(onRoad) << "the bottom of the picture at x " << x << " shows the ground at z " << ground.z;
     }
+}
+
+TEST_F(Highway, TheBotPassingCloseToCarsRecordsNearMisses) {
+    Load({720, 1280}, true);
+    ASSERT_GT(input->botPassClose, 0) << "the scene's bot rides for near misses";
+    auto* score = engine.findComponent<RunScore>();
+    ASSERT_NE(score, nullptr);
+    input->HandToBot();
+    Seconds(25);
+    EXPECT_GE(score->nearMisses(), 3);
+    EXPECT_GE(score->score(), score->nearMisses() * score->nearMissScore);
+    EXPECT_EQ(engine.findActive("Canvas/HUD/runScoreText")->get<engine::TextLabel>()->text, std::to_string(score->score()));
+    EXPECT_GE(SoundCount("once sounds/near_miss.wav"), 3u);
+}
+
+TEST_F(Highway, TheRunFeelsFasterTheFasterTheBikeGoes) {
+    Load({720, 1280}, false);
+    auto* feel = camera->object().get<SpeedFeel>();
+    ASSERT_NE(feel, nullptr);
+    engine::SceneObject* lines = engine.findActive("Canvas/SpeedLines");
+    ASSERT_NE(lines, nullptr);
+    const float fov = camera->fieldOfView;
+    auto linesShown = [&] {
+        int n = 0;
+        for (size_t i = 0; i < lines->childCount(); ++i)
+            n += lines->child(i)->activeSelf() && lines->child(i)->get<engine::Picture>()->color.a > 0;
+        return n;
+    };
+    Frames(1);
+    const engine::SoundPlayer* wind = nullptr;
+    for (size_t i = 0; i < camera->object().componentCount(); ++i)
+        if (auto* p = dynamic_cast<const engine::SoundPlayer*>(camera->object().component(i))) wind = p;
+    ASSERT_NE(wind, nullptr);
+    // From a standstill to top speed: wider, windier, and speed lines above 120 km/h.
+    float lastFov = fov, lastWind = 0;
+    bool sawLines = false;
+    for (int step = 0; step < 16; ++step) {
+        Seconds(0.5);
+        SCOPED_TRACE(bike->currentSpeed);
+        EXPECT_GE(camera->fieldOfView, lastFov - 1e-3f);
+        EXPECT_GE(wind->volume, lastWind - 1e-4f);
+        EXPECT_TRUE(wind->isPlaying());
+        if (bike->currentSpeed < 118) {
+            EXPECT_EQ(linesShown(), 0);
+        } else if (bike->currentSpeed > 125) {
+            EXPECT_GT(linesShown(), 10);
+        }
+        sawLines = sawLines || linesShown() > 0;
+        lastFov = camera->fieldOfView;
+        lastWind = wind->volume;
+    }
+    EXPECT_TRUE(sawLines);
+    EXPECT_GT(bike->currentSpeed, 165);
+    EXPECT_GT(lastFov, fov + 8) << "wider at top speed";
+    EXPECT_GT(lastWind, 0.3f);
+
+    // A crash stops the bike: the view narrows again, the lines and the wind go.
+    engine::SceneObject* car = engine.activeScene()->createObject("Car");
+    car->setTag("Traffic Car");
+    bike->object().get<CollisionController>()->deadVelocity = 30;
+    bike->object().get<CollisionController>()->OnContact(*car, engine::Vec3(0, 0, 50));
+    Seconds(3);
+    EXPECT_NEAR(camera->fieldOfView, fov, 0.5);
+    EXPECT_EQ(linesShown(), 0);
 }
 
 }  // namespace

@@ -154,7 +154,13 @@ TEST_F(AnimatorTest, ABadControllerFileNamesTheFileThePlaceAndWhatWasExpected) {
          "bad.json: transitions[0].conditions[0].param: expected the name of a parameter, not \"Missing\""},
         {R"({"states": [{"name": "A", "length": 1, "speed": 2}]})",
          "bad.json: states[0]: expected no member \"speed\" (members here: \"name\", \"length\", \"loop\", \"next\", "
-         "\"nextFade\", \"pose\")"},
+         "\"nextFade\", \"pose\", \"clip\", \"events\")"},
+        {R"({"states": [{"name": "A", "clip": "Run", "pose": {}}]})",
+         "bad.json: states[0].pose: expected no pose in a state that names a clip"},
+        {R"({"states": [{"name": "A", "length": 1, "events": [{"time": 2, "call": "Step"}]}]})",
+         "bad.json: states[0].events[0].time: expected a time in seconds from 0 to the state's length"},
+        {R"({"states": [{"name": "A", "clip": "Run", "events": [{"time": 0.5}]}]})",
+         "bad.json: states[0].events[0].call: expected a non-empty name"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -237,3 +237,55 @@ TEST_F(CharacterMoveTest, ABodyThatCannotBeMovedSoStaysAndIsNamedInTheLog) {
 }
 
 }  // namespace
+
+namespace {
+
+// Casts against a standing capsule of radius 0.4 and 1.8 m (cap centres at y = 0.4
+// and 1.4) on the floor: a sphere meets its side, its rounded top, or glances off
+// its side, at the distances the geometry gives.
+TEST_F(CharacterMoveTest, SweepsMeetAStandingCapsuleWhereTheGeometrySays) {
+    character("Post", Vec3(0, 0.9f, 0));
+    engine_.frame(0.02);
+    struct Case {
+        const char* what;
+        Vec3 from, direction;
+        float radius;
+        float distance;  // negative: no hit
+    } cases[] = {
+        {"head on, at the side", Vec3(-5, 1, 0), Vec3(1, 0, 0), 0.2f, 5 - 0.6f},
+        {"down onto the top", Vec3(0, 5, 0), Vec3(0, -1, 0), 0.3f, 5 - 1.4f - 0.7f},
+        {"glancing, 0.5 m to the side", Vec3(-5, 1, 0.5f), Vec3(1, 0, 0), 0.2f,
+         5 - std::sqrt(0.6f * 0.6f - 0.5f * 0.5f)},
+        {"passing 0.7 m to the side", Vec3(-5, 1, 0.7f), Vec3(1, 0, 0), 0.2f, -1},
+        {"away from it", Vec3(-5, 1, 0), Vec3(-1, 0, 0), 0.2f, -1},
+    };
+    engine::QueryFilter filter;
+    filter.layerMask = ~0u;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The ground is left out: only the post is in the way.
+        auto hit = world().sphereCast(c.from, c.radius, c.direction, 10, filter);
+        if (hit && hit->object()->name() == "Ground") hit.reset();
+        if (c.distance < 0) {
+            EXPECT_FALSE(hit);
+            continue;
+        }
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->object()->name(), "Post");
+        EXPECT_NEAR(hit->distance, c.distance, 2e-3f);
+    }
+}
+
+TEST_F(CharacterMoveTest, TwoCharactersPressedTogetherCanPartButNotGoFurtherIn) {
+    // Closer than their radii allow (pushed there by an outside move).
+    Rigidbody* other = character("Other", Vec3(0.7f, 0.9f + kSkin, 0));
+    Rigidbody* hero = character("Hero", Vec3(0, 0.9f + kSkin, 0));
+    engine_.frame(0.02);
+    CharacterMoveResult in = world().moveCharacter(*hero, Vec3(0.1f, 0, 0));
+    EXPECT_LT(in.moved.x, 1e-3f) << "no further into the other";
+    CharacterMoveResult out = world().moveCharacter(*hero, Vec3(-0.1f, 0, 0));
+    EXPECT_NEAR(out.moved.x, -0.1f, 1e-4f) << "free to part";
+    EXPECT_EQ(other->object().position().x, 0.7f);
+}
+
+}  // namespace

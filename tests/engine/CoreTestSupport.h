@@ -3,6 +3,7 @@
 // and an engine on a temporary assets folder that collects them.
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/json/Json.h"
 #include "tests/engine/TempAssets.h"
@@ -32,6 +33,14 @@ protected:
     void onPhysicsStep() override { note("physics"); }
     void onDestroy() override { note("destroy"); }
 };
+
+// A routine that adds one to `count` in every frame it runs, until it is stopped.
+inline engine::Routine CountFrames(int* count) {
+    while (true) {
+        ++*count;
+        co_await engine::NextFrame{};
+    }
+}
 
 // An engine on a temporary assets folder, with Probe registered, its log kept off
 // stderr and the hook journal collected. Frames are 0.02 s: one physics step each.

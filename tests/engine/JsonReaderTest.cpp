@@ -25,6 +25,9 @@ TEST(JsonParse, EveryFailureIsAnErrorWithItsPlace) {
         {"\"\xff\"", "line 1, column 2: malformed JSON (syntax error while parsing value - invalid string"},
         {"", "line 1, column 1: malformed JSON"},
         {deep, "nested deeper than 64 levels"},
+        // What follows the value is read: a NUL byte does not end the text.
+        {std::string("{\"vivo\": true}\0garbage", 23), "line 1, column 15: malformed JSON (a NUL byte)"},
+        {"{\"vivo\": true} x", "line 1, column 16: malformed JSON"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -43,12 +43,7 @@ public:
     }
 };
 
-Routine CountFrames(int* count) {
-    while (true) {
-        ++*count;
-        co_await engine::NextFrame{};
-    }
-}
+using coretest::CountFrames;
 
 enum class Wait { GameSeconds, UnscaledSeconds, NextFrame, Until, EndOfFrame };
 

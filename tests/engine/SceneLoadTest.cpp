@@ -12,12 +12,7 @@ using engine::Engine;
 using engine::Routine;
 using engine::SceneObject;
 
-Routine CountFrames(int* count) {
-    while (true) {
-        ++*count;
-        co_await engine::NextFrame{};
-    }
-}
+using coretest::CountFrames;
 
 // The scene switch of a loading screen: load with activation held back, switch 0.5 s
 // after the progress reaches 0.9, and close the screen that runs it.

@@ -111,4 +111,63 @@ TEST_F(MotorTest, AHighCharacterMeasuresItsHeightAndClimbsALowStepButNotAHighOne
     }
 }
 
+TEST_F(MotorTest, TheMotorMovesAKinematicBodyThatStandsOnASlopeFallsOffALedgeAndPushesACrate) {
+    // A 30 degree ramp down to level ground, a 2 m ledge beside it, and a crate.
+    Box(engine::Vec3(0, -1, 0), engine::Vec3(40, 2, 40));
+    engine::SceneObject* ramp = Box(engine::Vec3(-10, 1, 0), engine::Vec3(6, 0.2f, 6), engine::Vec3(0, 0, 30));
+    Box(engine::Vec3(10, 1, 0), engine::Vec3(4, 2, 4));  // its top at 2 m
+    engine::SceneObject* crate = Box(engine::Vec3(0, 0.5f, 6), engine::Vec3(1, 1, 1));
+    crate->add<engine::Rigidbody>()->setMass(5);
+
+    CharacterMotor& onRamp = Character(ramp->position() + engine::Vec3(0, 0.2f, 0));
+    CharacterMotor& onLedge = Character(engine::Vec3(10, 2, 0));
+    CharacterMotor& pusher = Character(engine::Vec3(0, 0, 4));
+    Run(1);
+    EXPECT_TRUE(onRamp.body()->isKinematic()) << "the motor moves its body itself";
+    EXPECT_TRUE(onRamp.isGrounded);
+    const engine::Vec3 rested = onRamp.object().position();
+    Run(2);
+    EXPECT_LT(glm::distance(onRamp.object().position(), rested), 0.01f) << "standing still does not creep down";
+
+    onLedge.moveDirection = engine::Vec3(1, 0, 0);
+    onLedge.input = engine::Vec2(0, 1);
+    pusher.moveDirection = engine::Vec3(0, 0, 1);
+    pusher.input = engine::Vec2(0, 1);
+    // The input controllers would set these each step from the stick: stand them down.
+    onLedge.object().get<PlayerInput>()->setEnabled(false);
+    pusher.object().get<PlayerInput>()->setEnabled(false);
+    const float crateFrom = crate->position().z;
+    for (int i = 0; i < 100; ++i) {
+        onLedge.UpdateMotor(static_cast<float>(kFrame));
+        pusher.UpdateMotor(static_cast<float>(kFrame));
+        engine.frame(kFrame);
+    }
+    EXPECT_LT(onLedge.object().position().y, 0.05f) << "walked off the ledge and fell to the ground";
+    EXPECT_TRUE(onLedge.isGrounded);
+    EXPECT_GT(crate->position().z, crateFrom + 1) << "the crate was pushed ahead";
+}
+
+TEST_F(MotorTest, ADynamicBodyLetGoOfIsTakenOverWithItsSpeedAndADeadOneFallsAsABody) {
+    Box(engine::Vec3(0, -1, 0), engine::Vec3(100, 2, 100));
+    CharacterMotor& m = Character(engine::Vec3(0, 20, 0));
+    m.body()->setKinematic(true);  // held, as under a parachute, then let go
+    Run(0.5);
+    EXPECT_NEAR(m.object().position().y, 20, 1e-4) << "a body kinematic from the start is held, not moved";
+    m.body()->setKinematic(false);
+    m.body()->setVelocity(engine::Vec3(3, -5, 0));
+    const engine::Vec3 before = m.object().position();
+    Run(0.2);
+    EXPECT_TRUE(m.body()->isKinematic()) << "taken over";
+    EXPECT_GT(m.object().position().x - before.x, 0.4f) << "the level speed is kept in the air";
+    Run(4);
+    EXPECT_TRUE(m.isGrounded);
+    EXPECT_NEAR(m.object().position().y, 0, 0.01);
+
+    DamageRecord kill;
+    kill.damageValue = 1000;
+    m.TakeDamage(kill);
+    EXPECT_TRUE(m.isDead);
+    EXPECT_FALSE(m.body()->isKinematic()) << "the fall over is the solver's";
+}
+
 }  // namespace

@@ -11,6 +11,10 @@
 #include "game/GameClasses.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -180,6 +184,35 @@ TEST_F(ShooterTest, AnUnknownWeaponIsAnErrorAndNeverFires) {
         me.object().destroy();
         engine.frame(kFrame);
     }
+}
+
+// A weapon file that does not read shows as its scene loads, in one line naming the
+// file and the place, and its shooters stay silent without a line each.
+TEST(ShooterFiles, ABadWeaponFileIsOneErrorWhenTheSceneLoads) {
+    const auto dir = std::filesystem::temp_directory_path() / ("battlefall-shooter-files-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "weapons");
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "weapons/kinds.json") << "{\"kinds\": {\"Rifle\": {\"fireRate\": }}}";
+    std::ofstream(dir / "scenes/s.json") << R"({"objects": [
+        {"name": "A", "components": [{"class": "Shooter", "weapon": "Rifle"}]},
+        {"name": "B", "components": [{"class": "Shooter", "weapon": "Rifle"}]}]})";
+    std::vector<std::string> errors;
+    {
+        engine::Engine e(dir);
+        e.log().setStderr(false);
+        e.log().addSink([&](engine::LogLevel l, const std::string& t) {
+            if (l == engine::LogLevel::Error) errors.push_back(t);
+        });
+        RegisterGameClasses(e.classes());
+        e.setBuildList({"scenes/s.json"});
+        ASSERT_NE(e.loadSceneNow(0), nullptr);
+        EXPECT_EQ(errors, std::vector<std::string>{
+                              "weapons/kinds.json: line 1, column 34: malformed JSON (syntax error while parsing value - "
+                              "unexpected '}'; expected '[', '{', or a literal)"});
+        EXPECT_FALSE(e.findActive("A")->get<Shooter>()->Fire(engine::Vec3(0), engine::Vec3(0, 0, 1)));
+        EXPECT_EQ(errors.size(), 1u);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -71,6 +71,14 @@ TEST_F(GameExecutable, ExitStatusSaysHowTheRunEnded) {
     const fs::path slow = write("slow.json", R"({"device": "none", "steps": [{"wait_for": {"active": "Nope"}, "timeout": 0.5}]})");
     const fs::path fine = write("fine.json", R"({"device": "none", "steps": [{"wait": 0.5}]})");
     const fs::path huge = write("huge.json", R"({"info": {"mChannel": 1e400}})");
+    // A shipped device file (a bare name) that is malformed: the error names the file.
+    fs::create_directories(dir_ / "assets/devices");
+    const fs::path vivo = write("assets/devices/vivo.json", "{\n  \"info\": {\n  oops\n}");
+    // Build lists of the wrong shape: refused, not read as fewer scenes.
+    fs::create_directories(dir_ / "notalist");
+    fs::create_directories(dir_ / "notatext");
+    const fs::path notAList = write("notalist/build.json", R"({"scenes": "scenes/a.json"})");
+    const fs::path notAText = write("notatext/build.json", R"({"scenes": ["scenes/a.json", 3, "scenes/b.json"]})");
     // A named pipe nobody writes to: read, it would hold the game forever.
     const fs::path pipe = dir_ / "pipe.json";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
@@ -91,6 +99,12 @@ TEST_F(GameExecutable, ExitStatusSaysHowTheRunEnded) {
          "game: " + huge.string() + ": line 1, column 23: malformed JSON (number overflow parsing '1e400')\n"},
         {onTestAssets("/dev/zero"), 2, "game: /dev/zero: not a regular file; not read\n"},
         {onTestAssets(fine) + " --device /dev/zero", 2, "game: /dev/zero: not a regular file; not read\n"},
+        {"--assets '" + (dir_ / "assets").string() + "' --scenario '" + fine.string() + "' --device vivo", 2,
+         "game: " + vivo.string() + ": line 3, column 3: malformed JSON"},
+        {"--assets '" + (dir_ / "notalist").string() + "' --scenario '" + fine.string() + "'", 2,
+         "game: " + notAList.string() + ": scenes: expected a list of scene files under assets/\n"},
+        {"--assets '" + (dir_ / "notatext").string() + "' --scenario '" + fine.string() + "'", 2,
+         "game: " + notAText.string() + ": scenes[1]: expected the path of a scene file under assets/\n"},
         {onTestAssets(pipe), 2, "game: " + pipe.string() + ": not a regular file; not read\n"},
         {onTestAssets(fine) + " --device '" + pipe.string() + "'", 2, "game: " + pipe.string() + ": not a regular file; not read\n"},
         {onTestAssets(fine) + " --device vivo --server '\xff'", 2, "game: --server: the value is not UTF-8 text\n"},

@@ -6,6 +6,7 @@
 #include "engine/ui/Ui.h"
 #include "moto/AudioSettings.h"
 #include "moto/BikeInputSystem.h"
+#include "moto/TrafficSpawner.h"
 #include "moto/CameraShake.h"
 #include "moto/Motorbike.h"
 #include "moto/SettingsPanel.h"
@@ -94,6 +95,7 @@ TEST_F(Settings, TheGaragesSettingsScreenShowsStoresAndAppliesEachSetting) {
     EXPECT_EQ(Value(p + "FXVolumeRow/FXVolume"), "70%");
     EXPECT_EQ(Value(p + "SteerSpeedRow/SteerSpeed"), "3.7");
     EXPECT_EQ(Value(p + "ThrottleRow/Throttle"), "自动");
+    EXPECT_EQ(Value(p + "SteerRow/Tilt"), "按键");
     EXPECT_TRUE(Widget<engine::Toggle>(p + "MusicRow/Music").isOn());
     EXPECT_FLOAT_EQ(Widget<engine::Slider>(p + "MusicVolumeRow/MusicVolume").value(), 0.7f);
 
@@ -115,6 +117,9 @@ TEST_F(Settings, TheGaragesSettingsScreenShowsStoresAndAppliesEachSetting) {
     Widget<engine::Toggle>(p + "ThrottleRow/Throttle").setIsOn(false);
     EXPECT_EQ(prefs().getInt("ThrottleMode"), 0);
     EXPECT_EQ(Value(p + "ThrottleRow/Throttle"), "手动");
+    Widget<engine::Toggle>(p + "SteerRow/Tilt").setIsOn(true);
+    EXPECT_EQ(prefs().getInt("TiltSteering"), 3);
+    EXPECT_EQ(Value(p + "SteerRow/Tilt"), "倾斜");
 
     Widget<engine::Toggle>(p + "MusicRow/Music").setIsOn(true);
     EXPECT_TRUE(Music().isPlaying());
@@ -181,6 +186,31 @@ TEST_F(Settings, AHardKnockShakesTheCameraOnlyWhileVibrationIsOn) {
         Seconds(0.5);
         EXPECT_FALSE(shake->shaking());
         EXPECT_NEAR(glm::length(cam->position() - engine::Vec3(2, 5, -3)), 0, 1e-5) << "back where it was";
+    }
+}
+
+TEST_F(Settings, TiltChosenInTheSettingsSteersTheRunInPlaceOfTheSteeringButtons) {
+    for (bool tilt : {false, true}) {
+        SCOPED_TRACE(tilt ? "tilt" : "buttons");
+        prefs().setInt("TiltSteering", tilt ? 3 : 0);
+        prefs().setInt("SelectedDriveType", 1);
+        engine.setBuildList({"scenes/Highway.json"});
+        ASSERT_NE(engine.loadSceneNow(0), nullptr);
+        engine.findComponent<moto::TrafficSpawner>()->active = false;
+        Frames(2);
+        EXPECT_EQ(Find("Canvas/Controls/Left").activeSelf(), !tilt);
+        EXPECT_EQ(Find("Canvas/Controls/Right").activeSelf(), !tilt);
+        EXPECT_TRUE(Find("Canvas/Controls/Brake").activeSelf());
+        engine::SceneObject* bike = engine.findWithTag("Player");
+        const float x = bike->position().x;
+        engine.input().feedAcceleration(engine::Vec3(0.3f, 0, 0));  // the phone tipped to the right
+        Seconds(0.5);
+        if (tilt) {
+            EXPECT_GT(bike->position().x, x + 0.5f);
+        } else {
+            EXPECT_NEAR(bike->position().x, x, 0.01);
+        }
+        engine.input().feedAcceleration(engine::Vec3(0));
     }
 }
 

@@ -76,8 +76,9 @@ TEST_F(TrafficDriving, AHeldUpCarSignalsThenChangesLaneWhenThereIsRoomAndOnlyThe
         for (int f = 0; f < 60 * 12; ++f) {
             Frames(1);
             if (signalledAt < 0 && fast->signalSide() != 0) signalledAt = engine.time().time;
-            if (fast->manoeuvre() == moto::TrafficCar::Manoeuvre::Signalling)
+            if (fast->manoeuvre() == moto::TrafficCar::Manoeuvre::Signalling) {
                 EXPECT_EQ(fast->object().position().x, 1.75f) << "it moves across only after signalling";
+            }
             for (const char* name : {"SignalLeft", "SignalRight"})
                 lit[name] = lit[name] || fast->object().findPath(name)->activeSelf();
         }

@@ -6,6 +6,7 @@
 #include "tests/support/HttpsTestServer.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -70,21 +71,22 @@ TEST(SwitchFileTest, AFailedFetchOrABadFileLeavesTheSwitchAsItWas) {
     struct Case {
         const char* what;
         const HttpsTestServer* server;
-        const char* body;  // nullptr: not served (404)
+        std::optional<std::string> body;  // none: not served (404)
         const char* prefix;
     };
     const Case cases[] = {
-        {"untrusted certificate", &untrusted, nullptr, "Error While Sending: "},
-        {"no such file", &server, nullptr, "Error While Sending: HTTP 404"},
+        {"untrusted certificate", &untrusted, std::nullopt, "Error While Sending: "},
+        {"no such file", &server, std::nullopt, "Error While Sending: HTTP 404"},
         {"an error page", &server, "<html>busy</html>", "remote switch file "},
         {"another JSON value", &server, "[false]", "remote switch file "},
         {"no member of the channel", &server, R"({"oppo": false, "hw": false})", "remote switch file "},
         {"a member of another type", &server, R"({"vivo": "false"})", "remote switch file "},
         {"a number out of range", &server, R"({"oppo": 1e400, "vivo": false})", "remote switch file "},
+        {"garbage after a NUL byte", &server, std::string("{\"vivo\": false}\0garbage", 24), "remote switch file "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        server.setResponse(kPath, c.body ? 200 : 404, c.body ? c.body : "not here");
+        server.setResponse(kPath, c.body ? 200 : 404, c.body.value_or("not here"));
         Rig rig;
         ASSERT_TRUE(BootAndWait(rig, *c.server, 2, [&] { return !rig.LinesStartingWith(c.prefix).empty(); }, true));
         EXPECT_TRUE(PlatformMessage::mNetSwitch);

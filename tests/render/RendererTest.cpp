@@ -1,5 +1,6 @@
-// Drawing on Mesa's software renderer without a display: what the 3D world, the
-// colour grading and the UI put on the screen, and what a texture then reads back.
+// Drawing on Mesa's software renderer without a display: what the 3D world (models
+// and their skins and textures among it), the colour grading and the UI put on the
+// screen, and what a texture then reads back.
 #include "engine/core/Engine.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/core/SceneObject.h"
@@ -13,10 +14,13 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshShape.h"
+#include "engine/model/Model.h"
+#include "engine/model/Models.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/Sky.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Ui.h"
+#include "tests/support/ModelFixtures.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
@@ -24,6 +28,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -112,9 +117,29 @@ public:
         EXPECT_TRUE(pixel(kW / 2, kH / 2 - 4 * 24).near({0, 255, 0})) << pixel(kW / 2, kH / 2 - 96) << " the line";
         EXPECT_TRUE(pixel(5, kH - 5).near({255, 255, 0})) << pixel(5, kH - 5) << " the picture over the world";
     }
+    // A model of the bytes on a new object, its materials unlit so that the colours
+    // show as they are; the camera in front of it (at +Z, looking back), centred on
+    // (0, y).
+    engine::Model& model(const std::string& glb, float y) {
+        // A file of its own: models are read once per path.
+        const std::string path = "models/m" + std::to_string(models_++) + ".glb";
+        std::filesystem::create_directories(assets() / "models");
+        std::ofstream(assets() / path, std::ios::binary) << glb;
+        std::string error;
+        auto asset = engine().service<engine::Models>().model(path, error);
+        EXPECT_EQ(error, "");
+        auto* m = object("Model").add<engine::Model>();
+        m->setAsset({path, asset});
+        for (auto* s : engine().findComponents<engine::MeshShape>()) s->ownMaterial().shader = "unlit";
+        auto& cam = camera();
+        cam.object().setPosition({0, y, 10});
+        cam.object().setEuler({0, 180, 0});
+        return *m;
+    }
     const std::filesystem::path& assets() const { return dir_; }
 
 private:
+    int models_ = 0;
     std::filesystem::path dir_;
     std::unique_ptr<engine::Engine> engine_;
     engine::HeadlessContext context_;
@@ -295,6 +320,54 @@ TEST_F(RendererTest, APictureTurnsWithItsObjectAboutItsPivot) {
     EXPECT_TRUE(pixel(mid.x + 20, mid.y + 2).near({0, 0, 0})) << "turned: nothing to the right";
 }
 
+TEST_F(RendererTest, ASkinnedModelIsDrawnWhereItsJointsHoldIt) {
+    // The bar stands from y 0 to 2, 24 pixels to the unit; the camera sees its front,
+    // so the file's +X (the engine's -X) is the screen's right. It is orange (the
+    // higher qualities' tone curve dims its red) on blue.
+    engine::Model& m = model(testsupport::TwoBoneBar().bytes(), 1);
+    engine::SceneObject* tip = m.object().findPath("Armature/Root/Tip");
+    auto at = [&](float fileX, float y) { return pixel(kW / 2 + static_cast<int>(fileX * 24), kH / 2 + static_cast<int>((y - 1) * 24)); };
+    auto bar = [](Rgb c) { return c.r > 200 && c.g > 100 && c.g < 150 && c.b < 10; };
+    for (engine::Quality q : {engine::Quality::Low, engine::Quality::Medium, engine::Quality::High}) {
+        SCOPED_TRACE(engine::QualityName(q));
+        engine().service<engine::RenderSettings>().quality = q;
+        tip->setLocalRotation({1, 0, 0, 0});
+        draw();
+        EXPECT_TRUE(bar(at(0, 1.8f))) << at(0, 1.8f) << " straight: the top";
+        EXPECT_TRUE(at(-0.8f, 1).near({0, 0, 255})) << at(-0.8f, 1) << " straight: nothing beside it";
+        // Tip turned a quarter about the file's +Z: the top half lies to the left.
+        tip->setLocalRotation(glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, -1)));
+        draw();
+        EXPECT_TRUE(bar(at(0, 0.3f))) << at(0, 0.3f) << " bent: the bottom stays";
+        EXPECT_TRUE(bar(at(-0.8f, 1))) << at(-0.8f, 1) << " bent: the top half to the left";
+        EXPECT_TRUE(at(0, 1.8f).near({0, 0, 255})) << at(0, 1.8f) << " bent: nothing above";
+    }
+}
+
+TEST_F(RendererTest, AModelsTextureIsUprightAndItsAlphaModeDecidesWhatShowsThrough) {
+    // The quad's picture: red and green on top, blue and a corner below, one quarter
+    // of the quad (24 pixels) each.
+    struct Case {
+        const char* mode;
+        std::array<uint8_t, 4> corner;
+        Rgb shown;  // in the corner, over a black background
+    };
+    for (const Case& c : {Case{"OPAQUE", {128, 128, 128, 0}, {128, 128, 128}}, Case{"MASK", {255, 255, 255, 100}, {0, 0, 0}},
+                          Case{"MASK", {255, 255, 255, 200}, {255, 255, 255}},
+                          Case{"BLEND", {255, 255, 255, 128}, {128, 128, 128}}}) {
+        SCOPED_TRACE(c.mode);
+        model(testsupport::TexturedQuad(c.mode, c.corner).bytes(), 0);
+        engine().findComponents<engine::Camera>().front()->backgroundColor = {0, 0, 0, 1};
+        draw();
+        EXPECT_TRUE(pixel(kW / 2 - 12, kH / 2 + 12).near({255, 0, 0})) << pixel(kW / 2 - 12, kH / 2 + 12) << " top left";
+        EXPECT_TRUE(pixel(kW / 2 + 12, kH / 2 + 12).near({0, 255, 0})) << "top right";
+        EXPECT_TRUE(pixel(kW / 2 - 12, kH / 2 - 12).near({0, 0, 255})) << "bottom left";
+        EXPECT_TRUE(pixel(kW / 2 + 12, kH / 2 - 12).near(c.shown)) << pixel(kW / 2 + 12, kH / 2 - 12) << " the corner";
+        for (auto* o : {engine().findActive("Model"), engine().findActive("Main Camera")}) o->destroy();
+        engine().frame(0.02);
+    }
+}
+
 TEST_F(RendererTest, TheSunsShadowMapDarkensTheGroundBehindABoxAtHighQuality) {
     // Looking straight down on a white lit ground, 24 pixels to the metre; a box of
     // 1 m floats 1 to 2 m up, and the sun shines down at 45 degrees towards +X, so
@@ -469,7 +542,10 @@ TEST_F(RendererTest, EveryShaderCompilesAsGlslEs300AsInThePage) {
     object("Shiny").add<engine::MeshShape>()->material = shiny;
     object("Matt").add<engine::MeshShape>()->material = std::make_shared<engine::Material>();
     object("Puff").add<engine::ParticleEmitter>()->burst = 5;
-    for (engine::Quality q : {engine::Quality::Medium, engine::Quality::High}) {
+    // The mesh shader's variants for models: skinned, and masked with a texture.
+    model(testsupport::TwoBoneBar().bytes(), 1);
+    model(testsupport::TexturedQuad("MASK").bytes(), 1);
+    for (engine::Quality q : {engine::Quality::Low, engine::Quality::Medium, engine::Quality::High}) {
         engine().service<engine::RenderSettings>().quality = q;
         draw();
     }

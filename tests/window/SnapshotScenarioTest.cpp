@@ -54,8 +54,9 @@ TEST(SnapshotScenario, LeavesAPictureOfEachMomentOfTheGame) {
     GameRunner runner(options);
     const GameRunner::Result result = runner.run();
     ASSERT_EQ(result.status, kExitDone) << result.message;
-    const std::vector<std::string> expected{"agreement", "title",     "menu",   "weapons", "garage", "run", "plane",
-                                            "freefall",  "parachute", "landed", "map",     "fight", "end"};
+    const std::vector<std::string> expected{"agreement", "title",  "menu",      "weapons",   "garage",
+                                            "run",       "near_miss", "summary", "plane",     "freefall",
+                                            "parachute", "landed", "map",       "fight",     "end"};
     ASSERT_EQ(names, expected);
     EXPECT_GT(playerShots, 0) << "the player fired";
     EXPECT_GT(enemyShots, 0) << "the enemy fired back";
