@@ -136,7 +136,8 @@ private:
     bool fullFailed_ = false;
     GpuMeshes meshes_;
     GlVertexArray lines_, spots_;  // spots: particles and blob shadows
-    GLuint skyVao_ = 0;
+    GlVertexArray dome_;  // the sky's directions
+    GLsizei domeCount_ = 0;
     std::set<GLuint> groundTextures_;
     // The baked ground colours of each terrain, while it lives.
     struct Baked {

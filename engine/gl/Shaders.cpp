@@ -66,11 +66,14 @@ uniform vec3 uSkyGround;
 // 2): a multiply and a square root, where the exact curve costs the software
 // renderer two transcendental functions a channel.
 vec3 toLinear(vec3 c) { return c * c; }
+// The sky's gradient along a unit direction.
+vec3 skyGradient(vec3 d) {
+    return d.y > 0.0 ? mix(uSkyHorizon, uSkyZenith, sqrt(d.y)) : mix(uSkyHorizon, uSkyGround, min(-d.y * 4.0, 1.0));
+}
 // The sky seen along a unit direction: the gradient and the glow about the sun.
 vec3 skyColor(vec3 d) {
-    vec3 c = d.y > 0.0 ? mix(uSkyHorizon, uSkyZenith, sqrt(d.y)) : mix(uSkyHorizon, uSkyGround, min(-d.y * 4.0, 1.0));
     float s = max(dot(d, -uSunDir), 0.0);
-    return c + uSunColor * (0.25 * pow(s, 48.0));
+    return skyGradient(d) + uSunColor * (0.25 * pow(s, 48.0));
 }
 // Tone mapping and gamma: a linear colour as the screen shows it. The tone curve
 // leaves colours below 0.6 as they are and rolls brighter ones off towards 1, so
@@ -80,16 +83,16 @@ vec3 display(vec3 c) {
     return sqrt(min(c, vec3(0.6)) + over / (1.0 + over * 2.5));
 }
 #ifdef FOG
-// Density per metre at the fog's base height, the distance where it starts, how
-// fast it thins with height (per metre; 0 even), the base height.
-uniform vec4 uFog;
+// The density per metre at the eye's height, the distance where it starts, and how
+// fast it thins with height (per metre; 0 even).
+uniform vec3 uFog;
 // How much of a world point the fog hides: the horizon's colour takes it. The
 // density along the way is integrated over the heights the view passes.
 float fogAmount(vec3 world) {
     float along = max(length(world - uEye) - uFog.y, 0.0);
     float rise = uFog.z * (world.y - uEye.y);
     float thinning = abs(rise) > 1e-3 ? (1.0 - exp(-rise)) / rise : 1.0;
-    return 1.0 - exp(-uFog.x * along * exp(-uFog.z * (uEye.y - uFog.w)) * thinning);
+    return 1.0 - exp(-uFog.x * along * thinning);
 }
 #else
 float fogAmount(vec3 world) { return 0.0; }
@@ -286,29 +289,30 @@ void main() {
 }
 )";
 
-// The sky behind everything: a screen-filling triangle at the far plane; each pixel's
-// direction from the inverse of the camera's view and projection.
+// The sky behind everything: a dome of directions seen from the camera, at
+// infinity (on the far plane), its gradient worked out at its vertices; the glow
+// and the disc of the sun for each pixel.
 const char* const kSkyVertex = R"(
-uniform mat4 uInverseViewProj;
+layout(location = 0) in vec3 aDir;
+uniform mat4 uViewProj;
 out vec3 vDir;
+out vec3 vColor;
 void main() {
-    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vec4 farPoint = uInverseViewProj * vec4(p, 1.0, 1.0);
-    vec4 nearPoint = uInverseViewProj * vec4(p, -1.0, 1.0);
-    vDir = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
-    gl_Position = vec4(p, 1.0, 1.0);
+    vDir = aDir;
+    vColor = skyGradient(aDir);
+    vec4 clip = uViewProj * vec4(aDir, 0.0);
+    gl_Position = clip.xyww;
 }
 )";
 
 const char* const kSkyFragment = R"(
 in vec3 vDir;
+in vec3 vColor;
 uniform float uSunCos;  // cosine of the sun disc's angular radius
 out vec4 outColor;
 void main() {
-    vec3 d = normalize(vDir);
-    vec3 c = skyColor(d);
-    float s = dot(d, -uSunDir);
-    c += uSunColor * 4.0 * smoothstep(uSunCos - (1.0 - uSunCos) * 0.6, uSunCos, s);
+    float s = max(dot(normalize(vDir), -uSunDir), 0.0);
+    vec3 c = vColor + uSunColor * (0.25 * pow(s, 48.0) + 4.0 * smoothstep(uSunCos - (1.0 - uSunCos) * 0.6, uSunCos, s));
     outColor = vec4(display(c), 1.0);
 }
 )";

@@ -139,8 +139,11 @@ const GlProgram& WorldLook::use(Kind kind, int features) {
             {shaders::kSkyVertex, shaders::kSkyFragment},
             {shaders::kMeshVertex, shaders::kDepthFragment}};
         const std::string fragment = std::string(shaders::kWorldCommon) + kSources[kind].second;
+        // The sky's vertices take the gradient: the shared functions go before them too.
+        const std::string vertex = kind == kSky ? std::string(shaders::kWorldCommon) + kSources[kind].first
+                                                : std::string(kSources[kind].first);
         std::string error;
-        if (!p->build(kSources[kind].first, fragment.c_str(), error, defines) && error_.empty()) error_ = error;
+        if (!p->build(vertex.c_str(), fragment.c_str(), error, defines) && error_.empty()) error_ = error;
     }
     p->use();
     return *p;
@@ -176,8 +179,9 @@ void SetSky(const GlProgram& p, const Sky* sky, const SceneLight& light, Vec3 ey
         p.set("uSkyZenith", Linear(sky->zenithColor));
         p.set("uSkyHorizon", Linear(sky->horizonColor));
         p.set("uSkyGround", Linear(sky->groundColor));
-        p.set("uFog", Vec4(std::max(sky->fogDensity, 0.0f), std::max(sky->fogStart, 0.0f),
-                           sky->fogHeight > 0 ? 1 / sky->fogHeight : 0.0f, sky->object().position().y));
+        const float thinning = sky->fogHeight > 0 ? 1 / sky->fogHeight : 0.0f;
+        const float atEye = std::exp(-thinning * (eye.y - sky->object().position().y));
+        p.set("uFog", Vec3(std::max(sky->fogDensity, 0.0f) * atEye, std::max(sky->fogStart, 0.0f), thinning));
         p.set("uAmbientScale", std::max(sky->ambient, 0.0f));
     } else {
         const Vec3 a = Linear(light.ambient);
@@ -208,14 +212,35 @@ bool WorldPass::init(std::string& error) {
     lines_.make({3, 4});  // position, colour
     spots_.make({3, 2, 4});  // position, corner, colour
     glBindVertexArray(0);
-    glGenVertexArrays(1, &skyVao_);
+    // The sky's dome: rings of directions, close together about the horizon where the
+    // gradient changes fastest, 32 about.
+    constexpr float kRings[] = {-90, -30, -12, -4, 0, 2, 5, 10, 18, 30, 45, 65, 90};
+    constexpr int kAround = 32, kRingCount = static_cast<int>(std::size(kRings));
+    std::vector<float> dirs;
+    std::vector<uint32_t> order;
+    for (float e : kRings)
+        for (int k = 0; k <= kAround; ++k) {
+            const float a = 6.2831853f * static_cast<float>(k) / kAround, up = glm::radians(e);
+            dirs.insert(dirs.end(), {std::cos(up) * std::cos(a), std::sin(up), std::cos(up) * std::sin(a)});
+        }
+    for (int r = 0; r + 1 < kRingCount; ++r)
+        for (int k = 0; k < kAround; ++k) {
+            const uint32_t a = r * (kAround + 1) + k, b = a + 1, c = a + kAround + 1, d = c + 1;
+            order.insert(order.end(), {a, b, c, b, d, c});
+        }
+    dome_.make({3}, true);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dirs.size() * sizeof(float)), dirs.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(order.size() * sizeof(uint32_t)), order.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    domeCount_ = static_cast<GLsizei>(order.size());
     glGenBuffers(1, &copiesBuffer_);
     return true;
 }
 
 WorldPass::~WorldPass() {
     for (auto& [terrain, b] : baked_) glDeleteTextures(1, &b.texture);
-    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+
     if (copiesBuffer_) glDeleteBuffers(1, &copiesBuffer_);
 }
 
@@ -404,7 +429,8 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
     drawTerrains(engine, textures, meshProgram, lightFeatures, full);
     // The scattered copies from medium up: the plain look keeps its cost.
     if (full) drawScatters(engine, eye, textures, meshProgram, lightFeatures, full);
-    if (sky && camera.clearColor) drawSky(l, viewProj, *sky, light);
+    // (Seen through an orthographic camera the sky has no far point: its background.)
+    if (sky && camera.clearColor && !camera.orthographic) drawSky(l, viewProj, *sky, light);
     std::for_each(firstSeeThrough, shapes.end(), drawShape);
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
@@ -655,14 +681,14 @@ void WorldPass::drawTerrains(Engine& engine, GpuTextures& textures,
 void WorldPass::drawSky(WorldLook& l, const glm::mat4& viewProj, const Sky& sky, const SceneLight& light) {
     const GlProgram& p = l.use(WorldLook::kSky);
     SetSky(p, &sky, light, Vec3(0));
-    p.set("uInverseViewProj", glm::inverse(viewProj));
+    p.set("uViewProj", viewProj);
     p.set("uSunCos", std::cos(glm::radians(std::clamp(sky.sunSize, 0.01f, 30.0f))));
     // At the far plane, behind everything drawn so far, and only where nothing is.
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
-    glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    dome_.bind();
+    glDrawElements(GL_TRIANGLES, domeCount_, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     glEnable(GL_BLEND);
     glDepthMask(GL_TRUE);
