@@ -148,6 +148,7 @@ def make_ui():
          "Sprites/UI/pill.png")
     coin()
     bolt()
+    gear()
 
 
 def badge(rim, face, draw, name, size=64):
@@ -174,6 +175,24 @@ def bolt():
         pts = [(36, 10), (18, 36), (30, 36), (26, 56), (46, 26), (34, 26), (40, 10)]
         d.polygon([(x * s, y * s) for x, y in pts], fill=(255, 255, 240, 255))
     badge((30, 110, 60, 255), (96, 210, 110, 255), mark, "icon_stamina")
+
+
+def gear(size=64, teeth=8):
+    """The settings panel's cog: a light wheel of teeth with a hole, on no badge."""
+    s = 4
+    c = size * s / 2
+    big = Image.new("RGBA", (size * s, size * s), (0, 0, 0, 0))
+    d = ImageDraw.Draw(big)
+    outer, inner = 30 * s, 22 * s
+    pts = []
+    for i in range(teeth * 4):
+        a = 2 * math.pi * (i - 0.5) / (teeth * 4)
+        r = outer if (i % 4) in (1, 2) else inner
+        pts.append((c + r * math.cos(a), c + r * math.sin(a)))
+    d.polygon(pts, fill=(236, 240, 248, 255))
+    d.ellipse([c - 24 * s, c - 24 * s, c + 24 * s, c + 24 * s], fill=(236, 240, 248, 255))
+    d.ellipse([c - 9 * s, c - 9 * s, c + 9 * s, c + 9 * s], fill=(0, 0, 0, 0))
+    save(big.resize((size, size), Image.LANCZOS), "Sprites/UI/icon_gear.png")
 
 
 def lobby_backdrop(w=256, h=512):

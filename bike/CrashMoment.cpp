@@ -5,7 +5,6 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
-#include "engine/render/Material.h"
 #include "engine/render/MeshShape.h"
 
 #include <algorithm>
@@ -21,8 +20,9 @@ constexpr float kRestSpeed = 0.6f;     // m/s: slower than this on the ground it
 }
 
 void CrashMoment::Describe(engine::ClassBuilder<CrashMoment>& c) {
-    c.field("sparkCount", &CrashMoment::sparkCount)
-        .field("sparkLife", &CrashMoment::sparkLife)
+    c.field("sparks", &CrashMoment::sparks)
+        .field("sparkCount", &CrashMoment::sparkCount)
+        .field("exhaust", &CrashMoment::exhaust)
         .field("riderParts", &CrashMoment::riderParts)
         .field("throwShare", &CrashMoment::throwShare)
         .field("throwUp", &CrashMoment::throwUp)
@@ -42,7 +42,8 @@ void CrashMoment::Begin(float speedKmh) {
     if (begun_) return;
     begun_ = true;
     const float speed = std::max(0.0f, speedKmh) / kKmhPerMs;
-    throwSparks(speed);
+    if (engine::ParticleEmitter* e = sparks.get()) e->emit(sparkCount);
+    if (engine::ParticleEmitter* e = exhaust.get()) e->stop();
     throwRider(speed);
     if (engine::SceneObject* model = bikeModel.get()) {
         fallFrom_ = model->localEuler();
@@ -55,33 +56,6 @@ void CrashMoment::Begin(float speedKmh) {
         slowClock_ = 0;
     }
     if (auto* camera = engine().findComponent<CameraFollow>()) camera->PullBack(cameraBack, cameraUp, cameraSeconds);
-}
-
-void CrashMoment::throwSparks(float speedMs) {
-    auto glow = std::make_shared<engine::Material>();
-    glow->shader = "unlit";
-    glow->color = engine::Color{1, 0.75f, 0.25f, 1};
-    const engine::Vec3 from = object().position() + object().forward() * 1.0f + engine::Vec3(0, 0.5f, 0);
-    for (int i = 0; i < sparkCount; ++i) {
-        engine::SceneObject* o = object().scene().createObject("Spark");
-        o->setPosition(from);
-        auto* shape = o->add<engine::MeshShape>();
-        shape->shape = engine::MeshKind::Box;
-        shape->material = glow;
-        shape->castShadows = false;
-        Spark s;
-        s.object = o->handle();
-        // Mostly up and to the sides, some carried on with the bike.
-        // One draw per statement: the order of a call's arguments is the compiler's.
-        const float side = bike::Scatter(seed_, -5, 5);
-        const float up = bike::Scatter(seed_, 1.5f, 6);
-        const float along = bike::Scatter(seed_, -3, 3) + speedMs * bike::Scatter(seed_, 0, 0.3f);
-        s.velocity = engine::Vec3(side, up, along);
-        s.life = bike::Scatter(seed_, 0.4f, 1) * sparkLife;
-        s.size = bike::Scatter(seed_, 0.05f, 0.12f);
-        o->setLocalScale(engine::Vec3(s.size, s.size, s.size * 3));
-        sparks_.push_back(s);
-    }
 }
 
 void CrashMoment::throwRider(float speedMs) {
@@ -118,40 +92,12 @@ void CrashMoment::throwRider(float speedMs) {
     riderSpin_ = engine::Vec3(pitch, yaw, roll);
 }
 
-size_t CrashMoment::sparksAlive() const {
-    return static_cast<size_t>(std::count_if(sparks_.begin(), sparks_.end(), [](const Spark& s) { return s.object.get(); }));
-}
-
 void CrashMoment::onFrame() {
     if (!begun_) return;
     const float dt = static_cast<float>(engine().time().deltaTime);
-    stepSparks(dt);
     stepRider(dt);
     stepFall(dt);
     stepSlowMotion(static_cast<float>(engine().time().unscaledDeltaTime));
-}
-
-void CrashMoment::stepSparks(float dt) {
-    for (Spark& s : sparks_) {
-        engine::SceneObject* o = s.object.get();
-        if (!o) continue;
-        s.age += dt;
-        if (s.age >= s.life) {
-            o->destroy();
-            s.object = {};
-            continue;
-        }
-        s.velocity.y -= kGravity * dt;
-        engine::Vec3 p = o->position() + s.velocity * dt;
-        if (p.y < 0.02f) {
-            p.y = 0.02f;
-            s.velocity.y = -s.velocity.y * kBounce;
-        }
-        o->setPosition(p);
-        const float left = 1 - s.age / s.life;
-        o->setLocalScale(engine::Vec3(s.size, s.size, s.size * 3) * left);
-    }
-    std::erase_if(sparks_, [](const Spark& s) { return !s.object.get(); });
 }
 
 void CrashMoment::stepRider(float dt) {

@@ -4,8 +4,8 @@
 // slows for a moment and the chase camera pulls back to show it, before the crash
 // pause ends the run as usual.
 //
-//   sparks      `sparkCount` small glowing pieces thrown from the bike's front,
-//               falling and shrinking away over up to `sparkLife` seconds
+//   sparks      `sparks` (a particle emitter at the bike's front) throws
+//               `sparkCount` sparks at once; `exhaust`, the exhaust's emitter, stops
 //   the rider   the objects of `riderParts` are hidden and a copy of them, as one
 //               body, is thrown forward at `throwShare` of the bike's speed and
 //               `throwUp` m/s upwards, spinning; it bounces on the road (at Y
@@ -21,13 +21,15 @@
 // Everything but the slow motion and the camera moves in game time.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/ParticleEmitter.h"
 
 #include <vector>
 
 class CrashMoment : public engine::Component {
 public:
-    int sparkCount = 28;
-    float sparkLife = 0.9f;
+    engine::Handle<engine::ParticleEmitter> sparks;
+    int sparkCount = 40;
+    engine::Handle<engine::ParticleEmitter> exhaust;
     std::vector<engine::Handle<engine::SceneObject>> riderParts;
     float throwShare = 0.45f;
     float throwUp = 5;
@@ -47,7 +49,6 @@ public:
     bool begun() const { return begun_; }
     // The thrown rider, once thrown.
     engine::SceneObject* thrownRider() const { return rider_.get(); }
-    size_t sparksAlive() const;
 
     static void Describe(engine::ClassBuilder<CrashMoment>& c);
 
@@ -55,20 +56,12 @@ protected:
     void onFrame() override;
 
 private:
-    struct Spark {
-        engine::Handle<engine::SceneObject> object;
-        engine::Vec3 velocity{0};
-        float life = 0, age = 0, size = 0;
-    };
-    void throwSparks(float speedMs);
     void throwRider(float speedMs);
     void stepRider(float dt);
-    void stepSparks(float dt);
     void stepSlowMotion(float unscaledDt);
     void stepFall(float dt);
 
     bool begun_ = false;
-    std::vector<Spark> sparks_;
     engine::Handle<engine::SceneObject> rider_;
     engine::Vec3 riderVelocity_{0};
     engine::Vec3 riderSpin_{0};  // degrees per second about its own axes

@@ -21,16 +21,6 @@ void ShowValue(engine::Component* widget, const std::string& text) {
         if (auto* label = v->get<engine::TextLabel>()) label->text = text;
 }
 
-// A slider's child "Fill" covers the share of its width that the value stands at.
-void ShowFill(engine::Slider* slider) {
-    if (!slider) return;
-    engine::SceneObject* fill = slider->object().findPath("Fill");
-    auto* rect = fill ? fill->get<engine::UiRect>() : nullptr;
-    if (!rect) return;
-    const float range = slider->maxValue - slider->minValue;
-    rect->anchorMax.x = range != 0 ? std::clamp((slider->value() - slider->minValue) / range, 0.0f, 1.0f) : 0.0f;
-}
-
 const char* OnOff(bool on) { return on ? "开" : "关"; }
 const char* ThrottleName(int mode) { return mode == 1 ? "自动" : "手动"; }
 const char* SteeringName(bool tilt) { return tilt ? "倾斜" : "按键"; }
@@ -104,7 +94,6 @@ void SettingsPanel::show() {
     ShowValue(musicVolumeSlider.get(), Percent(s.musicVolume));
     ShowValue(fxVolumeSlider.get(), Percent(s.fxVolume));
     ShowValue(steerSpeedSlider.get(), fmt::format("{:.1f}", s.steerSpeed));
-    for (auto* slider : {musicVolumeSlider.get(), fxVolumeSlider.get(), steerSpeedSlider.get()}) ShowFill(slider);
 }
 
 void SettingsPanel::applySound() {

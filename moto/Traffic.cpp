@@ -18,9 +18,14 @@ namespace {
 constexpr float kKmhPerMs = 3.6f;
 }
 
-Footprint VehicleFootprint(const engine::SceneObject& vehicle) {
-    const engine::BoxCollider* box = vehicle.get<engine::BoxCollider>();
-    if (!box) box = vehicle.getInChildren<engine::BoxCollider>();
+namespace {
+
+engine::BoxCollider* BoxOf(const engine::SceneObject& vehicle) {
+    engine::BoxCollider* box = vehicle.get<engine::BoxCollider>();
+    return box ? box : vehicle.getInChildren<engine::BoxCollider>();
+}
+
+Footprint FootprintOf(const engine::SceneObject& vehicle, const engine::BoxCollider* box) {
     if (!box) return {vehicle.position(), engine::Vec3(0)};
     const engine::SceneObject& holder = box->object();
     const engine::Vec3 scale = glm::abs(holder.lossyScale());
@@ -29,6 +34,10 @@ Footprint VehicleFootprint(const engine::SceneObject& vehicle) {
     for (int c = 0; c < 3; ++c) spread[c] = glm::abs(turn[c]);
     return {holder.position() + turn * (box->center() * scale), spread * (box->size() * scale * 0.5f)};
 }
+
+}  // namespace
+
+Footprint VehicleFootprint(const engine::SceneObject& vehicle) { return FootprintOf(vehicle, BoxOf(vehicle)); }
 
 float SideGap(const Footprint& a, const Footprint& b) {
     return std::fabs(a.center.x - b.center.x) - a.half.x - b.half.x;
@@ -50,10 +59,10 @@ void MoveApart(engine::SceneObject& mover, const engine::SceneObject& other, flo
 
 Traffic& Traffic::Of(engine::Engine& engine) { return engine.service<Traffic>(); }
 
-void Traffic::add(engine::SceneObject& car) { cars_.push_back(car.handle()); }
+void Traffic::add(engine::SceneObject& car) { cars_.push_back({car.handle(), {}, false}); }
 
 void Traffic::sceneUnloaded(engine::Scene&) {
-    std::erase_if(cars_, [](auto& h) { return !h.get(); });
+    std::erase_if(cars_, [](const Car& c) { return !c.object.get(); });
     built_ = UINT64_MAX;
 }
 
@@ -72,10 +81,17 @@ const std::vector<VehicleState>& Traffic::states() {
     if (built_ == step_) return states_;
     built_ = step_;
     states_.clear();
-    std::erase_if(cars_, [](auto& h) { return !h.get() || h->destroyPending(); });
-    for (auto& h : cars_)
-        if (engine::SceneObject* car = h.get(); car->activeInTree())
-            states_.push_back({car, VehicleFootprint(*car), SpeedAlongRoad(*car), false});
+    std::erase_if(cars_, [](const Car& c) { return !c.object.get() || c.object->destroyPending(); });
+    for (Car& c : cars_) {
+        engine::SceneObject* car = c.object.get();
+        if (!car->activeInTree()) continue;
+        // Its box is looked up once, when the car has all its components.
+        if (!c.boxSought) {
+            c.boxSought = true;
+            if (engine::BoxCollider* box = BoxOf(*car)) c.box = box->handle<engine::BoxCollider>();
+        }
+        states_.push_back({car, FootprintOf(*car, c.box.get()), SpeedAlongRoad(*car), false});
+    }
     engine::SceneObject* bike = player_.get();
     if (!bike || !bike->activeInTree() || bike->destroyPending()) {
         bike = engine_.findWithTag("Player");

@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace engine {
+class BoxCollider;
 class Engine;
 class SceneObject;
 }
@@ -60,7 +61,12 @@ public:
 
 private:
     engine::Engine& engine_;
-    std::vector<engine::Handle<engine::SceneObject>> cars_;
+    struct Car {
+        engine::Handle<engine::SceneObject> object;
+        engine::Handle<engine::BoxCollider> box;
+        bool boxSought = false;
+    };
+    std::vector<Car> cars_;
     engine::Handle<engine::SceneObject> player_;
     std::vector<VehicleState> states_;
     uint64_t step_ = 0;

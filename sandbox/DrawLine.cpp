@@ -82,10 +82,9 @@ void DrawLine::addCollider(engine::Vec2 a, engine::Vec2 b) {
 
 void DrawLine::finishStroke() {
     engine::SceneObject* lineObject = currentLine.get();
-    if (!lineObject) {
-        engine().log().errorf("DrawLine on {}: a release without a stroke in progress is ignored", object().path());
-        return;
-    }
+    // A release whose press went elsewhere (to the button that switched to this
+    // tool, say) finishes nothing.
+    if (!lineObject) return;
     currentLine.reset();
     currentLineRenderer.reset();
     if (lineObject->childCount() == 0) {

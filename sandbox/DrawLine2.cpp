@@ -22,7 +22,8 @@ void DrawLine2::Describe(engine::ClassBuilder<DrawLine2>& c) {
 void DrawLine2::onFrame() {
     const engine::Input& input = engine().input();
     if (input.mouseDown()) StartDraw();
-    if (input.mouseHeld()) Drawing();
+    // The press frame counts as held, also for a press and release in one frame.
+    if (input.mouseHeld() || input.mouseDown()) Drawing();
     if (input.mouseUp()) EndDraw();
 }
 
@@ -51,17 +52,13 @@ void DrawLine2::Drawing() {
 
 void DrawLine2::EndDraw() {
     engine::LineRenderer* r = line.get();
-    if (!r) {
-        engine().log().errorf("DrawLine2 on {}: a release without a stroke in progress is ignored", object().path());
-        return;
-    }
+    // A release whose press went elsewhere (to the button that switched to this
+    // tool, say) finishes nothing.
+    if (!r) return;
     engine::SceneObject& o = r->object();
     line.reset();
-    // The physics would keep no segment of such a stroke: nothing could land on it.
-    if (engine::DistinctPoints(posList, kShortestSegment).size() < 2) {
-        o.destroy();
-        return;
-    }
+    // Every point as drawn, repeats included; the edge gives the physics only the
+    // segments it can take, so a stroke held still keeps its line and collides with nothing.
     auto* edge = o.add<engine::EdgeShape2D>();
     edge->edgeRadius = kEdgeRadius;
     edge->setPoints(posList);

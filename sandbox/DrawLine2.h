@@ -5,9 +5,10 @@
 //
 // A press starts a stroke, every held frame (the press frame too) adds the pointer's
 // point whether or not it moved, and the release finishes it. The points are kept as
-// drawn, repeats included; the physics leaves out segments too short for it. A
-// stroke without two points far enough apart to make a segment (a tap, or a finger
-// held still) is dropped with its line.
+// drawn, repeats included; the physics leaves out segments too short for it, so a
+// stroke without two points far enough apart (a tap, or a finger held still) keeps
+// its line and its shape but collides with nothing. A release without a stroke (its
+// press went to another tool or a button) is ignored.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
@@ -23,8 +24,6 @@ class Material;
 class DrawLine2 : public engine::Component {
 public:
     static constexpr float kEdgeRadius = 0.05f;
-    // The 2D world's slop: the physics leaves out segments this short or shorter.
-    static constexpr float kShortestSegment = 0.005f;
 
     float lineWidth = 0.1f;
     std::shared_ptr<engine::Material> material;

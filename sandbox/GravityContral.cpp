@@ -39,7 +39,19 @@ void GravityContral::DebugText(std::string strr) {
 }
 
 void GravityContral::showLog() {
-    if (engine::TextLabel* label = tex.get()) label->text = str;
+    engine::TextLabel* label = tex.get();
+    if (!label) return;
+    // Each line ends in a line break: the text shown starts after the break that ends
+    // the line before the last kShownLines. Only the log's tail is looked at, as it
+    // gains a line every frame the device is tilted.
+    size_t start = 0, end = str.size();
+    for (int breaks = 0; breaks <= kShownLines && end > 0; ++breaks) {
+        const size_t at = str.rfind('\n', end - 1);
+        if (at == std::string::npos) break;
+        if (breaks == kShownLines) start = at + 1;
+        end = at;
+    }
+    label->text = str.substr(start);
 }
 
 void GravityContral::onFrame() {

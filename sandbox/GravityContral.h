@@ -22,6 +22,8 @@ class GravityContral : public engine::Component {
 public:
     static constexpr float kDeadZone = 0.1f;
     static constexpr float kDegreesPerUnit = 60;
+    // The label shows the newest lines of the log, as many as it holds readably.
+    static constexpr int kShownLines = 6;
 
     engine::Handle<engine::SceneObject> global;  // the object turned by the tilt
     engine::Handle<engine::TextLabel> tex;       // shows the log
@@ -35,7 +37,7 @@ public:
     void OnTest();
     // Stops the test and empties the log; `global` keeps its rotation.
     void OnClear();
-    // Appends `strr` and a line break to the log and shows it.
+    // Appends `strr` and a line break to the log and shows its last kShownLines lines.
     void DebugText(std::string strr);
 
     static void Describe(engine::ClassBuilder<GravityContral>& c);

@@ -95,8 +95,8 @@ void UiPass::walk(SceneObject& o, const UiPlacement& parent, Clip clip) {
         else if (auto* g = dynamic_cast<Toggle*>(c)) drawToggle(*g, at);
         else if (auto* s = dynamic_cast<Slider*>(c)) drawSlider(*s, at);
     }
-    // What lies under a scroll view shows only inside its rectangle.
-    if (auto* sv = o.get<ScrollView>(); sv && sv->isActiveAndEnabled()) {
+    // What lies under a scroll view or a clip shows only inside its rectangle.
+    if (ClipsChildren(o)) {
         ScreenRect r = at.rect;
         if (clip.on) {
             r.min = glm::max(r.min, clip.rect.min);
@@ -196,10 +196,11 @@ void UiPass::drawText(const TextLabel& t, const UiPlacement& at) {
     const int wrap = static_cast<int>(std::max(0.0f, at.rect.size().x));
     const TextCache::Entry* e = text_->get(t.text, pixels, wrap);
     if (!e) return;
-    // Centred in its rectangle, on whole pixels so the glyphs stay sharp.
+    // Centred in its rectangle (or from its top), on whole pixels so the glyphs stay sharp.
     const Vec2 size(static_cast<float>(e->width), static_cast<float>(e->height));
     ScreenRect r;
     r.min = glm::floor(at.rect.center() - size * 0.5f);
+    if (t.alignTop) r.min.y = std::floor(at.rect.max.y - size.y);
     r.max = r.min + size;
     quad(r, {0, 0, 1, 1}, ToVec(t.color), kText, e->texture);
 }
@@ -219,8 +220,7 @@ void UiPass::drawToggle(const Toggle& t, const UiPlacement& at) {
 
 void UiPass::drawSlider(const Slider& s, const UiPlacement& at) {
     if (HasPictures(s.object())) return;
-    const float range = s.maxValue - s.minValue;
-    const float f = range != 0 ? std::clamp((s.value() - s.minValue) / range, 0.0f, 1.0f) : 0.0f;
+    const float f = s.fraction();
     const Vec4 tint = s.interactable ? Vec4(1) : kDisabledTint;
     const float h = std::max(4.0f, at.rect.size().y * 0.3f);
     ScreenRect track{Vec2(at.rect.min.x, at.rect.center().y - h * 0.5f), Vec2(at.rect.max.x, at.rect.center().y + h * 0.5f)};

@@ -66,7 +66,7 @@ constexpr btScalar kLookAheadMost = 1;
 void FileInBroadphase(btDbvtBroadphase& broadphase, btDispatcher& dispatcher, btCollisionObject& co,
                       const btVector3& motion) {
     btVector3 lo, hi;
-    co.getCollisionShape()->getAabb(co.getWorldTransform(), lo, hi);
+    ConvexBounds(*static_cast<const btConvexShape*>(co.getCollisionShape()), co.getWorldTransform(), lo, hi);
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
     lo -= threshold;
     hi += threshold;

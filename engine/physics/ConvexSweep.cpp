@@ -26,6 +26,25 @@ bool AsRoundSegment(const btConvexShape& shape, const btTransform& pose, RoundSe
     return true;
 }
 
+}  // namespace
+
+void ConvexBounds(const btConvexShape& shape, const btTransform& pose, btVector3& lo, btVector3& hi) {
+    RoundSegment s;
+    if (!AsRoundSegment(shape, pose, s)) {
+        shape.getAabb(pose, lo, hi);
+        return;
+    }
+    const btVector3 r(s.radius, s.radius, s.radius);
+    lo = s.a;
+    lo.setMin(s.b);
+    hi = s.a;
+    hi.setMax(s.b);
+    lo -= r;
+    hi += r;
+}
+
+namespace {
+
 // The exact sweep of a round segment moving by `motion` against the face of a box
 // it stays in front of: while every point of the swept segment lies within the face's
 // flat part (Bullet rounds a box's edges by its margin), the distance to the box is
@@ -171,7 +190,7 @@ struct Gatherer : btBroadphaseAabbCallback {
 void ConvexSweep::gather(btBroadphaseInterface& broadphase, const btConvexShape& shape, const btTransform& start,
                          btScalar reach, const QueryFilter& filter) {
     btVector3 lo, hi;
-    shape.getAabb(start, lo, hi);
+    ConvexBounds(shape, start, lo, hi);
     const btVector3 grow(reach, reach, reach);
     gatherIn(broadphase, shape, lo - grow, hi + grow, filter);
 }
@@ -180,7 +199,7 @@ void ConvexSweep::gatherFor(const btCollisionObject& owner, uint64_t generation,
                             const btConvexShape& shape, const btTransform& start, btScalar reach, btScalar extra,
                             const QueryFilter& filter) {
     btVector3 lo, hi;
-    shape.getAabb(start, lo, hi);
+    ConvexBounds(shape, start, lo, hi);
     const btVector3 grow(reach, reach, reach);
     lo -= grow;
     hi += grow;
@@ -202,8 +221,8 @@ void ConvexSweep::gatherFor(const btCollisionObject& owner, uint64_t generation,
 void ConvexSweep::gatherAlong(btBroadphaseInterface& broadphase, const btConvexShape& shape, const btTransform& from,
                               const btTransform& to, const QueryFilter& filter) {
     btVector3 lo, hi, lo2, hi2;
-    shape.getAabb(from, lo, hi);
-    shape.getAabb(to, lo2, hi2);
+    ConvexBounds(shape, from, lo, hi);
+    ConvexBounds(shape, to, lo2, hi2);
     lo.setMin(lo2);
     hi.setMax(hi2);
     gatherIn(broadphase, shape, lo, hi, filter);
@@ -220,14 +239,29 @@ void ConvexSweep::gatherIn(btBroadphaseInterface& broadphase, const btConvexShap
 
 void ConvexSweep::sweep(const btTransform& from, const btTransform& to, SweepHit& hit) const {
     if (!shape_ || candidates_.empty()) return;
-    btVector3 lo, hi, lo2, hi2;
-    shape_->getAabb(from, lo, hi);
-    shape_->getAabb(to, lo2, hi2);
-    lo.setMin(lo2);
-    hi.setMax(hi2);
     RoundSegment segment;
     const bool round = AsRoundSegment(*shape_, from, segment);
     const btVector3 motion = to.getOrigin() - from.getOrigin();
+    // The bounds of the whole sweep (the pose turns not along it).
+    btVector3 lo, hi, lo2, hi2;
+    if (round) {
+        const btVector3 r(segment.radius, segment.radius, segment.radius);
+        lo = segment.a;
+        lo.setMin(segment.b);
+        hi = segment.a;
+        hi.setMax(segment.b);
+        lo2 = lo + motion;
+        hi2 = hi + motion;
+        lo.setMin(lo2);
+        hi.setMax(hi2);
+        lo -= r;
+        hi += r;
+    } else {
+        ConvexBounds(*shape_, from, lo, hi);
+        ConvexBounds(*shape_, to, lo2, hi2);
+        lo.setMin(lo2);
+        hi.setMax(hi2);
+    }
     for (const ConvexSweepCandidate& c : candidates_) {
         if (!TestAabbAgainstAabb2(lo, hi, c.lo, c.hi)) continue;
         const btCollisionShape* other = c.co->getCollisionShape();

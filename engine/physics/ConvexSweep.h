@@ -14,6 +14,10 @@
 
 namespace engine {
 
+// The bounds of a convex shape at a pose: exact and quick for a sphere or capsule
+// (the ends of its segment grown by its radius), Bullet's own for other shapes.
+void ConvexBounds(const btConvexShape& shape, const btTransform& pose, btVector3& lo, btVector3& hi);
+
 struct ConvexSweepCandidate {
     btCollisionObject* co;
     btVector3 lo, hi;  // its exact bounds

@@ -30,7 +30,7 @@ struct HitSearch {
             bestOrder = canvas->sortOrder;
         }
         ScreenRect clipped;
-        if (const ScrollView* sv = o.get<ScrollView>(); sv && sv->isActiveAndEnabled()) {
+        if (ClipsChildren(o)) {
             clipped.min = clip ? glm::max(clip->min, here.rect.min) : here.rect.min;
             clipped.max = clip ? glm::min(clip->max, here.rect.max) : here.rect.max;
             clip = &clipped;

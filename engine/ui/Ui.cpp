@@ -134,7 +134,18 @@ void Slider::setValue(float v) {
     v = ClampToRange(v, minValue, maxValue);
     if (v == value_) return;
     value_ = v;
+    showFill();
     onValueChanged.fire(v);
+}
+
+float Slider::fraction() const {
+    const float range = maxValue - minValue;
+    return range != 0 ? std::clamp((value_ - minValue) / range, 0.0f, 1.0f) : 0.0f;
+}
+
+void Slider::showFill() {
+    SceneObject* fill = object().findPath("Fill");
+    if (UiRect* rect = fill ? fill->get<UiRect>() : nullptr) rect->anchorMax.x = fraction();
 }
 
 static void SetFromPointer(Slider& s, Vec2 position) {
@@ -204,7 +215,8 @@ void TextLabel::Describe(ClassBuilder<TextLabel>& c) {
     c.field("text", &TextLabel::text)
         .field("color", &TextLabel::color)
         .field("fontSize", &TextLabel::fontSize)
-        .field("raycastTarget", &TextLabel::raycastTarget);
+        .field("raycastTarget", &TextLabel::raycastTarget)
+        .field("alignTop", &TextLabel::alignTop);
 }
 
 void Button::Describe(ClassBuilder<Button>& c) {
@@ -250,6 +262,13 @@ void RegisterUiClasses(ClassRegistry& classes) {
     classes.add<ToggleGroup>("ToggleGroup");
     classes.add<Slider>("Slider");
     classes.add<ScrollView>("ScrollView");
+    classes.add<UiClip>("UiClip");
+}
+
+bool ClipsChildren(const SceneObject& o) {
+    const ScrollView* sv = o.get<ScrollView>();
+    const UiClip* clip = o.get<UiClip>();
+    return (sv && sv->isActiveAndEnabled()) || (clip && clip->isActiveAndEnabled());
 }
 
 }  // namespace engine

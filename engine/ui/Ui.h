@@ -112,6 +112,9 @@ public:
     Color color;
     int fontSize = 24;
     bool raycastTarget = false;
+    // The text starts at the top of its rectangle (a long text in a scroll view);
+    // otherwise it is centred in it.
+    bool alignTop = false;
 
 protected:
     bool blocksPointer() const override { return raycastTarget; }
@@ -179,9 +182,12 @@ public:
 
     float value() const { return value_; }
     void setValue(float v);  // clamped to [minValue, maxValue]
+    // The value's share of the range, 0 to 1 (0 for an empty range).
+    float fraction() const;
 
 protected:
     void onCreate() override;
+    void onFirstFrame() override { showFill(); }
     // While interactable, a press or a drag sets the value from the pointer's x
     // within the slider's rectangle (left edge minValue, right edge maxValue).
     bool onPointerDown(PointerEvent&) override;
@@ -193,6 +199,9 @@ private:
     // The scene's initial value, clamped to the range as it is then, without telling
     // the listeners; creation clamps again, as the range may come later in the file.
     void setInitialValue(float v);
+    // A slider drawn with pictures shows its value with its child "Fill": the fill's
+    // right anchor stands at the value's share of the width.
+    void showFill();
 
     float value_ = 0;
 };
@@ -218,8 +227,20 @@ private:
     bool missingReported_ = false;
 };
 
+// A window: what lies under its object shows, and takes the pointer, only inside
+// its rectangle. Unlike a scroll view it takes no press or drag itself.
+class UiClip : public Component {
+public:
+    static void Describe(ClassBuilder<UiClip>&) {}
+};
+
+// The object shows its children only inside its rectangle (an active scroll view or
+// clip on it).
+bool ClipsChildren(const SceneObject& o);
+
 // Registers the widgets above under their class names ("UiRect", "Canvas",
-// "Picture", "TextLabel", "Button", "Toggle", "ToggleGroup", "Slider", "ScrollView").
+// "Picture", "TextLabel", "Button", "Toggle", "ToggleGroup", "Slider", "ScrollView",
+// "UiClip").
 void RegisterUiClasses(ClassRegistry& classes);
 
 }  // namespace engine

@@ -8,10 +8,12 @@
 #include "app/Setting_gameUI.h"
 #include "app/StartUI.h"
 #include "engine/scene/ResourceStore.h"
+#include "engine/ui/PointerRouter.h"
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -126,7 +128,14 @@ TEST_F(ScreensTest, TheLoadingScreenShowsTheProgressAndSwitchesHalfASecondAfterI
     auto text = loading->progress_value_text;
     auto slider = loading->progress_slider;
 
-    std::vector<std::pair<std::string, float>> shown;
+    // The text, the slider's value and the share of the bar its fill covers.
+    using Shown = std::tuple<std::string, float, float>;
+    auto fill = [&] {
+        engine::SceneObject* f = slider->object().findPath("Fill");
+        engine::UiRect* rect = f ? f->get<engine::UiRect>() : nullptr;
+        return rect ? rect->anchorMax.x - rect->anchorMin.x : -1.0f;
+    };
+    std::vector<Shown> shown;
     double loadedAt = -1, switchedAt = -1;
     while (engine.time().time < 5) {
         Frames(1);
@@ -135,14 +144,14 @@ TEST_F(ScreensTest, TheLoadingScreenShowsTheProgressAndSwitchesHalfASecondAfterI
             break;
         }
         ASSERT_TRUE(text && slider) << "the loading screen went before the switch";
-        if (shown.empty() || shown.back().first != text->text) shown.emplace_back(text->text, slider->value());
+        if (shown.empty() || std::get<0>(shown.back()) != text->text) shown.emplace_back(text->text, slider->value(), fill());
         if (loadedAt < 0 && text->text == "加载完成") loadedAt = engine.time().time;
     }
 
     ASSERT_EQ(shown.size(), 3u);
-    EXPECT_EQ(shown[0], (std::pair<std::string, float>{"0%", 0.0f}));
-    EXPECT_EQ(shown[1], (std::pair<std::string, float>{"50%", 0.5f}));
-    EXPECT_EQ(shown[2], (std::pair<std::string, float>{"加载完成", 1.0f}));
+    EXPECT_EQ(shown[0], (Shown{"0%", 0.0f, 0.0f}));
+    EXPECT_EQ(shown[1], (Shown{"50%", 0.5f, 0.5f}));
+    EXPECT_EQ(shown[2], (Shown{"加载完成", 1.0f, 1.0f})) << "the bar is full when it says it is done";
     ASSERT_GT(loadedAt, 0);
     ASSERT_GT(switchedAt, 0);
     EXPECT_GE(switchedAt - loadedAt, 0.5 - 1e-9);
@@ -212,6 +221,42 @@ TEST_F(ScreensTest, ReturnButtonsSwitchToTheirBuildIndex) {
     }
 }
 
+TEST_F(ScreensTest, TheMainMenusSettingsPanelAndItsTestPageAreModalOverTheMenu) {
+    ASSERT_NE(engine.loadSceneNow(1), nullptr);
+    Frames(1);
+    UIManager& manager = *UIManager::Instance;
+    dynamic_cast<StartUI*>(manager.Find("StartUI"))->start_btn->press();
+    Frames(1);
+    auto find = [&](const char* path) {
+        engine::SceneObject* o = engine.findActive(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o;
+    };
+    const char* menu[] = {"MainUI/Background/Panel/StartGame", "MainUI/Background/Panel/WeaponRepository",
+                          "MainUI/Background/Motorbike", "MainUI/Background/Setting"};
+    find("MainUI/Background/Setting")->get<engine::Button>()->press();
+    Frames(1);
+    for (const char* page : {"GameMainSet/start", "GameMainSet/test"}) {
+        SCOPED_TRACE(page);
+        if (std::string(page) == "GameMainSet/test") {
+            find("GameMainSet/start/btn_start")->get<engine::Button>()->press();
+            Frames(1);
+        }
+        ASSERT_NE(find(page), nullptr);
+        // The menu lies under the page's backdrop: none of its buttons takes a press.
+        for (const char* path : menu) {
+            const engine::ClickCheck check = engine.pointers().wouldClick(*find(path));
+            EXPECT_FALSE(check.reaches) << path << " took a press through the panel";
+            ASSERT_NE(check.hit, nullptr);
+            EXPECT_TRUE(check.hit->isDescendantOf(find(page)) || check.hit == find(page)) << check.hit->path();
+        }
+    }
+    find("GameMainSet/test/btn_return")->get<engine::Button>()->press();
+    find("GameMainSet/start/btn_close")->get<engine::Button>()->press();
+    Frames(1);
+    for (const char* path : menu) EXPECT_TRUE(engine.pointers().wouldClick(*find(path)).reaches) << path;
+}
+
 TEST_F(ScreensTest, TheHeadingStripFollowsThePlayersTurnAndTheSettingsButtonOpensOnePanel) {
     ASSERT_NE(engine.loadSceneNow(2), nullptr);
     Frames(1);
@@ -226,6 +271,25 @@ TEST_F(ScreensTest, TheHeadingStripFollowsThePlayersTurnAndTheSettingsButtonOpen
         EXPECT_NEAR(p.x, x, 1e-3) << turn;
         EXPECT_NEAR(p.y, 22, 1e-4);
         EXPECT_NEAR(p.z, 33, 1e-4);
+    }
+
+    // At every heading, what shows of the strip (its rectangle inside the windows
+    // that clip it) stays clear of the settings button.
+    heading->detection_object->setPosition({0, 0, 0});
+    const engine::ScreenRect button = PlacementOf(heading->setting_btn->object()).rect;
+    for (float turn = 0; turn < 360; turn += 15) {
+        heading->player->setEuler({0, turn, 0});
+        Frames(1);
+        engine::ScreenRect shown = PlacementOf(*heading->detection_object).rect;
+        for (const engine::SceneObject* o = heading->detection_object->parent(); o; o = o->parent())
+            if (engine::ClipsChildren(*o)) {
+                const engine::ScreenRect window = PlacementOf(*o).rect;
+                shown.min = glm::max(shown.min, window.min);
+                shown.max = glm::min(shown.max, window.max);
+            }
+        const bool overlaps = shown.min.x < button.max.x && button.min.x < shown.max.x && shown.min.y < button.max.y &&
+                              button.min.y < shown.max.y;
+        EXPECT_FALSE(overlaps) << "at " << turn << " degrees the strip runs under the settings button";
     }
 
     heading->setting_btn->press();

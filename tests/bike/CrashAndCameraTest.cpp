@@ -4,6 +4,7 @@
 #include "bike/CameraFollow.h"
 #include "bike/CrashMoment.h"
 #include "engine/render/MeshShape.h"
+#include "engine/render/ParticleEmitter.h"
 #include "bike/WheelRotator.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/Animators.h"
@@ -131,13 +132,22 @@ TEST_F(Crash, ACrashIsAMomentSparksTheRiderThrownSlowMotionAndTheCameraPullingBa
     rider->add<engine::MeshShape>();
     auto* moment = bike->object().add<CrashMoment>();
     moment->riderParts = {rider->handle()};
+    auto* sparks = engine.activeScene()->createObject("Sparks", &bike->object())->add<engine::ParticleEmitter>();
+    sparks->playOnStart = false;
+    sparks->life = 0.7f;
+    auto* exhaust = engine.activeScene()->createObject("Exhaust", &bike->object())->add<engine::ParticleEmitter>();
+    exhaust->rate = 20;
+    exhaust->play();
+    moment->sparks = sparks->handle<engine::ParticleEmitter>();
+    moment->exhaust = exhaust->handle<engine::ParticleEmitter>();
     Frames(2);
     const engine::Vec3 behind = cam->position() - bike->object().position();
     const double crashedAt = engine.time().time;
 
     crash->OnContact(*car, Speed(40));
     EXPECT_FLOAT_EQ(engine.time().timeScale, moment->slowMotionScale);
-    EXPECT_EQ(moment->sparksAlive(), static_cast<size_t>(moment->sparkCount));
+    EXPECT_EQ(sparks->particles().size(), static_cast<size_t>(moment->sparkCount));
+    EXPECT_FALSE(exhaust->playing()) << "the engine is dead: no more exhaust";
     engine::SceneObject* thrown = moment->thrownRider();
     ASSERT_NE(thrown, nullptr);
     EXPECT_FALSE(rider->activeSelf()) << "the rider on the bike is replaced by the thrown one";
@@ -160,7 +170,7 @@ TEST_F(Crash, ACrashIsAMomentSparksTheRiderThrownSlowMotionAndTheCameraPullingBa
     EXPECT_NEAR(engine.time().time - crashedAt, crash->respawnTime, 0.05);
     EXPECT_GT(thrown->position().z, bike->object().position().z + 5);
     EXPECT_FLOAT_EQ(thrown->position().y, moment->groundY);
-    EXPECT_EQ(moment->sparksAlive(), 0u) << "the sparks died away";
+    EXPECT_TRUE(sparks->particles().empty()) << "the sparks died away";
     EXPECT_EQ(engine.time().timeScale, 0) << "the end panel's stop is kept";
 }
 

@@ -253,6 +253,9 @@ TEST_F(UiTest, HitTestFindsTheTopmostBlockingObject) {
     // Objects under a scroll view take the pointer only inside it.
     auto* view = widget<engine::ScrollView>(main, "View", {500, 0}, {300, 100});
     widget<Picture>(&view->object(), "Item", {0, 0}, {500, 200});
+    // A clip window does the same and takes no press itself.
+    auto* window = widget<engine::UiClip>(main, "Window", {850, 0}, {150, 100});
+    widget<Picture>(&window->object(), "Clipped", {0, 50}, {500, 300});
 
     struct Case {
         Vec2 point;
@@ -267,6 +270,9 @@ TEST_F(UiTest, HitTestFindsTheTopmostBlockingObject) {
         {{750, 350}, "Popup2"},   // equal order: the later canvas
         {{600, 50}, "Item"},      // inside the scroll view
         {{600, 150}, "Back"},     // the item reaches here, but outside its scroll view
+        {{900, 75}, "Clipped"},   // inside the clip window
+        {{900, 25}, "Back"},      // inside the window, off its child: the window lets it through
+        {{900, 150}, "Back"},     // the child reaches here, but outside its window
         {{500, 450}, "(none)"},
     };
     for (const Case& c : cases) EXPECT_EQ(hitName(c.point), c.expected) << c.point.x << "," << c.point.y;

@@ -106,18 +106,36 @@ TEST_F(DrawLine2Test, HeldStillTenFramesKeepsTenEqualPointsAndTheEdgeStillCarrie
     EXPECT_NEAR(ball->position().y, floorTop + 0.1f + 0.25f, 0.03f);
 }
 
-TEST_F(DrawLine2Test, AStrokeWithoutTwoDistinctPointsIsDroppedWithItsLine) {
-    press({1, 1});
-    moveTo({1, 1}, 9);
-    EXPECT_EQ(drawer->posList.size(), 10u);
-    release();
-    frames();
-    EXPECT_TRUE(lines().empty());
-    // A tap: press and release in one frame.
-    e.input().feedMouseButton(true, pixel({0, 0}));
-    e.input().feedMouseButton(false, pixel({0, 0}));
-    frames(2);
-    EXPECT_TRUE(lines().empty());
+TEST_F(DrawLine2Test, AStrokeHeldStillKeepsItsLineWithEveryPointAndCollidesWithNothing) {
+    struct Case {
+        const char* what;
+        int heldFrames;  // frames held still after the press frame; -1: pressed and released in one frame
+        size_t points;
+    } cases[] = {{"held still for ten frames", 9, 10}, {"a tap", -1, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (engine::SceneObject* old : lines()) old->destroy();
+        frames();
+        if (k.heldFrames < 0) {
+            e.input().feedMouseButton(true, pixel({1, 1}));
+            e.input().feedMouseButton(false, pixel({1, 1}));
+            frames(2);
+        } else {
+            press({1, 1});
+            moveTo({1, 1}, k.heldFrames);
+            release();
+        }
+        ASSERT_EQ(lines().size(), 1u);
+        engine::SceneObject* line = lines().front();
+        EXPECT_EQ(line->get<engine::LineRenderer>()->positionCount(), static_cast<int>(k.points));
+        auto* edge = line->get<engine::EdgeShape2D>();
+        ASSERT_NE(edge, nullptr);
+        EXPECT_EQ(edge->points.size(), k.points);
+        for (Vec2 p : edge->points) EXPECT_TRUE(Near(p, {1, 1}));
+        EXPECT_EQ(edge->pieceCount(), 0u) << "no edge of zero length reaches the physics";
+        EXPECT_NE(line->get<engine::Body2D>(), nullptr);
+    }
+    EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(DrawLine2Test, FinishedStrokesStayButAreNotListed) {
@@ -233,14 +251,21 @@ TEST_F(DrawLineTest, SwitchedOffMidStrokeTheUnfinishedLineGoes) {
     EXPECT_EQ(drawer->lineList.size(), 1u);
 }
 
-TEST_F(DrawLineTest, AReleaseWithoutAStrokeIsReportedAndIgnored) {
-    e.input().feedMouseButton(false, pixel({0, 0}));
-    drawer->setEnabled(false);
-    press({0, 0});
-    drawer->setEnabled(true);
-    release();
-    EXPECT_EQ(errors().size(), 1u);
-    EXPECT_TRUE(drawer->lineList.empty());
+// Switching tools: the press goes to the button (the tool is off), the release comes
+// to the tool just switched on. That release is normal: it finishes nothing, quietly.
+TEST_F(Drawing, AReleaseWhosePressWentElsewhereFinishesNothingAndLogsNothing) {
+    auto* lines2 = scene->createObject("DrawLine2")->add<DrawLine2>();
+    auto* boxes = scene->createObject("DrawLine")->add<DrawLine>();
+    for (engine::Component* tool : {static_cast<engine::Component*>(lines2), static_cast<engine::Component*>(boxes)}) {
+        lines2->setEnabled(false);
+        boxes->setEnabled(false);
+        press({0, 0});
+        tool->setEnabled(true);
+        release();
+    }
+    EXPECT_TRUE(lines().empty());
+    EXPECT_TRUE(boxes->lineList.empty());
+    EXPECT_TRUE(errors().empty()) << errors().front();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "engine/ui/Ui.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -84,6 +86,24 @@ TEST_F(Tilt, LogShowsTheOwnObjectsAngleAndGrowsEveryFrameAboveTheDeadZone) {
     // The engine's own Euler angle about x, in the default number format.
     EXPECT_EQ(label->text, engine::FormatDefault(tilt->object().euler().x) + ":前后: 0.25\n");
     EXPECT_NEAR(tilt->object().euler().x, 15, 1e-4);
+}
+
+TEST_F(Tilt, TheLogKeepsEveryLineAndTheLabelShowsTheNewestFew) {
+    tilt->OnTest();
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 40; ++i) {
+        const float reading = 0.2f + 0.01f * static_cast<float>(i);
+        read({reading, 0, -1});
+        lines.push_back(engine::FormatDefault(tilt->object().euler().z) + ":左右: " + engine::FormatDefault(reading) + "\n");
+        std::string newest;
+        for (size_t k = lines.size() > GravityContral::kShownLines ? lines.size() - GravityContral::kShownLines : 0;
+             k < lines.size(); ++k)
+            newest += lines[k];
+        ASSERT_EQ(label->text, newest) << "after " << i << " readings";
+    }
+    std::string all;
+    for (const std::string& l : lines) all += l;
+    EXPECT_EQ(tilt->str, all);
 }
 
 TEST_F(Tilt, OnClearInFrontBackModeEmptiesTheLogAndStopsTurning) {

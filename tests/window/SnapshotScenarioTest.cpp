@@ -79,6 +79,18 @@ TEST(SnapshotScenario, LeavesAPictureOfEachMomentOfTheGame) {
         EXPECT_GT(windowtest::DifferentShare(pictures[names[i - 1]], pictures[names[i]], 16), 0.0005)
             << names[i] << " shows something other than " << names[i - 1];
 
+    // The agreement's text starts at the top of its box (it used to sit in the box's
+    // lower half, cut off after four lines).
+    const auto bright = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
+    int topOfBox = 0;
+    const Picture& agreement = pictures["agreement"];
+    for (int y = 512; y < 560; ++y)
+        for (int x = 90; x < 630; ++x) {
+            const unsigned char* px = agreement.at(x, y);
+            topOfBox += bright(px[0], px[1], px[2]);
+        }
+    EXPECT_GT(topOfBox, 100) << "the first lines of the agreement show at the top of its box";
+
     // The weapon on show: its shapes cover part of the preview between the lists,
     // which is otherwise the camera's plain background.
     const Picture& weapons = pictures["weapons"];
