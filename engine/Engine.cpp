@@ -179,6 +179,7 @@ void Engine::phaseFrame() {
             // A component disabled or destroyed meanwhile left this list (see below).
             if (c && c->running_ && !c->started_ && !c->destroyed_) {
                 c->started_ = true;
+                c->firstFrameSlot_ = -1;
                 c->onFirstFrame();
             }
         }
@@ -204,7 +205,10 @@ void Engine::componentActivated(Component& c) {
     c.frameSlot_ = static_cast<int>(running_.size());
     running_.push_back(&c);
     c.onEnabled();
-    if (!c.started_ && c.running_) firstFrame_.push_back(&c);
+    if (!c.started_ && c.running_) {
+        c.firstFrameSlot_ = static_cast<int>(firstFrame_.size());
+        firstFrame_.push_back(&c);
+    }
 }
 
 bool Engine::leaveRunLists(Component& c) {
@@ -215,7 +219,12 @@ bool Engine::leaveRunLists(Component& c) {
         ++runningHoles_;
     }
     c.frameSlot_ = -1;
-    std::replace(firstFrame_.begin(), firstFrame_.end(), &c, static_cast<Component*>(nullptr));
+    // By its place, not by a search: a scene of n objects unloaded before its first
+    // frame would search n times. While the first-frame walk runs, the list is a new
+    // one and the place may be another component's; the walk checks running_ itself.
+    const auto slot = static_cast<size_t>(c.firstFrameSlot_);
+    if (c.firstFrameSlot_ >= 0 && slot < firstFrame_.size() && firstFrame_[slot] == &c) firstFrame_[slot] = nullptr;
+    c.firstFrameSlot_ = -1;
     return true;
 }
 
@@ -260,11 +269,23 @@ void Engine::destroyNow(Component& c) {
 }
 
 void Engine::destroyNow(SceneObject& o) {
-    if (o.destroyed_) return;
+    if (!destroyTree(o)) return;
+    auto& list = o.parent_ ? o.parent_->children_ : o.scene_->roots_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &o; });
+    if (it != list.end()) {
+        std::unique_ptr<SceneObject> dying = std::move(*it);
+        list.erase(it);
+        dying->markDead();
+        deadObjects_.push_back(std::move(dying));
+    }
+}
+
+bool Engine::destroyTree(SceneObject& o) {
+    if (o.destroyed_) return false;
     Handle<SceneObject> self = o.handle();
     o.destroyed_ = true;
     o.refreshActivity();  // onDisabled down the tree; routines end
-    if (!self) return;
+    if (!self) return false;
     // onDestroy of every component of the tree, parents first.
     std::vector<Handle<Component>> comps;
     auto collect = [&](SceneObject* x) {
@@ -281,15 +302,7 @@ void Engine::destroyNow(SceneObject& o) {
             scheduler_.stopOwnedBy(c);
             notifyDestroy(*c);
         }
-    if (!self) return;
-    auto& list = o.parent_ ? o.parent_->children_ : o.scene_->roots_;
-    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &o; });
-    if (it != list.end()) {
-        std::unique_ptr<SceneObject> dying = std::move(*it);
-        list.erase(it);
-        dying->markDead();
-        deadObjects_.push_back(std::move(dying));
-    }
+    return static_cast<bool>(self);
 }
 
 void Engine::phaseDestroy() {
@@ -373,7 +386,14 @@ void Engine::unloadScene(Scene& scene) {
     scene.live_ = false;
     std::vector<SceneObject*> roots;  // stay readable until the end of the frame
     for (auto& r : scene.roots_) roots.push_back(r.get());
-    for (SceneObject* r : roots) destroyNow(*r);
+    // Each root reads as gone once its hooks have run, as destroyNow leaves it; the
+    // roots leave the scene's list together afterwards (one at a time, each would
+    // shift the rest of the list: n squared for n roots).
+    for (SceneObject* r : roots)
+        if (destroyTree(*r)) r->markDead();
+    for (auto& r : scene.roots_)
+        if (r && r->destroyed_ && !r->handle()) deadObjects_.push_back(std::move(r));
+    std::erase(scene.roots_, nullptr);
     // The empty scene a new engine starts with goes without a word.
     const bool untouched = scene.buildIndex_ == -1 && roots.empty();
     if (&scene != kept_ && scene.buildIndex_ != -2 && !untouched)

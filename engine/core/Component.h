@@ -138,6 +138,7 @@ private:
     std::vector<RoutineId> routines_;
     size_t routinesPruneAt_ = 16;
     int frameSlot_ = -1;     // place in the engine's list of running components
+    int firstFrameSlot_ = -1;  // place in the engine's list of components awaiting onFirstFrame
     bool enabled_ = true;
     bool created_ = false;   // onCreate has run
     bool running_ = false;   // enabled, active and announced through onEnabled

@@ -231,6 +231,9 @@ private:
     void unloadScenes(const std::vector<Scene*>& scenes);
     void unloadAllButKept();
     void destroyNow(SceneObject& o);
+    // destroyNow without taking the object out of its parent's or scene's list; true
+    // when the object is still in that list (no hook took it out).
+    bool destroyTree(SceneObject& o);
     void destroyNow(Component& c);
     void notifyDestroy(Component& c);
     void advance(SceneOperation& op);

@@ -71,6 +71,31 @@ size_t FailureOffset(std::string_view text, const Json::exception& e) {
 
 std::string TooDeep(int maxDepth) { return "nested deeper than " + std::to_string(maxDepth) + " levels"; }
 
+// True when lists and objects nest deeper than `maxDepth` in `text` (brackets inside
+// texts do not count). A text that parses has its brackets balanced, so this is its
+// nesting; one that does not fails its parse anyway.
+bool Deeper(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inText = false, escaped = false;
+    for (const char c : text) {
+        if (inText) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inText = false;
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 Json ParseJson(std::string_view text, std::string& error, const JsonLimits& limits) {
@@ -85,18 +110,17 @@ Json ParseJson(std::string_view text, std::string& error, const JsonLimits& limi
         error = Place(text, nul) + ": malformed JSON (a NUL byte)";
         return Json(Json::value_t::discarded);
     }
-    bool tooDeep = false;
-    auto limit = [&](int depth, Json::parse_event_t, Json&) {
-        if (depth >= limits.maxDepth) tooDeep = true;
-        return !tooDeep;
-    };
-    try {
-        Json j = Json::parse(text, limit, true);
-        if (!tooDeep) return j;
+    // The depth is counted before parsing: the library's parse with a callback (which
+    // could count it) scans a list again at the end of each object in it, which makes
+    // a list of n objects cost n squared.
+    if (Deeper(text, limits.maxDepth)) {
         error = TooDeep(limits.maxDepth);
+        return Json(Json::value_t::discarded);
+    }
+    try {
+        return Json::parse(text, nullptr, true);
     } catch (const Json::exception& e) {
-        error = tooDeep ? TooDeep(limits.maxDepth)
-                        : Place(text, FailureOffset(text, e)) + ": malformed JSON (" + Reason(e) + ")";
+        error = Place(text, FailureOffset(text, e)) + ": malformed JSON (" + Reason(e) + ")";
     }
     return Json(Json::value_t::discarded);
 }

@@ -45,6 +45,9 @@ bool DecodePng(std::string_view bytes, bool bottomUp, int& width, int& height, u
         return fail(std::string("not a readable picture (") + png.message + ")");
     if (!Fits(png.width, png.height)) return fail(TooLarge(png.width, png.height));
     png.format = PNG_FORMAT_RGBA;
+    // 16-bit samples without a gamma chunk are taken as encoded like 8-bit ones (the
+    // library's default takes them as linear, which would brighten them).
+    png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     uint8_t* out = Allocate(png.width, png.height);
     if (!out) return fail("not a readable picture (out of memory)");
     // A negative row stride stores the rows from the last up.

@@ -101,6 +101,29 @@ TEST(Image, DecodesRowsBottomUpOrAsTheFileHasThem) {
               (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 128}));
 }
 
+// A 1 x 1 grey PNG of 16 bits holding `grey`, its rows stored uncompressed.
+std::string Grey16(uint16_t grey) {
+    const std::string row{0, char(grey >> 8), char(grey)};  // filter 0, then the sample
+    uint32_t a = 1, b = 0;
+    for (char c : row) {
+        a = (a + static_cast<uint8_t>(c)) % 65521;
+        b = (b + a) % 65521;
+    }
+    const uint32_t adler = b << 16 | a;
+    const std::string z = std::string("\x78\x01\x01\x03\x00\xfc\xff", 7) + row +
+                          std::string{char(adler >> 24), char(adler >> 16), char(adler >> 8), char(adler)};
+    const std::string ihdr = Chunk("IHDR", std::string{0, 0, 0, 1, 0, 0, 0, 1, 16, 0, 0, 0, 0});
+    return "\x89PNG\r\n\x1a\n" + ihdr + Chunk("IDAT", z) + Chunk("IEND", "");
+}
+
+TEST(Image, SixteenBitSamplesKeepTheirBrightness) {
+    std::string error;
+    const auto grey = engine::DecodeImage(Grey16(0x8080), error);
+    ASSERT_TRUE(grey) << error;
+    EXPECT_EQ(grey->pixels()[0], 0x80) << "as its high byte, not brightened as if linear";
+    EXPECT_EQ(grey->pixels()[3], 0xFF);
+}
+
 TEST(Image, RefusesWhatIsNotAPictureOrTooLargeBeforeDecodingIt) {
     const std::string png = PngOf(2, 2, std::vector<uint8_t>(16, 7));
     const struct {

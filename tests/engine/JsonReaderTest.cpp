@@ -38,6 +38,10 @@ TEST(JsonParse, EveryFailureIsAnErrorWithItsPlace) {
     std::string error;
     EXPECT_EQ(engine::ParseJson(std::string(64, '[') + std::string(64, ']'), error).size(), 1u);
     EXPECT_EQ(error, "");
+    // Brackets inside texts (escaped quotes too) are no nesting.
+    const std::string brackets = "[\"\\\"" + std::string(100, '[') + "\", {\"k\": \"" + std::string(100, '{') + "\"}]";
+    EXPECT_EQ(engine::ParseJson(brackets, error).size(), 2u);
+    EXPECT_EQ(error, "");
     EXPECT_TRUE(engine::ParseJson("[1, 2]", error, {.maxBytes = 5}).is_discarded());
     EXPECT_EQ(error, "larger than 5 bytes");
 }

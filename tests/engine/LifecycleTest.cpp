@@ -209,6 +209,24 @@ TEST_F(LifecycleTest, DestructionTakesEffectAtTheEndOfTheFrame) {
     EXPECT_EQ(take(), Journal{});
 }
 
+TEST_F(LifecycleTest, AComponentGoneBeforeItsFirstFrameNeverStartsAndTheOthersDo) {
+    // Three roots whose scene goes before a frame; in the next scene, one root is
+    // switched off and on again before the first frame.
+    for (const char* name : {"A", "B", "C"}) engine().activeScene()->createObject(name)->add<Probe>();
+    engine().createScene("Next");
+    for (const char* name : {"E", "F"}) engine().activeScene()->createObject(name)->add<Probe>();
+    take();
+    named("E")->get<Probe>()->setEnabled(false);
+    named("E")->get<Probe>()->setEnabled(true);
+    frames();
+    const Journal seen = take();
+    for (const char* gone : {"A.first", "B.first", "C.first"})
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), gone), 0) << gone;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "E.first"), 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "F.first"), 1);
+    EXPECT_EQ(engine().findAny("A"), nullptr);
+}
+
 TEST_F(LifecycleTest, DestroyingOneComponentLeavesTheObject) {
     SceneObject* a = engine().activeScene()->createObject("A");
     Probe* p = a->add<Probe>();
