@@ -63,7 +63,7 @@ int ComponentBytes(int componentType) {
 
 // One component as a number: floats as they are, integers as their value or, when
 // normalised, as a fraction (-1 to 1 or 0 to 1).
-double Component(const unsigned char* p, int componentType, bool normalized) {
+double ComponentValue(const unsigned char* p, int componentType, bool normalized) {
     switch (componentType) {
         case TINYGLTF_COMPONENT_TYPE_FLOAT: {
             float f;
@@ -150,7 +150,7 @@ private:
         const unsigned char* base = data.data() + v.byteOffset + a.byteOffset;
         for (size_t i = 0; i < count; ++i)
             for (int c = 0; c < components; ++c) {
-                const double x = Component(base + i * stride + static_cast<size_t>(c * bytes), a.componentType, a.normalized);
+                const double x = ComponentValue(base + i * stride + static_cast<size_t>(c * bytes), a.componentType, a.normalized);
                 if (!std::isfinite(x)) return fail(at, "finite numbers");
                 out[i * static_cast<size_t>(components) + static_cast<size_t>(c)] = x;
             }

@@ -119,7 +119,7 @@ std::string ReadMaterial(const Json& j, Material& out) {
         } else if (key == "alpha") {
             static constexpr std::pair<const char*, AlphaMode> kModes[] = {
                 {"blend", AlphaMode::Blend}, {"opaque", AlphaMode::Opaque}, {"mask", AlphaMode::Mask}};
-            err = "\"blend\", \"opaque\" or \"mask\"";
+            err = "one of \"blend\", \"opaque\" or \"mask\"";
             for (auto& [name, mode] : kModes)
                 if (v.is_string() && v.get<std::string>() == name) {
                     out.alphaMode = mode;

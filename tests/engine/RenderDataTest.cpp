@@ -34,7 +34,9 @@ TEST_F(RenderDataTest, ASceneFileSetsTheDrawingComponentsAndSharesMaterialFiles)
          {"class": "Light", "kind": "ambient", "color": [0.5, 0.5, 0.5, 1]}]},
       {"name": "Rock", "components": [{"class": "MeshShape", "mesh": "meshes/tri.obj", "material": "materials/line.json"}]},
       {"name": "Ball", "components": [{"class": "MeshShape", "shape": "sphere",
-         "material": {"color": [0, 1, 0, 1], "vectors": {"_Center": [1, 2, 3, 4]}}}]},
+         "material": {"color": [0, 1, 0, 1], "vectors": {"_Center": [1, 2, 3, 4]}, "alpha": "mask",
+                      "alphaCutoff": 0.3, "doubleSided": false, "normalMap": "textures/n.png", "normalScale": 0.5,
+                      "emissive": [1, 0.5, 0], "emissiveMap": "textures/e.png", "metallicRoughnessMap": "textures/mr.png"}}]},
       {"name": "Line", "components": [{"class": "LineRenderer", "positions": [[0, 0, 0], [1, 1, 0]],
          "startWidth": 0.5, "useWorldSpace": false, "material": "materials/line.json"}]},
       {"name": "Grade", "components": [{"class": "ColorGrading", "exposure": 1, "saturation": 0.5, "toneMapping": true}]},
@@ -64,6 +66,15 @@ TEST_F(RenderDataTest, ASceneFileSetsTheDrawingComponentsAndSharesMaterialFiles)
 
     auto* ball = engine().findActive("Ball")->get<engine::MeshShape>();
     EXPECT_EQ(ball->material->getVector("_Center"), glm::vec4(1, 2, 3, 4));
+    EXPECT_EQ(ball->material->alphaMode, engine::AlphaMode::Mask);
+    EXPECT_EQ(ball->material->alphaCutoff, 0.3f);
+    EXPECT_FALSE(ball->material->doubleSided);
+    EXPECT_EQ(ball->material->normalMap.file.path, "textures/n.png");
+    EXPECT_EQ(ball->material->normalScale, 0.5f);
+    EXPECT_EQ(ball->material->emissive, (Color{1, 0.5f, 0, 1}));
+    EXPECT_EQ(ball->material->emissiveMap.file.path, "textures/e.png");
+    EXPECT_EQ(ball->material->metallicRoughnessMap.file.path, "textures/mr.png");
+    EXPECT_FALSE(ball->material->seeThrough()) << "masked: drawn with the solid shapes";
     EXPECT_GT(ball->drawnMesh()->triangleCount(), 100u);
 
     EXPECT_FALSE(line->useWorldSpace);
@@ -107,6 +118,11 @@ TEST_F(RenderDataTest, ABadMeshOrMaterialFileNamesTheFileThePlaceAndWhatWasExpec
          at + "\"shape\": expected a shape: \"box\", \"sphere\", \"capsule\", \"cylinder\", \"plane\" or \"cone\""},
         {"material member", "materials/bad.json", R"({"floats": {"_R": "big"}})", R"("material": "materials/bad.json")",
          at + "\"material\": expected a material file that loads (materials/bad.json: \"floats\".\"_R\": expected a number)"},
+        {"alpha mode", "materials/bad.json", R"({"alpha": "clear"})", R"("material": "materials/bad.json")",
+         at + "\"material\": expected a material file that loads (materials/bad.json: \"alpha\": expected one of \"blend\", "
+              "\"opaque\" or \"mask\")"},
+        {"alpha cutoff in place", "materials/bad.json", "", R"("material": {"alpha": "mask", "alphaCutoff": 2})",
+         at + "\"material\".\"alphaCutoff\": expected a number from 0 to 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
