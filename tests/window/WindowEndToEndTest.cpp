@@ -94,7 +94,10 @@ TEST_F(WindowEndToEnd, AClickOnTheTitleScreenOpensTheMenuInTheWindow) {
     ASSERT_EQ(got.width, want.width);
     ASSERT_EQ(got.height, want.height);
     const double off = DifferentShare(got, want, 24);
-    EXPECT_LT(off, 0.01) << "the window shows the menu of the headless picture";
+    // The lobby's character breathes in its idle clip, and the window's picture is
+    // taken at another moment of it than the headless one: about 1 % of the pixels
+    // differ for that alone, while the title screen differs from the menu in 7 %.
+    EXPECT_LT(off, 0.03) << "the window shows the menu of the headless picture";
     RecordProperty("different_share", std::to_string(off));
     // Not just any picture: the title screen differs from the menu in many more pixels.
     EXPECT_GT(DifferentShare(got, ReadPng(dir_ / "pictures" / "title.png"), 24), 0.02);

@@ -1,0 +1,260 @@
+"""Places the match map's models: three settlements (a town on a crossroads, a
+village, a farm with a warehouse and a tower), fences and walls round their yards,
+and trees, rocks and bushes over the open land. Rewrites the "Map" object of
+assets/scenes/match.json: every object this script placed before (names starting
+Building, Prop, Tree, Rock, Bush, Road, and the old Roof boxes) is replaced; its
+Terrain stays. The same seed places the same map.
+
+Everything the player cannot walk through gets a box collider of its footprint, so
+the navigation mesh is built around it; bushes and grass have none. Each thing
+stands on the terrain's ground (its heights from scripts/make-terrain.py), at the
+lowest point under its footprint so that no edge floats: buildings, fences and
+walls only where the ground is level, trees, rocks and bushes on gentle slopes
+too. The terrain's scattered small rocks and grass tufts are kept off the streets
+and out of the yards: the script gives their Scatter the clearings.
+
+    python3 assets-src/place_map.py
+"""
+import json
+import math
+import os
+import random
+import sys
+
+import importlib.util
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SCENE = os.path.join(ROOT, "assets", "scenes", "match.json")
+
+_spec = importlib.util.spec_from_file_location("make_terrain", os.path.join(ROOT, "scripts", "make-terrain.py"))
+terrain = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(terrain)
+
+# width (x), height, depth (z) of each model's solid part, in the game's axes; kept
+# in step with FOOTPRINTS in buildings.py (x, depth, height there)
+SOLID = {
+    "house_small": (8.0, 5.6, 6.0), "house_large": (10.0, 8.6, 8.0), "house_flat": (9.0, 6.6, 7.0),
+    "warehouse": (20.0, 8.4, 14.0), "tower": (5.0, 16.0, 5.0),
+    "fence": (4.0, 1.2, 0.2), "wall": (4.0, 2.2, 0.4),
+    "rock_a": (2.2, 0.9, 2.0), "rock_b": (4.0, 1.7, 3.4),
+    "tree_round": (0.7, 4.0, 0.7), "tree_pine": (0.7, 4.0, 0.7), "tree_tall": (0.6, 5.0, 0.6),
+    "crate": (1.0, 1.0, 1.0),
+}
+RADIUS = {"tree_round": 2.5, "tree_pine": 2.2, "tree_tall": 1.8, "bush": 1.4, "rock_a": 1.5, "rock_b": 2.6,
+          "grass_tuft": 0.4}
+PLACED_PREFIXES = ("Building", "Prop", "Tree", "Rock", "Bush", "Roof", "Road")
+GROUND_HALF = 590.0
+LEVEL = 0.3        # metres the ground may fall across a building's or fence's footprint
+NATURE = ("tree_round", "tree_pine", "tree_tall", "bush", "rock_a", "rock_b", "grass_tuft")
+
+
+def ground(x, z, r):
+    """The lowest and highest ground under a footprint of radius r about x, z."""
+    hs = [terrain.ground_height(x + dx * r, z + dz * r)
+          for dx, dz in ((0, 0), (1, 0), (-1, 0), (0, 1), (0, -1), (0.7, 0.7), (-0.7, 0.7), (0.7, -0.7), (-0.7, -0.7))]
+    return min(hs), max(hs)
+
+
+class Map:
+    def __init__(self, seed=7):
+        self.rnd = random.Random(seed)
+        self.taken = []         # (x, z, radius)
+        self.objects = []
+        self.counts = {}
+
+    def free(self, x, z, r, margin=1.0, fall=LEVEL):
+        """Whether a footprint of radius r fits at x, z: on the map, on ground that
+        falls no more than `fall` metres across it, clear of what stands."""
+        if abs(x) > GROUND_HALF - r or abs(z) > GROUND_HALF - r:
+            return False
+        low, high = ground(x, z, r)
+        if high - low > fall:
+            return False
+        return all(math.hypot(x - tx, z - tz) >= r + tr + margin for tx, tz, tr in self.taken)
+
+    def put(self, model, prefix, x, z, yaw=0.0, collide=True, radius=None, scale=None):
+        self.counts[prefix] = self.counts.get(prefix, 0) + 1
+        if radius is None:
+            w, _, d = SOLID.get(model, (2 * RADIUS.get(model, 1), 0, 2 * RADIUS.get(model, 1)))
+            radius = math.hypot(w, d) / 2 * (scale or 1)
+        y = round(ground(x, z, radius)[0], 2)
+        o = {"name": "%s_%s_%d" % (prefix, model, self.counts[prefix]),
+             "position": [round(x, 2), y if y else 0, round(z, 2)]}
+        if yaw:
+            o["euler"] = [0, round(yaw, 1), 0]
+        if scale:
+            o["scale"] = [scale, scale, scale]
+        comps = [{"class": "Model", "asset": "models/%s.glb" % model}]
+        if collide and model in SOLID:
+            w, h, d = SOLID[model]
+            comps.append({"class": "BoxCollider", "size": [w, h, d], "center": [0, round(h / 2, 2), 0]})
+        o["components"] = comps
+        self.objects.append(o)
+        self.taken.append((x, z, radius))
+        return o
+
+    # --- settlements -----------------------------------------------------------
+    def street(self, x0, z0, x1, z1, kinds, spacing, setback, fence_yards=True):
+        """Lots along both sides of a straight street from (x0, z0) to (x1, z1):
+        each faces the street, some with a fenced back yard and a tree."""
+        length = math.hypot(x1 - x0, z1 - z0)
+        ux, uz = (x1 - x0) / length, (z1 - z0) / length
+        self.road(x0, z0, x1, z1)
+        nx, nz = -uz, ux   # to the left of the street
+        n = int(length // spacing)
+        for i in range(n):
+            t = (i + 0.5) * spacing
+            for side in (1, -1):
+                kind = self.rnd.choice(kinds)
+                w, _, d = SOLID[kind]
+                off = setback + d / 2
+                cx, cz = x0 + ux * t + nx * off * side, z0 + uz * t + nz * off * side
+                # the model's door is on its +Z (game) side: turn it to face the street
+                face = math.degrees(math.atan2(-nx * side, -nz * side))
+                yaw = round(face / 90) * 90 % 360
+                if not self.free(cx, cz, math.hypot(w, d) / 2, margin=0.5):
+                    continue
+                self.put(kind, "Building", cx, cz, yaw)
+                if fence_yards and self.rnd.random() < 0.45:
+                    self.yard(cx, cz, w, d, yaw)
+
+    def road(self, x0, z0, x1, z1, width=7.0):
+        """A paved strip just above the ground (drawn, walked on through the ground's
+        own collider), with a dashed centre line."""
+        length = math.hypot(x1 - x0, z1 - z0)
+        yaw = math.degrees(math.atan2(x1 - x0, z1 - z0))
+        self.counts["Road"] = self.counts.get("Road", 0) + 1
+        n = self.counts["Road"]
+        self.objects.append({
+            "name": "Road_%d" % n, "position": [round((x0 + x1) / 2, 2), 0.02, round((z0 + z1) / 2, 2)],
+            "euler": [0, round(yaw, 1), 0], "scale": [width, 0.04, round(length + width, 2)],
+            "components": [{"class": "MeshShape", "shape": "box", "castShadows": False,
+                            "material": {"color": [0.36, 0.36, 0.38, 1]}}],
+            "children": [{"name": "Line", "position": [0, 0.55, 0], "scale": [0.025, 0.1, 1],
+                          "components": [{"class": "MeshShape", "shape": "box", "castShadows": False,
+                                          "material": {"color": [0.95, 0.92, 0.8, 1]}}]}]})
+
+    def yard(self, cx, cz, w, d, yaw):
+        """A fence along the back of a lot (the side away from the street), and a tree."""
+        a = math.radians(yaw)
+        bx, bz = -math.sin(a), -math.cos(a)       # towards the back
+        px, pz = math.cos(a), -math.sin(a)        # along the back
+        back = d / 2 + 5.0
+        segments = int(math.ceil((w + 4) / 4))
+        for k in range(segments):
+            s = (k - (segments - 1) / 2) * 4.0
+            fx, fz = cx + bx * back + px * s, cz + bz * back + pz * s
+            if self.free(fx, fz, 1.2, margin=0.0):
+                self.put(self.rnd.choice(("fence", "fence", "wall")), "Prop", fx, fz, yaw, radius=1.2)
+        tx, tz = cx + bx * (d / 2 + 2.5) + px * (w / 2 - 1), cz + bz * (d / 2 + 2.5) + pz * (w / 2 - 1)
+        if self.free(tx, tz, 1.5, margin=0.0):
+            self.put(self.rnd.choice(("tree_round", "tree_tall")), "Tree", tx, tz, self.rnd.randrange(360),
+                     radius=1.5)
+
+    def farm(self, cx, cz):
+        self.put("warehouse", "Building", cx, cz, 0)
+        self.put("tower", "Building", cx + 18, cz - 14, 0)
+        self.put("house_small", "Building", cx - 20, cz - 4, 90)
+        for k in range(6):
+            self.put("crate", "Prop", cx - 4 + k * 1.3, cz - 10.5, 0, radius=0.7)
+        # a paddock of fences
+        x0, z0, x1, z1 = cx - 34, cz + 14, cx + 14, cz + 34
+        for x in range(int(x0), int(x1), 4):
+            for z in (z0, z1):
+                if self.free(x + 2, z, 1.2, margin=0.0):
+                    self.put("fence", "Prop", x + 2, z, 0, radius=1.2)
+        for z in range(int(z0), int(z1), 4):
+            for x in (x0, x1):
+                if self.free(x, z + 2, 1.2, margin=0.0):
+                    self.put("fence", "Prop", x, z + 2, 90, radius=1.2)
+
+    # --- the open land -----------------------------------------------------------
+    def scatter(self, model, prefix, count, collide, near=None, spread=None, scale=(0.85, 1.25)):
+        placed = tries = 0
+        while placed < count and tries < count * 40:
+            tries += 1
+            if near:
+                a = self.rnd.random() * 2 * math.pi
+                d = spread * math.sqrt(self.rnd.random())
+                x, z = near[0] + d * math.cos(a), near[1] + d * math.sin(a)
+            else:
+                x = self.rnd.uniform(-GROUND_HALF, GROUND_HALF)
+                z = self.rnd.uniform(-GROUND_HALF, GROUND_HALF)
+            s = round(self.rnd.uniform(*scale), 2)
+            r = RADIUS[model] * s
+            if not self.free(x, z, r, fall=max(LEVEL, 0.6 * r)):
+                continue
+            self.put(model, prefix, x, z, self.rnd.randrange(360), collide=collide, radius=r,
+                     scale=s if s != 1 else None)
+            placed += 1
+
+
+def clear_settlements(kept, placed):
+    """Gives the terrain's scattered copies that may fall in the play area (those
+    without a clearing the size of it) clearings over the streets and round every
+    building, fence, wall and crate."""
+    clearings = []
+    for o in placed:
+        x, _, z = o["position"]
+        if o["name"].startswith("Road"):
+            yaw = math.radians(o["euler"][1])
+            width, length = o["scale"][0], o["scale"][2]
+            for k in range(int(length // 4) + 1):
+                t = k * 4 - length / 2
+                clearings.append([round(x + math.sin(yaw) * t, 1), round(z + math.cos(yaw) * t, 1), width / 2 + 0.5])
+            continue
+        model = o["components"][0]["asset"][7:-4]
+        if model in NATURE:
+            continue
+        w, _, d = SOLID[model]
+        clearings.append([x, z, round(math.hypot(w, d) / 2 + 1.5, 1)])
+    for o in kept:
+        for c in o.get("components", []):
+            if c.get("class") == "Scatter" and not any(r >= 300 for _, _, r in c.get("clearings", [])):
+                c["clearings"] = clearings
+
+
+def main():
+    scene = json.load(open(SCENE, encoding="utf-8"))
+    world = next(o for o in scene["objects"] if o["name"] == "Map")
+    keep = [o for o in world.get("children", []) if not o["name"].startswith(PLACED_PREFIXES)]
+    m = Map()
+    # the town: two streets crossing near the middle of the map
+    homes = ["house_small", "house_large", "house_flat", "house_small", "house_large"]
+    m.street(-20, 40, 150, 40, homes, 16, 6)
+    m.street(60, -40, 60, 170, homes, 16, 6)
+    # the village to the west, the farm to the south-east
+    m.street(-240, -40, -120, -110, ["house_small", "house_small", "house_large"], 18, 6)
+    m.farm(150, -200)
+    # woods (clusters) and single trees, rocks and bushes everywhere else
+    for cx, cz, n in ((-120, 160, 24), (220, 160, 18), (-40, -300, 20), (-380, 40, 18), (420, -80, 18),
+                      (100, 330, 14), (-200, -420, 12), (300, -420, 12)):
+        m.scatter("tree_pine", "Tree", n // 2, True, near=(cx, cz), spread=60)
+        m.scatter("tree_round", "Tree", n // 3, True, near=(cx, cz), spread=70)
+        m.scatter("tree_tall", "Tree", n // 6, True, near=(cx, cz), spread=70)
+    m.scatter("tree_round", "Tree", 30, True)
+    m.scatter("tree_pine", "Tree", 20, True)
+    m.scatter("rock_a", "Rock", 30, True, scale=(0.7, 1.6))
+    m.scatter("rock_b", "Rock", 15, True, scale=(0.8, 1.5))
+    m.scatter("bush", "Bush", 60, False)
+    # bushes by the houses
+    for o in list(m.objects):
+        if o["name"].startswith("Building_house"):
+            x, _, z = o["position"]
+            m.scatter("bush", "Bush", 1, False, near=(x, z), spread=9)
+    world["children"] = keep + m.objects
+    clear_settlements(keep, m.objects)
+    text = json.dumps(scene, ensure_ascii=False, indent=2) + "\n"
+    with open(SCENE, "w", encoding="utf-8") as f:
+        f.write(text)
+    kinds = {}
+    for o in m.objects:
+        k = o["components"][0].get("asset", "models/road.glb")
+        kinds[k] = kinds.get(k, 0) + 1
+    print("placed %d models: %s" % (len(m.objects), ", ".join("%s %d" % (k[7:-4], v) for k, v in sorted(kinds.items()))))
+
+
+if __name__ == "__main__":
+    main()
