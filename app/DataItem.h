@@ -11,6 +11,10 @@
 
 class DataItem : public engine::Component {
 public:
+    // Players in a match, the enemies and the player: the HUD counts those killed
+    // out of these.
+    static constexpr int kPlayersInAll = 20;
+
     static void Describe(engine::ClassBuilder<DataItem>& c);
     // The match state of the current match scene; empty once that scene is gone.
     static engine::Handle<DataItem> Instance;

@@ -4,6 +4,9 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 
+#include <algorithm>
+#include <string>
+
 namespace {
 constexpr int kStartupScene = 0;
 constexpr const char* kAdsServiceClass = "VivoRpkSDK";
@@ -12,6 +15,7 @@ constexpr const char* kAdsServiceClass = "VivoRpkSDK";
 void EndUI::onCreate() {
     if (FindUnder(hint_text, "Text") && FindUnder(returnMain_btn, "ReturnMain"))
         BindClick(*this, returnMain_btn.get(), &EndUI::ReturnMain);
+    FindUnder(kills_text, "Kills");
 }
 
 void EndUI::onFirstFrame() {
@@ -20,6 +24,8 @@ void EndUI::onFirstFrame() {
         if (ai_count > 0) {
             if (engine::TextLabel* text = hint_text.get()) text->text = "菜！";
         }
+        if (engine::TextLabel* kills = kills_text.get())
+            kills->text = kKillsCaption + std::to_string(std::max(0, DataItem::kPlayersInAll - (ai_count + 1)));
     } else {
         engine().log().error("EndUI: there is no match state (DataItem) in the scene");
     }

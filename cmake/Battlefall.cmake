@@ -8,6 +8,7 @@
 # include path.
 
 set(BATTLEFALL_INCLUDE_ROOT "${CMAKE_BINARY_DIR}/include")
+set(BATTLEFALL_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
 
 # The include folder of `target` exposing the source folder `folder` (relative to
 # the repository root) under its own name; returns the folder in `out`.
@@ -28,6 +29,57 @@ function(_battlefall_expose_folder target folder out)
   set(${out} "${root}" PARENT_SCOPE)
 endfunction()
 
+# Records that `target` is made from `folder` (relative to the repository root, a
+# folder ending in "/" or one file), for the check of docs/architecture.md's folder
+# table (battlefall_write_target_map).
+function(battlefall_map folder target)
+  set_property(GLOBAL APPEND PROPERTY BATTLEFALL_MAP "${folder}|${target}")
+endfunction()
+
+# Writes `file` for the folder table's check: a line "map <folder>|<target>" for
+# each target recorded with battlefall_map, then "target <name>" for every target
+# the build defines. Called once, at the end of the top CMakeLists.txt.
+function(battlefall_write_target_map file)
+  get_property(map GLOBAL PROPERTY BATTLEFALL_MAP)
+  set(lines)
+  foreach(entry ${map})
+    list(APPEND lines "map ${entry}")
+  endforeach()
+  set(dirs "${CMAKE_SOURCE_DIR}")
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      list(APPEND lines "target ${target}")
+    endforeach()
+    get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+  endwhile()
+  list(JOIN lines "\n" text)
+  file(CONFIGURE OUTPUT "${file}" CONTENT "${text}\n" @ONLY)
+endfunction()
+
+# Refuses, when `target` builds, a quoted include of one of its files that climbs out
+# of `folder` with ".." (cmake/RelativeIncludes.cmake): such an include is found next
+# to the file, past every include folder. The folder's files are read again whenever
+# one of them changes.
+function(battlefall_check_relative_includes target folder)
+  cmake_path(ABSOLUTE_PATH folder BASE_DIRECTORY "${CMAKE_SOURCE_DIR}" NORMALIZE OUTPUT_VARIABLE root)
+  string(REGEX REPLACE "/$" "" root "${root}")
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS "${root}/*.cpp" "${root}/*.h")
+  set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}.includes")
+  list(JOIN files "\n" text)
+  file(CONFIGURE OUTPUT "${list_file}" CONTENT "${text}\n")
+  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}.includes.checked")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND ${CMAKE_COMMAND} -DFOLDER=${root} -DLIST=${list_file} -DSTAMP=${stamp}
+            -P "${BATTLEFALL_CMAKE_DIR}/RelativeIncludes.cmake"
+    DEPENDS ${files} "${list_file}" "${BATTLEFALL_CMAKE_DIR}/RelativeIncludes.cmake"
+    COMMENT "Checking the includes of ${folder}/" VERBATIM)
+  add_custom_target(${target}_includes DEPENDS "${stamp}")
+  add_dependencies(${target} ${target}_includes)
+endfunction()
+
 # Sources of a folder; a folder without any gets an interface target.
 function(_battlefall_add_target target folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
@@ -38,6 +90,7 @@ function(_battlefall_add_target target folder)
     add_library(${target} INTERFACE)
     set(scope INTERFACE)
   endif()
+  battlefall_check_relative_includes(${target} ${folder})
   set(_battlefall_scope ${scope} PARENT_SCOPE)
 endfunction()
 
@@ -50,6 +103,7 @@ function(battlefall_engine_module name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;LIBS" ${ARGN})
   set(target engine_${name})
   _battlefall_add_target(${target} engine/${name})
+  battlefall_map(engine/${name}/ ${target})
   _battlefall_expose_folder(${target} engine/${name} include_dir)
   target_include_directories(${target} ${_battlefall_scope} "${include_dir}")
   foreach(dep ${ARG_DEPENDS})
@@ -64,6 +118,32 @@ endfunction()
 # The folders that stand in for outside code: they use the engine only.
 set(BATTLEFALL_STANDINS framework moto native)
 
+# Stops the configure step when the folder `name` would link what it may not use: a
+# stand-in uses engine targets only; a game folder also the stand-ins and other
+# folders' meeting points, never another folder whole. LIBS are outside libraries,
+# so none of the project's own targets may hide there.
+function(_battlefall_refuse_links name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;LIBS" ${ARGN})
+  set(game_folder TRUE)
+  if(name IN_LIST BATTLEFALL_STANDINS)
+    set(game_folder FALSE)
+  endif()
+  foreach(dep ${ARG_DEPENDS})
+    if(dep MATCHES "^engine")
+      continue()
+    endif()
+    if(game_folder AND (dep IN_LIST BATTLEFALL_STANDINS OR dep MATCHES "_meeting$"))
+      continue()
+    endif()
+    message(FATAL_ERROR "${name}/ may not use ${dep}: see docs/architecture.md")
+  endforeach()
+  foreach(lib ${ARG_LIBS})
+    if(lib MATCHES "^engine" OR lib MATCHES "_meeting$" OR lib IN_LIST BATTLEFALL_FOLDERS)
+      message(FATAL_ERROR "${name}/ links ${lib} as an outside library; the project's targets go in DEPENDS")
+    endif()
+  endforeach()
+endfunction()
+
 # battlefall_folder(NAME [DEPENDS target...] [MEETING_POINTS header...] [LIBS library...])
 #   The top-level folder NAME/ becomes the target NAME, exposing every header of
 #   the folder to what links NAME (only `game` and the tests do).
@@ -73,18 +153,13 @@ set(BATTLEFALL_STANDINS framework moto native)
 #   get them by linking NAME_meeting, which links NAME's code but exposes only these.
 function(battlefall_folder name)
   cmake_parse_arguments(ARG "" "" "DEPENDS;MEETING_POINTS;LIBS" ${ARGN})
-  foreach(dep ${ARG_DEPENDS})
-    if(dep MATCHES "^engine" OR dep MATCHES "_meeting$"
-       OR (NOT name IN_LIST BATTLEFALL_STANDINS AND dep IN_LIST BATTLEFALL_STANDINS))
-      continue()
-    endif()
-    message(FATAL_ERROR "${name}/ may not use ${dep}: see docs/architecture.md")
-  endforeach()
+  _battlefall_refuse_links(${name} DEPENDS ${ARG_DEPENDS} LIBS ${ARG_LIBS})
   if(name IN_LIST BATTLEFALL_STANDINS AND ARG_MEETING_POINTS)
     message(FATAL_ERROR "${name}/ stands in for outside code and offers no meeting points")
   endif()
 
   _battlefall_add_target(${name} ${name})
+  battlefall_map(${name}/ ${name})
   _battlefall_expose_folder(${name} ${name} include_dir)
   target_include_directories(${name} ${_battlefall_scope} "${include_dir}")
   target_link_libraries(${name} ${_battlefall_scope} engine ${ARG_DEPENDS} ${ARG_LIBS})

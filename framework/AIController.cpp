@@ -44,6 +44,14 @@ void AIController::Describe(engine::ClassBuilder<AIController>& c) {
         .field("reactionTime", &AIController::reactionTime)
         .field("removeAfterDeath", &AIController::removeAfterDeath)
         .field("seed", &AIController::seed)
+        .field("viewAngle", &AIController::viewAngle)
+        .field("hearingRange", &AIController::hearingRange)
+        .field("flinchTime", &AIController::flinchTime)
+        .field("flinchAngle", &AIController::flinchAngle)
+        .field("coverRadius", &AIController::coverRadius)
+        .field("coverTime", &AIController::coverTime)
+        .field("crouchDrop", &AIController::crouchDrop)
+        .field("upperBody", &AIController::upperBody)
         .method("RemoveBody", &AIController::RemoveBody);
 }
 
@@ -62,6 +70,13 @@ void AIController::onCreate() {
     motor->onDead.Add(this, [self] {
         if (self) self->Died();
     });
+    motor->onReceiveDamage.Add(this, [self] {
+        if (self) self->Damaged();
+    });
+    if (!upperBody.empty()) {
+        if (engine::SceneObject* u = object().findPath(upperBody)) upper_ = u->handle(), upperRest_ = u->localPosition();
+        else reportErrorf(".upperBody \"{}\" is no object under the character; a crouch does not show", upperBody);
+    }
     // Thinking is spread over the interval so that a crowd does not think in one frame.
     nextThink_ = engine().time().time + std::uniform_real_distribution<double>(0, thinkInterval)(random_);
 }
@@ -80,8 +95,16 @@ float AIController::Range() const {
     return s ? s->Range() : 0;
 }
 
+bool AIController::InView(engine::Vec3 point) const {
+    engine::Vec3 to = point - object().position();
+    to.y = 0;
+    const float d = glm::length(to);
+    if (d < 1.5f) return true;  // close enough to be felt
+    return glm::dot(to / d, object().forward()) >= std::cos(glm::radians(viewAngle * 0.5f));
+}
+
 bool AIController::CanSee(const engine::SceneObject& target) const {
-    engine::Vec3 eye = object().position() + engine::Vec3(0, eyeHeight, 0);
+    engine::Vec3 eye = object().position() + engine::Vec3(0, EyeHeight(), 0);
     engine::Vec3 aim = target.position() + engine::Vec3(0, aimHeight, 0);
     engine::Vec3 d = aim - eye;
     float distance = glm::length(d);
@@ -105,14 +128,26 @@ void AIController::onFrame() {
     }
     if (sees_)
         if (engine::SceneObject* p = player_.get()) Attack(*p, static_cast<float>(engine().time().deltaTime));
+    // The flinch leans the character back and straightens it as it fades.
+    const float yaw = object().euler().y;
+    if (now < flinchUntil_) {
+        const float lean = flinchAngle * static_cast<float>((flinchUntil_ - now) / std::max(1e-3f, flinchTime));
+        object().setEuler(engine::Vec3(-lean, yaw, 0));
+        leaning_ = true;
+    } else if (leaning_) {
+        object().setEuler(engine::Vec3(0, yaw, 0));
+        leaning_ = false;
+    }
 }
 
 void AIController::Think() {
     engine::SceneObject* player = Player();
+    Hear(player);
     Sense(player);
     const double now = engine().time().time;
     engine::Vec3 inside;
     if (OutsideZone(inside)) {
+        SetCrouch(false);
         if (mode_ != Mode::ReturnToZone) Trace("zone");
         // A new walk when the last one ended (or was given up) still outside.
         if (mode_ != Mode::ReturnToZone || corner_ >= path_.size()) GoTo(PointInsideZone(inside));
@@ -123,6 +158,21 @@ void AIController::Think() {
         // Back inside: the walk goes on to its point well inside, then wandering resumes.
         if (corner_ < path_.size()) return;
         mode_ = Mode::Wander;
+    }
+    if (mode_ == Mode::Cover) {
+        if (corner_ < path_.size()) return;  // still on the way
+        if (coverUntil_ == 0) coverUntil_ = now + coverTime;
+        SetCrouch(true);
+        if (Shooter* s = shooter_.get(); s && !sees_ && s->rounds() * 2 < s->magazine()) s->Reload();
+        if (now < coverUntil_) return;
+        SetCrouch(false);
+        mode_ = Mode::Wander;
+        hunting_ = true;
+        lastSeenAt_ = threat_;
+        if (!sees_) {
+            GoTo(lastSeenAt_);
+            return;
+        }
     }
     if (sees_ && player) {
         mode_ = Mode::Chase;
@@ -150,7 +200,7 @@ void AIController::Think() {
 }
 
 void AIController::Sense(engine::SceneObject* player) {
-    bool sees = player && CanSee(*player);
+    bool sees = player && InView(player->position()) && CanSee(*player);
     if (sees && !sees_) {
         seenSince_ = engine().time().time;
         Trace("saw");
@@ -262,10 +312,97 @@ void AIController::Steer() {
     motor->input = engine::Vec2(0, 1);
 }
 
+// ---- Hearing, hits and cover ----
+
+void AIController::Face(engine::Vec3 point) {
+    const engine::Vec3 d = point - object().position();
+    if (glm::length(engine::Vec2(d.x, d.z)) > 1e-3f) object().setEuler(engine::Vec3(0, glm::degrees(std::atan2(d.x, d.z)), 0));
+}
+
+void AIController::Hear(engine::SceneObject* player) {
+    const Shooter* gun = player ? player->get<Shooter>() : nullptr;
+    if (!gun || gun->shotsFired() == 0) return;
+    const Shooter::Shot& shot = gun->lastShot();
+    const double now = engine().time().time;
+    if (shot.time <= heardShotAt_ || now - shot.time > 1) return;
+    if (glm::distance(shot.origin, object().position()) > hearingRange) return;
+    heardShotAt_ = shot.time;
+    if (sees_ || mode_ == Mode::Cover || mode_ == Mode::ReturnToZone) return;
+    Trace("heard");
+    Face(shot.origin);
+    // Off to where the shot came from, unless it sees the shooter from here.
+    lastSeenAt_ = player->position();
+    hunting_ = true;
+    mode_ = Mode::Chase;
+}
+
+void AIController::Damaged() {
+    AIMotor* motor = motor_.get();
+    if (!motor || motor->isDead || !motor->lastDamage.hitReaction) return;
+    const engine::SceneObject* from = motor->lastDamage.sender.get();
+    const double now = engine().time().time;
+    Flinch(now);
+    if (!from) return;
+    threat_ = from->position();
+    if (!sees_) Face(threat_);
+    if (mode_ == Mode::Cover || mode_ == Mode::ReturnToZone || mode_ == Mode::Dead) return;
+    engine::Vec3 cover;
+    if (!FindCover(threat_, cover)) return;
+    Trace("cover");
+    SetCrouch(false);
+    GoTo(cover);
+    mode_ = Mode::Cover;
+    coverUntil_ = 0;
+}
+
+void AIController::Flinch(double now) {
+    flinchUntil_ = now + flinchTime;
+}
+
+bool AIController::FindCover(engine::Vec3 threat, engine::Vec3& cover) {
+    // Points on rings round the character, nearest ring first, on the walkable
+    // ground; cover is one the threat's line of sight to a crouching head meets a
+    // building or a tree before it.
+    NavMeshSurface* nav = NavMeshSurface::Find(engine());
+    engine::PhysicsWorld& world = engine().service<engine::Physics>().worldOf(object());
+    const engine::Vec3 eye = threat + engine::Vec3(0, 1.5f, 0);
+    const engine::Vec3 at = object().position();
+    constexpr int kDirections = 12;
+    for (float ring : {coverRadius / 3, coverRadius * 2 / 3, coverRadius}) {
+        for (int k = 0; k < kDirections; ++k) {
+            const float a = 6.2831853f * static_cast<float>(k) / kDirections;
+            engine::Vec3 p = at + engine::Vec3(std::cos(a), 0, std::sin(a)) * ring;
+            if (nav) {
+                auto ground = nav->mesh().NearestPoint(p, 2);
+                if (!ground) continue;
+                p = *ground;
+            }
+            const engine::Vec3 head = p + engine::Vec3(0, eyeHeight - crouchDrop, 0);
+            const engine::Vec3 d = head - eye;
+            const float length = glm::length(d);
+            if (length < 2) continue;
+            auto hit = world.raycast(eye, d, length - 0.3f);
+            if (!hit) continue;
+            const engine::SceneObject* o = hit->object();
+            if (!o || o->getInParents<CharacterMotor>()) continue;  // a character is no cover
+            cover = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+void AIController::SetCrouch(bool on) {
+    if (on == crouched_) return;
+    crouched_ = on;
+    if (AIMotor* motor = motor_.get()) motor->Crouch(on);
+    if (engine::SceneObject* u = upper_.get()) u->setLocalPosition(upperRest_ - engine::Vec3(0, on ? crouchDrop : 0, 0));
+}
+
 // ---- Fighting ----
 
 void AIController::Attack(engine::SceneObject& player, float dt) {
-    engine::Vec3 origin = object().position() + engine::Vec3(0, eyeHeight - 0.25f, 0);
+    engine::Vec3 origin = object().position() + engine::Vec3(0, EyeHeight() - 0.25f, 0);
     engine::Vec3 aim = player.position() + engine::Vec3(0, aimHeight, 0);
     engine::Vec3 d = aim - origin;
     float error = YawError(object(), d);
@@ -278,7 +415,7 @@ void AIController::Attack(engine::SceneObject& player, float dt) {
     }
     Shooter* shooter = shooter_.get();
     if (!shooter || std::abs(error) > aimTolerance || glm::length(d) > shooter->Range()) return;
-    if (engine().time().time - seenSince_ < reactionTime) return;
+    if (engine().time().time - seenSince_ < reactionTime || engine().time().time < flinchUntil_) return;
     // A little spread: turn the aim by a random small angle about two axes.
     std::normal_distribution<float> spread(0, glm::radians(aimError));
     engine::Vec3 dir = glm::normalize(d);

@@ -1,21 +1,32 @@
 #pragma once
 // The behaviour of an AI character: it wanders to random reachable points of the
-// navigation mesh; it notices the player within sightRange when nothing stands in
+// navigation mesh; it notices the player within sightRange, inside its view cone
+// (viewAngle degrees across, about the way it faces) and when nothing stands in
 // between (a ray from its eyes), turns to them, closes in to attackDistance of its
 // weapon's range and shoots; it walks back into the safe zone when the zone leaves
 // it outside; and it stops for good when its motor dies, its body removed
 // removeAfterDeath seconds later.
 //
+// It hears the player's shots within hearingRange and turns to where they came
+// from; a hit turns it to the shooter too. A hit makes it flinch (it leans back and
+// holds its fire for flinchTime) and, unless it is in cover already, run for cover:
+// the nearest point within coverRadius that a building or a tree hides from the
+// shooter. There it crouches (its upperBody lowered by crouchDrop, its eyes with
+// it), shoots from cover when it sees the player, reloads a half-spent magazine,
+// and after coverTime it leaves cover.
+//
 // Decisions are taken every thinkInterval seconds; the motor is steered along the
 // path every physics step, through its input and moveDirection.
 //
-// Trace: {"kind": "ai", "op": "saw" | "lost" | "zone", "name"} when it first sees the
-// player, loses sight of them, or heads back into the zone.
+// Trace: {"kind": "ai", "op": "saw" | "lost" | "zone" | "heard" | "cover", "name"} when
+// it first sees the player, loses sight of them, heads back into the zone, hears a
+// shot, or runs for cover.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 
 #include <random>
+#include <string>
 #include <vector>
 
 class AIMotor;
@@ -26,7 +37,7 @@ class SceneObject;
 
 class AIController : public engine::Component {
 public:
-    enum class Mode { Wander, Chase, ReturnToZone, Dead };
+    enum class Mode { Wander, Chase, ReturnToZone, Cover, Dead };
 
     float sightRange = 100;       // metres
     float eyeHeight = 1.6f;       // metres above the feet
@@ -41,6 +52,14 @@ public:
     float aimError = 1.5f;        // degrees of random spread per shot
     float reactionTime = 0.4f;    // seconds from first sight to the first shot
     float removeAfterDeath = 5;   // seconds; below 0 the body stays
+    float viewAngle = 150;        // degrees across the view cone
+    float hearingRange = 45;      // metres it hears the player's shots at
+    float flinchTime = 0.3f;      // seconds
+    float flinchAngle = 14;       // degrees it leans back
+    float coverRadius = 14;       // metres it looks for cover within
+    float coverTime = 4;          // seconds it stays in cover
+    float crouchDrop = 0.45f;     // metres the upper body and the eyes go down
+    std::string upperBody;        // path under the character of what a crouch lowers
     int seed = 1;
 
     static void Describe(engine::ClassBuilder<AIController>& c);
@@ -50,6 +69,9 @@ public:
     // Whether `target` can be seen from here now: within sightRange and the first
     // thing on the ray from the eyes to its aim point is the target itself.
     bool CanSee(const engine::SceneObject& target) const;
+    // Whether `point` lies inside the view cone.
+    bool InView(engine::Vec3 point) const;
+    bool crouching() const { return crouched_; }
     // The corners still ahead on the current path.
     std::vector<engine::Vec3> pathAhead() const;
     void RemoveBody();
@@ -77,6 +99,13 @@ private:
     void Attack(engine::SceneObject& player, float dt);
     void Steer();
     void Died();
+    void Damaged();
+    void Hear(engine::SceneObject* player);
+    void Face(engine::Vec3 point);
+    bool FindCover(engine::Vec3 threat, engine::Vec3& cover);
+    void SetCrouch(bool on);
+    void Flinch(double now);
+    float EyeHeight() const { return crouched_ ? eyeHeight - crouchDrop : eyeHeight; }
     void Trace(const char* op) const;
     float Range() const;
 
@@ -97,4 +126,12 @@ private:
     double progressCheckAt_ = 0;
     engine::Vec3 progressFrom_{0};
     bool noMeshReported_ = false;
+    double heardShotAt_ = 0;    // game time of the last shot of the player it heard
+    double flinchUntil_ = 0;
+    bool leaning_ = false;
+    double coverUntil_ = 0;
+    bool crouched_ = false;
+    engine::Vec3 threat_{0};    // where the shots that sent it to cover came from
+    engine::Handle<engine::SceneObject> upper_;
+    engine::Vec3 upperRest_{0};
 };

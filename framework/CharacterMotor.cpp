@@ -102,6 +102,7 @@ float CharacterMotor::TargetSpeed() const {
 void CharacterMotor::TakeDamage(const DamageRecord& damage) {
     if (isDead) return;
     currentHealth -= damage.damageValue;
+    lastDamage = damage;
     onReceiveDamage.Fire();
     if (currentHealth <= 0) Die();
 }

@@ -86,6 +86,8 @@ public:
     // This game's additions: the character is falling freely / under a parachute.
     bool isFreefall = false;
     bool isParachute = false;
+    // The last damage taken (who sent it, how much), for what reacts to a hit.
+    DamageRecord lastDamage;
 
     // The stick: x to the right, y forward, each in [-1, 1]; and the direction in
     // the world it moves to (from the camera), set by the input controller.
@@ -93,7 +95,7 @@ public:
     engine::Vec3 moveDirection{0};
 
     Hooks onDead;
-    Hooks onReceiveDamage;
+    Hooks onReceiveDamage;  // after the health is taken; lastDamage is the record
     // Called at the end of every motor update, after the zone-damage check.
     Hooks onMotorUpdated;
 

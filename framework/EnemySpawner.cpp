@@ -13,6 +13,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 void EnemySpawner::Describe(engine::ClassBuilder<EnemySpawner>& c) {
     c.field("enemyTemplate", &EnemySpawner::enemyTemplate)
         .field("maxEnemies", &EnemySpawner::maxEnemies)
@@ -90,8 +92,13 @@ bool EnemySpawner::SpawnNearPlayer(float distance) {
     if (glm::length(ahead) < 1e-4f) ahead = engine::Vec3(0, 0, 1);
     engine::Vec3 at = player->position() + glm::normalize(ahead) * distance;
     if (NavMeshSurface* surface = NavMeshSurface::Find(engine()))
-        if (std::optional<engine::Vec3> ground = surface->mesh().NearestPoint(at, distance)) at = *ground;
-    return SpawnAt(at);
+        if (std::optional<engine::Vec3> ground = surface->mesh().NearestPoint(at, std::abs(distance))) at = *ground;
+    if (!SpawnAt(at)) return false;
+    // Staged to fight: it faces the player.
+    const engine::Vec3 to = player->position() - at;
+    if (engine::SceneObject* enemy = object().child(object().childCount() - 1))
+        enemy->setEuler(engine::Vec3(0, glm::degrees(std::atan2(to.x, to.z)), 0));
+    return true;
 }
 
 bool EnemySpawner::SpawnAt(engine::Vec3 at) {

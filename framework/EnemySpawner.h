@@ -46,9 +46,10 @@ public:
 
     // One spawn attempt now; the number of enemies it made.
     int Attempt();
-    // Makes one enemy now, `distance` metres in front of the player (on the walkable
-    // ground there when there is a navigation mesh), whatever the gate and the limit
-    // say: for a fight staged on purpose. Counted and bound like any other enemy;
+    // Makes one enemy now, `distance` metres in front of the player (behind when
+    // negative; on the walkable ground there when there is a navigation mesh),
+    // facing the player, whatever the gate and the limit say: for a fight staged on
+    // purpose. Counted and bound like any other enemy;
     // false, with an error logged, when there is no player or no enemy can be made.
     bool SpawnNearPlayer(float distance);
     // Changes how many enemies the match gets in all (those already made stay).

@@ -6,6 +6,8 @@
 #include "framework/CharacterHUD.h"
 #include "framework/CharacterMotor.h"
 #include "framework/EnemySpawner.h"
+#include "framework/Footsteps.h"
+#include "framework/HeldWeapon.h"
 #include "framework/InventoryManager.h"
 #include "framework/MobileInput.h"
 #include "framework/NavMeshSurface.h"
@@ -25,6 +27,8 @@ void RegisterFrameworkClasses(engine::ClassRegistry& classes) {
     classes.add<VirtualLookArea>("VirtualLookArea");
     classes.add<Shooter>("Shooter");
     classes.add<PlayerShooting>("PlayerShooting");
+    classes.add<HeldWeapon>("HeldWeapon");
+    classes.add<Footsteps>("Footsteps");
     classes.add<NavMeshSurface>("NavMeshSurface");
     classes.add<EnemySpawner>("EnemySpawner");
     classes.add<AIMotor>("AIMotor");

@@ -11,11 +11,18 @@
 #include "engine/render/MeshShape.h"
 #include "engine/render/ParticleEmitter.h"
 #include "framework/CharacterMotor.h"
+#include "framework/Gunfire.h"
+#include "framework/SpatialSound.h"
 
 #include <algorithm>
 
 void Shooter::Describe(engine::ClassBuilder<Shooter>& c) {
-    c.field("weapon", &Shooter::weapon).field("catalogId", &Shooter::catalogId).field("flashTime", &Shooter::flashTime);
+    c.field("weapon", &Shooter::weapon)
+        .field("catalogId", &Shooter::catalogId)
+        .field("flashTime", &Shooter::flashTime)
+        .field("puffTime", &Shooter::puffTime)
+        .field("muzzle", &Shooter::muzzle)
+        .method("Reload", &Shooter::Reload);
 }
 
 bool Shooter::Resolve() const {
@@ -24,7 +31,8 @@ bool Shooter::Resolve() const {
     resolvedWeapon_ = weapon;
     resolvedCatalogId_ = catalogId;
     known_ = false;
-    hitClip_.reset();
+    hitClip_ = shotClip_ = reloadClip_ = nullptr;
+    rounds_ = 0;
     WeaponKinds& kinds = engine().service<WeaponKinds>();
     auto k = catalogId != 0 ? kinds.catalogWeapon(catalogId) : kinds.kind(weapon);
     if (!k) {
@@ -38,10 +46,14 @@ bool Shooter::Resolve() const {
     }
     kind_ = *k;
     known_ = true;
-    if (kind_.hitSound.empty()) return true;
-    std::string error;
-    hitClip_ = engine().service<engine::Audio>().clip(kind_.hitSound, error);
-    if (!hitClip_) reportErrorf(": the hit sound does not load: {}", error);
+    rounds_ = kind_.magazine;  // a new weapon comes loaded
+    for (auto [path, clip] : {std::pair{&kind_.hitSound, &hitClip_}, std::pair{&kind_.shotSound, &shotClip_},
+                              std::pair{&kind_.reloadSound, &reloadClip_}}) {
+        if (path->empty()) continue;
+        std::string error;
+        *clip = engine().service<engine::Audio>().clip(*path, error);
+        if (!*clip) reportErrorf(": the sound \"{}\" does not load: {}", *path, error);
+    }
     return true;
 }
 
@@ -49,10 +61,40 @@ bool Shooter::Resolve() const {
 // scene loads rather than at the first shot.
 void Shooter::onCreate() { Resolve(); }
 
-bool Shooter::Ready() const { return Resolve() && engine().time().time + 1e-9 >= nextShotTime_; }
+bool Shooter::Ready() const {
+    return Resolve() && !reloading() && (kind_.magazine == 0 || rounds_ > 0) &&
+           engine().time().time + 1e-9 >= nextShotTime_;
+}
+
+float Shooter::reloadLeft() const {
+    return reloading() ? static_cast<float>(std::max(0.0, reloadDoneAt_ - engine().time().time)) : 0.0f;
+}
+
+engine::Vec3 Shooter::MuzzlePoint(engine::Vec3 fallback) const {
+    const engine::SceneObject* m = muzzle.get();
+    return m && m->activeInTree() ? m->position() : fallback;
+}
+
+bool Shooter::Reload() {
+    if (!Resolve() || reloading() || kind_.magazine == 0 || rounds_ >= kind_.magazine || !isActiveAndEnabled())
+        return false;
+    // Never 0: a reload is due at the earliest in the next frame.
+    reloadDoneAt_ = engine().time().time + std::max(1e-3f, kind_.reloadTime);
+    Play(reloadClip_, object().position());
+    engine().trace({{"kind", "reload"}, {"shooter", object().path()}, {"op", "start"}, {"rounds", rounds_}});
+    return true;
+}
+
+void Shooter::FinishReload() {
+    reloadDoneAt_ = 0;
+    rounds_ = kind_.magazine;
+    engine().trace({{"kind", "reload"}, {"shooter", object().path()}, {"op", "done"}, {"rounds", rounds_}});
+}
 
 bool Shooter::Fire(engine::Vec3 origin, engine::Vec3 direction) {
-    if (!Ready() || !isActiveAndEnabled() || glm::length(direction) < 1e-6f) return false;
+    if (!isActiveAndEnabled() || glm::length(direction) < 1e-6f) return false;
+    if (Resolve() && kind_.magazine > 0 && rounds_ == 0) Reload();  // a pull on an empty magazine
+    if (!Ready()) return false;
     const double now = engine().time().time;
     const double interval = 1.0 / kind_.fireRate;
     // A shot that fell due within this frame counts from when it fell due, so a held
@@ -61,12 +103,15 @@ bool Shooter::Fire(engine::Vec3 origin, engine::Vec3 direction) {
     const bool heldThrough = now - nextShotTime_ <= engine().time().deltaTime + 1e-9;
     nextShotTime_ = (heldThrough ? nextShotTime_ : now) + interval;
     ++shotsFired_;
+    if (kind_.magazine > 0) --rounds_;
     direction = glm::normalize(direction);
 
     engine::QueryFilter filter;
     filter.skip = object().get<engine::Rigidbody>();
     auto hits = engine().service<engine::Physics>().worldOf(object()).raycastAll(origin, direction, kind_.range, filter);
     Shot shot;
+    shot.origin = origin;
+    shot.time = now;
     float distance = kind_.range;
     for (const engine::RaycastHit& h : hits) {
         engine::SceneObject* o = h.object();
@@ -77,12 +122,12 @@ bool Shooter::Fire(engine::Vec3 origin, engine::Vec3 direction) {
     }
     lastShot_ = shot;
     ShowFlash(origin + direction * 0.4f);
-    if (shot.hitSomething) {
-        engine::ParticleEmitter& puff = Effect(puff_, false);
-        puff.object().setPosition(shot.point);
-        puff.emit(10);
-    }
+    if (shot.hitSomething) ShowPuff(shot);
+    Play(shotClip_, origin);
+    engine().service<Gunfire>().Record(object(), origin, now);
     Trace(shot, distance);
+    if (kind_.magazine > 0 && rounds_ == 0) Reload();
+    onFired.Fire();
     return true;
 }
 
@@ -100,12 +145,16 @@ void Shooter::Hit(const engine::RaycastHit& h, Shot& shot) {
     record.damageType = kind_.name;
     record.sender = object().handle();
     target->TakeDamage(record);
-    PlayHitSound();
+    shot.killed = target->isDead;
+    ++hits_;
+    kills_ += shot.killed;
+    Play(hitClip_, h.point);
     engine().trace({{"kind", "hit"},
                     {"shooter", object().path()},
                     {"target", target->object().path()},
                     {"damage", shot.damage},
                     {"health", target->currentHealth}});
+    if (shot.killed) engine().trace({{"kind", "kill"}, {"shooter", object().path()}, {"target", target->object().path()}});
 }
 
 float Shooter::RollDamage() {
@@ -114,44 +163,49 @@ float Shooter::RollDamage() {
     return std::round(d(random_));
 }
 
-void Shooter::ShowFlash(engine::Vec3 at) {
-    engine::SceneObject* f = flash_.get();
-    if (!f) {
-        f = scene().createObject("MuzzleFlash", &object());
-        f->setLocalScale(engine::Vec3(0.18f));
-        auto* shape = f->add<engine::MeshShape>();
-        shape->shape = engine::MeshKind::Sphere;
-        shape->castShadows = false;
-        shape->material = std::make_shared<engine::Material>();
-        shape->material->shader = "unlit";
-        shape->material->color = engine::Color{1.0f, 0.85f, 0.3f, 1.0f};
-        flash_ = f->handle();
-    }
-    f->setPosition(at);
+engine::SceneObject* Shooter::Marker(engine::Handle<engine::SceneObject>& held, const char* name, float size,
+                                     engine::Color color, engine::SceneObject* parent) {
+    if (engine::SceneObject* m = held.get()) return m;
+    engine::SceneObject* m = scene().createObject(name, parent);
+    m->setLocalScale(engine::Vec3(size));
+    auto* shape = m->add<engine::MeshShape>();
+    shape->shape = engine::MeshKind::Sphere;
+    shape->castShadows = false;
+    shape->material = std::make_shared<engine::Material>();
+    shape->material->shader = "unlit";
+    shape->material->color = color;
+    held = m->handle();
+    return m;
+}
+
+void Shooter::ShowFlash(engine::Vec3 ahead) {
+    // Under the character, so that it moves with the weapon while it shows.
+    engine::SceneObject* f = Marker(flash_, "MuzzleFlash", 0.18f, engine::Color{1.0f, 0.85f, 0.3f, 1.0f}, &object());
+    f->setPosition(MuzzlePoint(ahead));
     f->setActive(true);
     flashUntil_ = engine().time().time + flashTime;
     engine::ParticleEmitter& sparks = Effect(sparks_, true);
-    sparks.object().setPosition(at);
+    sparks.object().setPosition(f->position());
     sparks.object().setRotation(object().rotation());
     sparks.emit(6);
 }
 
 engine::ParticleEmitter& Shooter::Effect(engine::Handle<engine::SceneObject>& slot, bool sparks) {
     if (engine::SceneObject* o = slot.get()) return *o->get<engine::ParticleEmitter>();
-    engine::SceneObject* o = scene().createObject(sparks ? "ShotSparks" : "HitPuff");
+    engine::SceneObject* o = scene().createObject(sparks ? "ShotSparks" : "HitDust");
     auto* e = o->add<engine::ParticleEmitter>();
     struct Look {
         float life, speed, spread, gravity, drag, startSize, endSize;
         engine::Color startColor, endColor;
         engine::ParticleBlend blend;
     };
-    // Sparks: hot bits thrown forward, gone in a tenth of a second. The puff: dust
-    // thrown up from the surface, settling.
+    // Sparks: hot bits thrown forward, gone in a tenth of a second. The dust: thrown up
+    // from the surface, settling.
     static const Look kSparks{0.12f, 6, 25, 0, 0, 0.08f, 0.02f, {1, 0.85f, 0.4f, 1}, {1, 0.4f, 0.1f, 0},
                               engine::ParticleBlend::Additive};
-    static const Look kPuff{0.6f, 1.5f, 180, 3, 2, 0.15f, 0.6f, {0.55f, 0.5f, 0.42f, 0.7f}, {0.6f, 0.56f, 0.5f, 0},
+    static const Look kDust{0.6f, 1.5f, 180, 3, 2, 0.15f, 0.6f, {0.55f, 0.5f, 0.42f, 0.7f}, {0.6f, 0.56f, 0.5f, 0},
                             engine::ParticleBlend::Alpha};
-    const Look& l = sparks ? kSparks : kPuff;
+    const Look& l = sparks ? kSparks : kDust;
     e->playOnStart = false;
     e->life = l.life;
     e->speed = l.speed;
@@ -168,24 +222,50 @@ engine::ParticleEmitter& Shooter::Effect(engine::Handle<engine::SceneObject>& sl
     return *e;
 }
 
+void Shooter::ShowPuff(const Shot& shot) {
+    // A character hit puffs red, anything else dust. It stays where the shot hit,
+    // whatever the shooter does next: it is no child of the shooter's.
+    engine::SceneObject* p = Marker(puff_, "HitPuff", 0.2f, engine::Color{0.7f, 0.65f, 0.55f, 1.0f}, nullptr);
+    if (auto* shape = p->get<engine::MeshShape>())
+        shape->material->color = shot.hitCharacter ? engine::Color{0.85f, 0.1f, 0.08f, 1.0f}
+                                                   : engine::Color{0.7f, 0.65f, 0.55f, 1.0f};
+    p->setPosition(shot.point);
+    p->setActive(true);
+    puffUntil_ = engine().time().time + puffTime;
+    engine::ParticleEmitter& dust = Effect(dust_, false);
+    dust.startColor = shot.hitCharacter ? engine::Color{0.7f, 0.08f, 0.06f, 0.8f} : engine::Color{0.55f, 0.5f, 0.42f, 0.7f};
+    dust.endColor = engine::Color{dust.startColor.r, dust.startColor.g, dust.startColor.b, 0};
+    dust.object().setPosition(shot.point);
+    dust.emit(10);
+}
+
 void Shooter::onFrame() {
+    const double now = engine().time().time;
+    if (reloading() && now + 1e-9 >= reloadDoneAt_) FinishReload();
     engine::SceneObject* f = flash_.get();
-    if (f && f->activeSelf() && engine().time().time >= flashUntil_) f->setActive(false);
+    if (f && f->activeSelf() && now >= flashUntil_) f->setActive(false);
+    engine::SceneObject* p = puff_.get();
+    if (p && p->activeSelf() && now >= puffUntil_) p->setActive(false);
 }
 
 void Shooter::onDisabled() {
     if (engine::SceneObject* f = flash_.get()) f->setActive(false);
+    if (engine::SceneObject* p = puff_.get()) p->setActive(false);
 }
 
-void Shooter::PlayHitSound() {
-    if (!hitClip_) return;
+void Shooter::onDestroy() {
+    if (engine::SceneObject* p = puff_.get()) p->destroy();
+}
+
+void Shooter::Play(const std::shared_ptr<const engine::SoundClip>& clip, engine::Vec3 at) {
+    if (!clip || !isActiveAndEnabled()) return;
     engine::SoundPlayer* p = sound_.get();
     if (!p) {
         p = object().add<engine::SoundPlayer>();
         p->playOnCreate = false;
         sound_ = p->handle<engine::SoundPlayer>();
     }
-    p->playOnce(hitClip_);
+    PlayAt(*p, clip, at);
 }
 
 void Shooter::Trace(const Shot& shot, float distance) const {
@@ -194,5 +274,6 @@ void Shooter::Trace(const Shot& shot, float distance) const {
                     {"shooter", object().path()},
                     {"weapon", kind_.name},
                     {"hit", hit ? engine::Json(hit->path()) : engine::Json()},
-                    {"distance", distance}});
+                    {"distance", distance},
+                    {"rounds", rounds_}});
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,8 +54,8 @@ void ThirdPersonCamera::ChangeState(const std::string& name, bool smooth) {
 void ThirdPersonCamera::ResetState() { ChangeState(defaultState, false); }
 
 void ThirdPersonCamera::RotateCamera(float x, float y) {
-    horizontalAngle = engine::WrapDegrees(horizontalAngle + x * sensitivityX);
-    verticalAngle = std::clamp(verticalAngle - y * sensitivityY, minVerticalAngle, maxVerticalAngle);
+    horizontalAngle = engine::WrapDegrees(horizontalAngle + x * sensitivityX * turnScale);
+    verticalAngle = std::clamp(verticalAngle - y * sensitivityY * turnScale, minVerticalAngle, maxVerticalAngle);
 }
 
 void ThirdPersonCamera::UpdateCamera(float dt) {
@@ -66,13 +67,22 @@ void ThirdPersonCamera::UpdateCamera(float dt) {
         ease(current_.right, wanted_.right);
         ease(current_.fov, wanted_.fov);
         current_.name = wanted_.name;
-        if (std::abs(current_.distance - wanted_.distance) < 1e-3f && std::abs(current_.height - wanted_.height) < 1e-3f)
+        if (std::abs(current_.distance - wanted_.distance) < 1e-3f && std::abs(current_.height - wanted_.height) < 1e-3f &&
+            std::abs(current_.fov - wanted_.fov) < 1e-2f)
             easing_ = false;
     }
+    if (engine::Camera* view = object().get<engine::Camera>()) view->fieldOfView = current_.fov;
     engine::SceneObject* t = target.get();
     if (!t) return;
     engine::Quat turn = engine::QuatFromEuler(engine::Vec3(verticalAngle, horizontalAngle, 0));
-    engine::Vec3 pivot = t->position() + engine::Vec3(0, current_.height, 0) + turn * engine::Vec3(current_.right, 0, 0);
+    // The pivot beside the target's head (over its shoulder) is kept out of walls
+    // too: a wall at the target's side pulls it in towards the head.
+    const engine::Vec3 head = t->position() + engine::Vec3(0, current_.height, 0);
+    engine::Vec3 pivot = head;
+    if (std::abs(current_.right) > 1e-4f) {
+        const engine::Vec3 side = turn * engine::Vec3(current_.right > 0 ? 1.0f : -1.0f, 0, 0);
+        pivot += side * ClearDistance(head, side, std::abs(current_.right));
+    }
     engine::Vec3 back = turn * engine::Vec3(0, 0, -1);
     float distance = ClearDistance(pivot, back, current_.distance);
     object().setPosition(pivot + back * distance);

@@ -2,8 +2,10 @@
 // The third-person camera: sits behind and above its target at the current camera
 // state's distance and height, turned by a horizontal angle (about the world's up
 // axis) and a vertical angle (pitch, positive looking down), and pulled in front of
-// any wall between the target and itself by a sphere cast. A change of state either
-// jumps or eases over about 1 / smoothSpeed seconds.
+// any wall between the target and itself by a sphere cast (first from the head out
+// to the side, then from there back). A change of state either
+// jumps or eases over about 1 / smoothSpeed seconds. The state's field of view is
+// the view of the camera on the same object.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
@@ -34,6 +36,7 @@ public:
     int cullingLayers = ~(1 << 2);
     float sensitivityX = 3;       // degrees per unit of camera input per frame
     float sensitivityY = 3;
+    float turnScale = 1;          // a factor on both sensitivities (the aim assist lowers it)
     float horizontalAngle = 0;
     float verticalAngle = 10;
 

@@ -37,8 +37,11 @@ void WeaponKinds::LoadKinds() {
     if (!r.failed() && root.contains("kinds")) {
         for (auto it = root["kinds"].begin(); !r.failed() && it != root["kinds"].end(); ++it) {
             const std::string at = "kinds." + it.key();
-            if (!r.object(it.value(), at, "a kind {fireRate, damageMin, damageMax, range, hitSound}",
-                          {"fireRate", "damageMin", "damageMax", "range", "hitSound"}))
+            if (!r.object(it.value(), at,
+                          "a kind {fireRate, damageMin, damageMax, range, magazine, reloadTime, hitSound, shotSound, "
+                          "reloadSound}",
+                          {"fireRate", "damageMin", "damageMax", "range", "magazine", "reloadTime", "hitSound",
+                           "shotSound", "reloadSound"}))
                 break;
             WeaponKind k;
             k.name = it.key();
@@ -46,8 +49,12 @@ void WeaponKinds::LoadKinds() {
             k.damageMin = Figure(r, it.value(), "damageMin", at, 0);
             k.damageMax = Figure(r, it.value(), "damageMax", at, k.damageMin);
             k.range = Figure(r, it.value(), "range", at, 0);
-            if (it.value().contains("hitSound"))
-                k.hitSound = r.text(it.value()["hitSound"], at + ".hitSound", "a clip path under assets/").value_or("");
+            k.magazine = static_cast<int>(Figure(r, it.value(), "magazine", at, 0));
+            k.reloadTime = Figure(r, it.value(), "reloadTime", at, k.reloadTime);
+            for (auto [member, clip] : {std::pair{"hitSound", &k.hitSound}, std::pair{"shotSound", &k.shotSound},
+                                        std::pair{"reloadSound", &k.reloadSound}})
+                if (it.value().contains(member))
+                    *clip = r.text(it.value()[member], at + "." + member, "a clip path under assets/").value_or("");
             if (!r.failed() && (k.fireRate <= 0 || k.damageMax < k.damageMin))
                 r.fail(at, "a fire rate above 0 and damageMin no more than damageMax");
             read[k.name] = k;
@@ -99,7 +106,9 @@ void WeaponKinds::LoadCatalog() {
         if (base.damageMax < base.damageMin) base.damageMax = base.damageMin;
         const float area = Figure(r, w, "valid_area", at, 0);
         const float rate = Figure(r, w, "shot_frequence", at, 0);
+        const float rounds = Figure(r, w, "bullet_num", at, 0);
         if (area > 0) base.range = area;
+        if (rounds > 0) base.magazine = static_cast<int>(rounds);
         if (rate > 0) base.fireRate = rate;
         if (base.damageMax <= 0) {
             auto k = kind(*type);

@@ -25,7 +25,11 @@ struct WeaponKind {
     float damageMin = 0;   // health points per hit
     float damageMax = 0;
     float range = 0;       // metres
-    std::string hitSound;  // a clip under assets/, or empty for none
+    int magazine = 0;      // rounds a magazine; 0: never reloads
+    float reloadTime = 2;  // seconds a reload takes
+    std::string hitSound;  // clips under assets/, or empty for none
+    std::string shotSound;
+    std::string reloadSound;
 };
 
 class WeaponKinds : public engine::Service {

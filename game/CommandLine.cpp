@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace {
@@ -40,26 +41,56 @@ bool IsUtf8(std::string_view text) {
     return true;
 }
 
-CommandLine ParsePrefs(const std::vector<std::string>& args) {
+// The arguments of a command after its name (`game prefs ...`): `--help` anywhere
+// asks for the usage; every other argument goes to `take` with its place, which
+// takes it (and the values after it, moving `i` on) and returns true, or returns
+// false to have it refused. `valued` are the options that need a value.
+CommandLine ParseCommand(const std::vector<std::string>& args, CommandLine::Command command,
+                         std::initializer_list<std::string_view> valued,
+                         const std::function<bool(CommandLine&, size_t& i)>& take) {
     CommandLine cl;
-    cl.command = CommandLine::Command::Prefs;
+    cl.command = command;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help") {
             cl.command = CommandLine::Command::Help;
             return cl;
         }
-        if (a == "--data-dir" && i + 1 < args.size()) {
-            cl.prefs.dataDir = args[++i];
-        } else if (a == "get" && i + 1 < args.size() && !cl.prefs.key) {
-            cl.prefs.key = args[++i];
-        } else {
-            cl.error = a == "--data-dir" || a == "get" ? a + " needs a value"
-                                                       : "prefs: unexpected argument \"" + a + "\"";
-            return cl;
-        }
+        if (take(cl, i)) continue;
+        const bool needsValue = std::find(valued.begin(), valued.end(), a) != valued.end();
+        cl.error = needsValue ? a + " needs a value" : args[0] + ": unexpected argument \"" + a + "\"";
+        return cl;
     }
     return cl;
+}
+
+CommandLine ParsePrefs(const std::vector<std::string>& args) {
+    return ParseCommand(args, CommandLine::Command::Prefs, {"--data-dir", "get"}, [&](CommandLine& cl, size_t& i) {
+        const std::string& a = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (a == "--data-dir" && hasValue) {
+            cl.prefs.dataDir = args[++i];
+        } else if (a == "get" && hasValue && !cl.prefs.key) {
+            cl.prefs.key = args[++i];
+        } else {
+            return false;
+        }
+        return true;
+    });
+}
+
+CommandLine ParseWiring(const std::vector<std::string>& args) {
+    return ParseCommand(args, CommandLine::Command::Wiring, {"--assets"}, [&](CommandLine& cl, size_t& i) {
+        const std::string& a = args[i];
+        if (a == "--assets" && i + 1 < args.size()) {
+            cl.wiring.assetsDir = args[++i];
+        } else if (!a.starts_with("--") && !cl.wiring.scene) {
+            cl.wiring.scene = a;
+        } else {
+            return false;
+        }
+        return true;
+    });
 }
 
 }  // namespace
@@ -75,6 +106,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             return cl;
         }
     if (!args.empty() && args[0] == "prefs") return ParsePrefs(args);
+    if (!args.empty() && args[0] == "wiring") return ParseWiring(args);
     CommandLine cl;
     RunOptions& o = cl.run;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -135,6 +167,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 const char* UsageText() {
     return R"(usage: game [options]
        game prefs [--data-dir DIR] [get KEY]
+       game wiring [SCENE] [--assets DIR]
 
 Runs the game headless on the simulated device at a fixed frame clock, playing a
 scenario (or, without one, the built-in tour assets/tour.json), and shows what
@@ -176,6 +209,11 @@ game prefs prints every key of the preferences store with its type and value as
 one JSON object; `get KEY` prints one value (exit status 1 if there is none). It
 only reads: on a file that is not a sound store it says so (exit status 2) and
 leaves the file as it is.
+
+game wiring prints every call that a scene or template file binds to an event,
+one line each: the object's path, its component and event, then the target object,
+class and method with the argument. SCENE is a scene's name (match, Garage) or a
+template's path (UI/MainUI); without it, every scene and template. It only reads.
 
 exit status: 0 the scenario ran to its end; 1 a wait timed out or a step could not
 be done (the message names the step); 2 bad arguments, or a malformed scenario,

@@ -1,6 +1,7 @@
 #pragma once
 // The game's command line: `game [options]` runs the game, `game prefs ...` reads the
-// preferences store, `game --help` prints the usage.
+// preferences store, `game wiring ...` prints a scene's bound calls, `game --help`
+// prints the usage.
 #include "engine/core/ClassRegistry.h"
 #include "engine/render/RenderSettings.h"
 
@@ -57,10 +58,16 @@ struct PrefsOptions {
     std::optional<std::string> key;  // `get KEY`
 };
 
+struct WiringOptions {
+    std::optional<std::string> scene;  // a scene's name or a template's path; none: every file
+    std::filesystem::path assetsDir = BATTLEFALL_ASSETS_DIR;
+};
+
 struct CommandLine {
-    enum class Command { Run, Prefs, Help } command = Command::Run;
+    enum class Command { Run, Prefs, Wiring, Help } command = Command::Run;
     RunOptions run;
     PrefsOptions prefs;
+    WiringOptions wiring;
     std::string error;  // set when the arguments are bad
 };
 

@@ -2,6 +2,7 @@
 #include "game/CommandLine.h"
 #include "game/GameRunner.h"
 #include "game/PrefsCommand.h"
+#include "game/WiringCommand.h"
 
 #include <iostream>
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     switch (cl.command) {
         case CommandLine::Command::Help: std::cout << UsageText(); return kExitDone;
         case CommandLine::Command::Prefs: return RunPrefsCommand(cl.prefs, std::cout, std::cerr);
+        case CommandLine::Command::Wiring: return RunWiringCommand(cl.wiring, std::cout, std::cerr);
         case CommandLine::Command::Run: break;
     }
     RunOptions options = cl.run;

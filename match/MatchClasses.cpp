@@ -4,6 +4,7 @@
 #include "match/CircleClip.h"
 #include "match/CircleManager.h"
 #include "match/EnemySpawnGate.h"
+#include "match/FightHUD.h"
 #include "match/MapCamera.h"
 #include "match/MatchHUD.h"
 #include "match/PlaneController.h"
@@ -18,6 +19,7 @@ void RegisterMatchClasses(engine::ClassRegistry& classes) {
     classes.add<PlaneController>("PlaneController");
     classes.add<vInputUIController>("vInputUIController");
     classes.add<MatchHUD>("MatchHUD");
+    classes.add<FightHUD>("FightHUD");
     classes.add<vFreefallController>("vFreefallController");
     classes.add<vParachuteController>("vParachuteController");
     classes.add<CircleManager>("CircleManager");

@@ -3,6 +3,7 @@
 // the players remaining (the enemies and the player) and the players killed out of
 // 20 in their counter objects, hides them when the match is over, and after the
 // player's death message it opens the end screen.
+#include "app/DataItem.h"
 #include "framework/CharacterHUD.h"
 
 namespace engine {
@@ -12,7 +13,7 @@ class TextLabel;
 
 class MatchHUD : public CharacterHUD {
 public:
-    static constexpr float kPlayersInAll = 20;
+    static constexpr float kPlayersInAll = DataItem::kPlayersInAll;
 
     engine::Handle<engine::SceneObject> stillCountObject;
     engine::Handle<engine::TextLabel> stillCountText;

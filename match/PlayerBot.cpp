@@ -35,7 +35,8 @@ void PlayerBot::Describe(engine::ClassBuilder<PlayerBot>& c) {
         .field("zoneMargin", &PlayerBot::zoneMargin)
         .field("zoneInner", &PlayerBot::zoneInner)
         .field("arriveDistance", &PlayerBot::arriveDistance)
-        .field("sightRange", &PlayerBot::sightRange);
+        .field("sightRange", &PlayerBot::sightRange)
+        .field("burstSpread", &PlayerBot::burstSpread);
 }
 
 void PlayerBot::HandOver(engine::Engine& engine, bool on) {
@@ -78,6 +79,8 @@ void PlayerBot::onFrame() {
     }
     Shooter* gun = player->object().get<Shooter>();
     CharacterMotor* enemy = gun ? Target(*player, *gun) : nullptr;
+    // Between fights it reloads a magazine that is two-thirds spent.
+    if (gun && !enemy && gun->rounds() * 3 < gun->magazine()) gun->Reload();
     const engine::Vec3 at = player->object().position();
     ZoneSource* zone = Zone(*player);
     if (zone && !zone->ZoneActive()) zone = nullptr;
@@ -186,16 +189,36 @@ void PlayerBot::Fight(CharacterMotor& player, Shooter& gun, CharacterMotor& enem
     const engine::Vec3 aim = Eye(enemy, aimHeight) - Eye(player, eyeHeight);
     const float yaw = glm::degrees(std::atan2(aim.x, aim.z));
     player.object().setEuler(engine::Vec3(0, yaw, 0));
-    if (PlayerInput* input = player.object().get<PlayerInput>())
-        if (ThirdPersonCamera* cam = input->camera()) cam->horizontalAngle = yaw;
     Shoot(player, gun, enemy);
 }
 
+void PlayerBot::AimCamera(CharacterMotor& player, engine::Vec3 target) {
+    PlayerInput* input = player.object().get<PlayerInput>();
+    ThirdPersonCamera* cam = input ? input->camera() : nullptr;
+    if (!cam) return;
+    // The camera's place depends on its angles (it sits over the shoulder): a few
+    // rounds of turning towards the target from where it is bring the crosshair on it.
+    for (int i = 0; i < 3; ++i) {
+        const engine::Vec3 d = target - cam->object().position();
+        cam->horizontalAngle = glm::degrees(std::atan2(d.x, d.z));
+        cam->verticalAngle = std::clamp(glm::degrees(std::atan2(-d.y, glm::length(engine::Vec2(d.x, d.z)))),
+                                        cam->minVerticalAngle, cam->maxVerticalAngle);
+        cam->UpdateCamera(0);
+    }
+}
+
 void PlayerBot::Shoot(CharacterMotor& player, Shooter& gun, const CharacterMotor& enemy) {
-    const PlayerShooting* trigger = player.object().get<PlayerShooting>();
-    if (trigger && !trigger->CanShoot()) return;
-    const engine::Vec3 from = Eye(player, eyeHeight);
-    gun.Fire(from, Eye(enemy, aimHeight) - from);
+    PlayerShooting* trigger = player.object().get<PlayerShooting>();
+    if (!trigger) {
+        const engine::Vec3 from = Eye(player, eyeHeight);
+        gun.Fire(from, Eye(enemy, aimHeight) - from);
+        return;
+    }
+    if (!trigger->CanShoot()) return;
+    AimCamera(player, Eye(enemy, aimHeight));
+    // As a player taps: the next shot waits until the spread has closed again.
+    if (trigger->spread() > burstSpread) return;
+    trigger->FireAtCrosshair();
 }
 
 void PlayerBot::Walk(CharacterMotor& player, engine::Vec3 towards, bool hurry) {

@@ -3,7 +3,8 @@
 // stands in the match it fights and stays in the safe zone. Every frame it
 //   - looks (ten times a second) for the nearest living enemy (tag "AI") within its
 //     sight range and its gun's range and in sight (a ray from its eyes reaches the
-//     enemy first), turns to it and fires;
+//     enemy first), turns to it, puts the crosshair on it and fires through it as
+//     the player's trigger does, in bursts (waiting for the spread to close);
 //   - otherwise walks: towards the zone's centre when it is near or past the edge
 //     (read from the safe zone the player's motor uses), sprinting and firing on the
 //     way, until well inside; outside the zone this comes before any fight; else
@@ -39,6 +40,7 @@ public:
     float zoneInner = 0.5f;     // and walks on until within this share
     float arriveDistance = 3;   // metres: close enough to stop walking
     float sightRange = 80;      // metres it spots an enemy at, as a player on a phone would
+    float burstSpread = 1.6f;   // degrees: it fires again once the spread is down to this
 
     static void Describe(engine::ClassBuilder<PlayerBot>& c);
 
@@ -62,7 +64,9 @@ private:
     bool InSight(const CharacterMotor& player, const CharacterMotor& enemy) const;
     ZoneSource* Zone(const CharacterMotor& player) const;
     void Fight(CharacterMotor& player, Shooter& gun, CharacterMotor& enemy);
+    // Turns the camera so that the crosshair is on the enemy and fires through it.
     void Shoot(CharacterMotor& player, Shooter& gun, const CharacterMotor& enemy);
+    void AimCamera(CharacterMotor& player, engine::Vec3 target);
     // Walks towards a place (hurrying: sprinting), stepping round what blocks it.
     void Walk(CharacterMotor& player, engine::Vec3 towards, bool hurry);
     void Stick(CharacterMotor& player, engine::Vec3 worldDirection, bool sprint = false);

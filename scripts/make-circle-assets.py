@@ -15,6 +15,11 @@
   the circle manager turns it the way the player faces.
 - assets/Sprites/UI/TouchPointer.png, the weapon repository's drag pointer: a white
   ring with a faint centre, on a clear background.
+- assets/Sprites/UI/HurtEdge.png, the red edges the match HUD flashes on a hit:
+  clear in the middle, red growing towards the border (stretched over the screen).
+- assets/Sprites/UI/DamageArc.png, the damage indicator: a red arc bowed outward
+  (upward in the picture), drawn in the fractions of its rectangle so that it keeps
+  its shape when stretched over it.
 
     python3 scripts/make-circle-assets.py
 """
@@ -96,7 +101,9 @@ def write_arrow(path, size=64, samples=4):
     write_png(path, rows, size)
 
 
-def write_pointer(path, size=64, samples=4):
+def write_sampled(path, cover, rgb, size=64, samples=4):
+    """A picture of one colour whose alpha is `cover(x, y)` (x, y in 0..1, y down)
+    averaged over samples x samples points in each pixel."""
     rows = []
     for py in range(size):
         row = []
@@ -104,14 +111,41 @@ def write_pointer(path, size=64, samples=4):
             alpha = 0.0
             for sy in range(samples):
                 for sx in range(samples):
-                    x = (px + (sx + 0.5) / samples) / size - 0.5
-                    y = (py + (sy + 0.5) / samples) / size - 0.5
-                    r = math.hypot(x, y)
-                    alpha += 1.0 if 0.38 <= r <= 0.47 else 0.25 if r < 0.38 else 0.0
-            row += [255, 255, 255, round(255 * alpha / (samples * samples))]
+                    alpha += cover((px + (sx + 0.5) / samples) / size, (py + (sy + 0.5) / samples) / size)
+            row += list(rgb) + [round(255 * alpha / (samples * samples))]
         rows.append(row)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     write_png(path, rows, size)
+
+
+def write_pointer(path):
+    def cover(x, y):
+        r = math.hypot(x - 0.5, y - 0.5)
+        return 1.0 if 0.38 <= r <= 0.47 else 0.25 if r < 0.38 else 0.0
+    write_sampled(path, cover, (255, 255, 255))
+
+
+def write_hurt_edge(path, size=128):
+    rows = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            x = abs((px + 0.5) / size - 0.5) * 2
+            y = abs((py + 0.5) / size - 0.5) * 2
+            edge = max(0.0, (max(x, y) - 0.55) / 0.45)
+            row += [220, 20, 15, round(255 * min(1.0, edge ** 1.5 * 0.85))]
+        rows.append(row)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    write_png(path, rows, size)
+
+
+def write_damage_arc(path):
+    def cover(x, y):
+        u = x * 2 - 1
+        middle = 0.3 + 0.45 * u * u  # y down: the middle of the band is highest
+        thick = 0.22 * (1 - 0.6 * u * u)
+        return 1.0 if abs(y - middle) < thick and abs(u) < 0.95 else 0.0
+    write_sampled(path, cover, (235, 35, 25))
 
 
 def write_ring(path, segments=96):
@@ -212,6 +246,10 @@ def main():
     pointer = os.path.join(ROOT, "assets/Sprites/UI/TouchPointer.png")
     write_pointer(pointer)
     print(pointer)
+    for name, write in (("HurtEdge", write_hurt_edge), ("DamageArc", write_damage_arc)):
+        out = os.path.join(ROOT, "assets/Sprites/UI", name + ".png")
+        write(out)
+        print(out)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the motorbike mode's sound clips (assets/sounds/*.wav), synthesised here so
+"""Writes the motorbike mode's and the fight's sound clips (assets/sounds/*.wav), synthesised here so
 that no recorded file is needed. Run it again after changing a recipe; the output is
 the same on every run (fixed random seeds).
 
@@ -144,7 +144,34 @@ def music():
     return out
 
 
+def shot():
+    # A rifle shot: a sharp crack of bright noise over a short low thump.
+    crack = noise_burst(0.18, 4, 0.8, 30)
+    return [s + 0.5 * math.sin(2 * math.pi * (90 - 150 * i / RATE) * i / RATE) * math.exp(-25 * i / RATE)
+            for i, s in enumerate(crack)]
+
+
+def reload_clip():
+    # A magazine change: a click out, a pause, a clack in and the bolt, 1 s.
+    n = RATE
+    out = [0.0] * n
+    for at, seed, k, decay in ((0.05, 5, 0.9, 90), (0.55, 6, 0.7, 70), (0.8, 7, 0.95, 110)):
+        for i, s in enumerate(noise_burst(0.06, seed, k, decay)):
+            j = int(at * RATE) + i
+            if j < n:
+                out[j] += s
+    return out
+
+
+def footstep():
+    # A step on grass: a soft dark scuff.
+    return noise_burst(0.12, 8, 0.15, 30)
+
+
 if __name__ == "__main__":
+    write("shot.wav", shot())
+    write("reload.wav", reload_clip())
+    write("footstep.wav", footstep())
     write("engine.wav", engine_loop())
     write("collision.wav", collision())
     write("dead.wav", dead())

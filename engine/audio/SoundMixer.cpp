@@ -55,6 +55,7 @@ void SoundMixer::change(const SoundVoice& voice) {
             v.voice.volume = voice.volume;
             v.voice.pitch = voice.pitch;
             v.voice.loop = voice.loop;
+            v.voice.pan = voice.pan;
         }
 }
 
@@ -74,6 +75,9 @@ bool SoundMixer::addVoice(Voice& v, std::vector<float>& acc, size_t frames) cons
     const int clipChannels = std::max(clip.channels, 1);
     const double step = std::max(v.voice.pitch, 0.0f) * clip.sampleRate / deviceRate_;
     const float volume = std::clamp(v.voice.volume, 0.0f, 1.0f);
+    // A balance pan: the far side fades out, the near side stays at full.
+    const float pan = channels_ == 2 ? std::clamp(v.voice.pan, -1.0f, 1.0f) : 0.0f;
+    const float gain[2] = {std::min(1.0f, 1 - pan), std::min(1.0f, 1 + pan)};
     // The sample of channel `c` at frame `i`, looping or silent past the end.
     auto at = [&](size_t i, int c) -> float {
         const auto channel = static_cast<size_t>(std::min(c, clipChannels - 1));
@@ -99,7 +103,7 @@ bool SoundMixer::addVoice(Voice& v, std::vector<float>& acc, size_t frames) cons
                 s = 0.5f * ((1 - t) * (at(i, 0) + at(i, 1)) + t * (at(i + 1, 0) + at(i + 1, 1)));
             else
                 s = (1 - t) * at(i, c) + t * at(i + 1, c);
-            acc[f * static_cast<size_t>(channels_) + static_cast<size_t>(c)] += s * volume;
+            acc[f * static_cast<size_t>(channels_) + static_cast<size_t>(c)] += s * volume * gain[c];
         }
         v.position += step;
     }

@@ -7,8 +7,10 @@
 // Each voice is read at its pitch times the clip's rate over the device's rate, with
 // linear interpolation between samples; a mono clip is heard on every channel, a
 // stereo clip on a mono device as the mean of its two. Voices are summed at their
-// volume and clamped to 16 bits. A streamed clip is decoded as the voice plays, a
-// few thousand frames at a time. A voice that plays to its end (not looping) is
+// volume, on a stereo device panned by balance (a voice panned to one side is at
+// full there and fades out on the other; at the centre both are full), and
+// clamped to 16 bits. A streamed clip is decoded as the voice plays, a few
+// thousand frames at a time. A voice that plays to its end (not looping) is
 // dropped; the audio service keeps its own account of which sounds have ended.
 #include "engine/audio/SoundClip.h"
 #include "engine/audio/SoundOutput.h"

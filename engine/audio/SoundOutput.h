@@ -20,6 +20,7 @@ struct SoundVoice {
     float volume = 1;  // 0 to 1
     float pitch = 1;   // playback speed: 2 is an octave up and twice as fast
     bool loop = false;
+    float pan = 0;     // -1 all left, 0 centre, 1 all right (a stereo device only)
 };
 
 class SoundOutput {

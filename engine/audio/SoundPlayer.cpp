@@ -42,9 +42,10 @@ void SoundPlayer::onDisabled() { stop(); }
 
 void SoundPlayer::onDestroy() { stop(); }
 
-void SoundPlayer::trace(const SoundClip* c, const char* op, const float* volume) {
+void SoundPlayer::trace(const SoundClip* c, const char* op, const float* volume, const float* pan) {
     Json line{{"kind", "sound"}, {"clip", c ? c->name : ""}, {"op", op}, {"path", object().path()}};
     if (volume) line["volume"] = *volume;
+    if (pan && *pan != 0) line["pan"] = *pan;
     engine().trace(line);
 }
 
@@ -59,8 +60,8 @@ void SoundPlayer::start(Playing& p, const char* op) {
     p.id = audio.newVoiceId();
     p.position = 0;
     const float heard = heardVolume(p.volumeScale);
-    trace(p.clip.get(), op, &heard);
-    if (SoundOutput* out = audio.output()) out->start({p.id, p.clip, heard, pitch, &p == &main_ && loop});
+    trace(p.clip.get(), op, &heard, &p.pan);
+    if (SoundOutput* out = audio.output()) out->start({p.id, p.clip, heard, pitch, &p == &main_ && loop, p.pan});
 }
 
 void SoundPlayer::finish(Playing& p, const char* op) {
@@ -85,7 +86,7 @@ void SoundPlayer::play() {
     start(main_, "play");
 }
 
-void SoundPlayer::playOnce(std::shared_ptr<const SoundClip> c, float volumeScale) {
+void SoundPlayer::playOnce(std::shared_ptr<const SoundClip> c, float volumeScale, float pan) {
     if (!isActiveAndEnabled()) {
         engine().log().errorf("{}: SoundPlayer: not played, the player is switched off", object().path());
         return;
@@ -94,7 +95,7 @@ void SoundPlayer::playOnce(std::shared_ptr<const SoundClip> c, float volumeScale
         engine().log().errorf("{}: SoundPlayer: no clip to play once", object().path());
         return;
     }
-    once_.push_back({0, std::move(c), volumeScale, 0});
+    once_.push_back({0, std::move(c), volumeScale, 0, std::clamp(pan, -1.0f, 1.0f)});
     start(once_.back(), "once");
 }
 
@@ -108,7 +109,7 @@ void SoundPlayer::changed() {
     SoundOutput* out = engine().service<Audio>().output();
     if (!out) return;
     if (main_.id) out->change({main_.id, main_.clip, heardVolume(), pitch, loop});
-    for (Playing& p : once_) out->change({p.id, p.clip, heardVolume(p.volumeScale), pitch, false});
+    for (Playing& p : once_) out->change({p.id, p.clip, heardVolume(p.volumeScale), pitch, false, p.pan});
 }
 
 void SoundPlayer::setVolume(float v) {

@@ -8,7 +8,8 @@
 //
 // Each start and stop is a trace line {"kind": "sound", "clip", "op": "play", "once",
 // "stop" or "end" (played to its end), "path": the object's path}; a start also
-// gives the "volume" heard (the player's, times its group's, see Audio.h).
+// gives the "volume" heard (the player's, times its group's, see Audio.h), and a
+// clip played once with a pan gives its "pan".
 #include "engine/audio/SoundClip.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
@@ -37,8 +38,9 @@ public:
     bool playOnCreate = true;
 
     void play();
-    // Plays `c` once alongside whatever plays, at `volumeScale` times the volume.
-    void playOnce(std::shared_ptr<const SoundClip> c, float volumeScale = 1);
+    // Plays `c` once alongside whatever plays, at `volumeScale` times the volume,
+    // panned by `pan` (-1 left to 1 right).
+    void playOnce(std::shared_ptr<const SoundClip> c, float volumeScale = 1, float pan = 0);
     void stop();
     // True while the clip started by play() plays (not the clips played once).
     bool isPlaying() const { return main_.id != 0; }
@@ -70,11 +72,12 @@ private:
         std::shared_ptr<const SoundClip> clip;
         float volumeScale = 1;
         double position = 0;  // seconds into the clip
+        float pan = 0;
     };
     void start(Playing& p, const char* op);
     void finish(Playing& p, const char* op);
     void changed();
-    void trace(const SoundClip* c, const char* op, const float* volume = nullptr);
+    void trace(const SoundClip* c, const char* op, const float* volume = nullptr, const float* pan = nullptr);
 
     Playing main_;
     std::vector<Playing> once_;

@@ -1,7 +1,14 @@
 #pragma once
 // The engine: owns the scenes, the class registry, the routines, time, input, the
 // log and the services the game reaches through it. Two engines can live in one
-// process; nothing here is global.
+// process: the engine keeps no global state, and is reached through a component
+// (Component::engine()) or passed.
+//
+// The game keeps three static references, UIManager::Instance, DataItem::Instance
+// and CircleManager::Instance, each set by its component when it is created. They are
+// handles: once that component is destroyed (its scene unloaded, its engine gone)
+// they read as empty, never as freed memory. With two engines at once they name the
+// component made last, in whichever engine.
 //
 // One frame (frame(dt)), in this order:
 //   1. input for this frame, and pointer events routed to the UI

@@ -2,6 +2,7 @@
 // by count, and the detection objects.
 #include "AppTestSupport.h"
 #include "app/DataItem.h"
+#include "match/CircleManager.h"
 
 #include <climits>
 
@@ -83,8 +84,11 @@ TEST_F(MatchStateTest, DetectionObjectsHideAtTheStartAndShowOnLanding) {
 TEST_F(MatchStateTest, TheStaticReferencesReadAsEmptyOnceTheirSceneIsGone) {
     LoadMatch();
     auto matchManager = UIManager::Instance;
+    ASSERT_TRUE(matchManager);
+    ASSERT_TRUE(CircleManager::Instance);
     ASSERT_NE(engine.loadSceneNow(1), nullptr);
     EXPECT_FALSE(DataItem::Instance);
+    EXPECT_FALSE(CircleManager::Instance);
     EXPECT_FALSE(matchManager);
     EXPECT_TRUE(UIManager::Instance);
 }

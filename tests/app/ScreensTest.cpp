@@ -166,9 +166,10 @@ TEST_F(ScreensTest, TheEndScreenShowsTheLossTextWhileEnemiesLiveAndAsksForOneAd)
         int enemies;
         bool adsService;
         const char* text;
+        const char* kills;
     };
-    for (const Case& c : {Case{"lost", 3, true, "菜！"}, Case{"won", 0, true, "胜利！"},
-                          Case{"no ads service", 3, false, "菜！"}}) {
+    for (const Case& c : {Case{"lost", 3, true, "菜！", "击杀 16"}, Case{"won", 0, true, "胜利！", "击杀 19"},
+                          Case{"no ads service", 3, false, "菜！", "击杀 16"}}) {
         SCOPED_TRACE(c.what);
         UIManager& manager = MakeScreenScene();
         engine::Scene& scene = *engine.activeScene();
@@ -184,6 +185,8 @@ TEST_F(ScreensTest, TheEndScreenShowsTheLossTextWhileEnemiesLiveAndAsksForOneAd)
         Frames(2);
         EXPECT_EQ(end->ai_count, c.enemies);
         EXPECT_EQ(end->hint_text->text, c.text);
+        ASSERT_TRUE(end->kills_text);
+        EXPECT_EQ(end->kills_text->text, c.kills) << "the players killed, as the HUD counts them";
         EXPECT_EQ(ads->requests, c.adsService ? 1 : 0);
         EXPECT_EQ(engine.log().contains("EndUI: no active VivoRpkSDK in the scene; no native ad is requested"),
                   !c.adsService);

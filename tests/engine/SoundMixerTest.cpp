@@ -76,6 +76,15 @@ TEST(SoundMixer, MapsChannelsAndClampsTheSum) {
     stereo.start({1, Clip({1000, -1000}), 1, 1, false});
     EXPECT_EQ(Mix(stereo, 2, 2), (std::vector<int16_t>{1000, 1000, -1000, -1000})) << "mono on both sides";
 
+    SoundMixer panned(100, 2);
+    panned.start({1, Clip({1000}), 1, 1, false, 0.75f});
+    panned.start({2, Clip({1000}), 1, 1, false, -1});
+    EXPECT_EQ(Mix(panned, 1, 2), (std::vector<int16_t>{1250, 1000}))
+        << "a voice panned right fades out on the left; one hard left is silent on the right";
+    SoundMixer panIgnored(100, 1);
+    panIgnored.start({1, Clip({1000}), 1, 1, false, 1});
+    EXPECT_EQ(Mix(panIgnored, 1, 1), (std::vector<int16_t>{1000})) << "a mono device does not pan";
+
     SoundMixer mono(100, 1);
     mono.start({1, Clip({1000, 3000}, 100, 2), 1, 1, false});
     EXPECT_EQ(Mix(mono, 1, 1), (std::vector<int16_t>{2000})) << "stereo heard as the mean";

@@ -1,11 +1,13 @@
 // The AI characters of the enemy template on a small map: sight through open
-// ground and not through a wall, closing in on the player and shooting, zone damage
+// ground and not through a wall nor behind its back, hearing a shot, closing in on
+// the player and shooting, a hit that makes it flinch and take cover, zone damage
 // at most once a second, the walk back into the zone around a building, and death.
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/json/Json.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/ResourceStore.h"
 #include "framework/AIController.h"
@@ -84,6 +86,8 @@ protected:
         return n;
     }
     static float Flat(Vec3 v) { return glm::length(engine::Vec2(v.x, v.z)); }
+    // An angle in (-180, 180].
+    static float Signed(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
 
     std::vector<engine::Json> trace;
     engine::Engine engine;
@@ -117,6 +121,7 @@ TEST_F(AITest, ClosesInOnThePlayerAndShoots) {
     BuildNavigation();
     Player(Vec3(0, 0, 0));
     AIController& ai = Enemy(Vec3(0, 0, 55));
+    ai.object().setEuler(Vec3(0, 180, 0));  // facing the player
     Shooter* shooter = ai.object().get<Shooter>();
     ASSERT_GT(shooter->Range(), 0);
     Run(12);
@@ -124,6 +129,62 @@ TEST_F(AITest, ClosesInOnThePlayerAndShoots) {
     EXPECT_LE(Flat(ai.object().position()), ai.attackDistance * shooter->Range() + 2) << "it came closer";
     EXPECT_GT(shooter->shotsFired(), 5);
     EXPECT_LT(playerMotor->currentHealth, playerMotor->maxHealth) << "and some shots hit";
+}
+
+TEST_F(AITest, DoesNotSeeBehindItsBackButTurnsToAShotItHears) {
+    // No navigation mesh: it stands where it is put instead of wandering.
+    engine::SceneObject* player = Player(Vec3(0, 0, 0));
+    auto* gun = player->add<Shooter>();
+    AIController& ai = Enemy(Vec3(0, 0, 30));  // facing +Z, away from the player
+    Run(2);
+    EXPECT_EQ(Traced("saw"), 0) << "the player is behind its back";
+    EXPECT_TRUE(ai.CanSee(*player)) << "though nothing stands between";
+
+    ai.object().setPosition(Vec3(0, 0, ai.hearingRange + 10));
+    gun->Fire(Vec3(0, 1.5f, 0), Vec3(1, 0, 0));
+    Run(1);
+    EXPECT_EQ(Traced("heard"), 0) << "a shot beyond its hearing";
+
+    ai.object().setPosition(Vec3(0, 0, 30));
+    ai.object().setEuler(Vec3(0));
+    Run(1);
+    gun->Fire(Vec3(0, 1.5f, 0), Vec3(1, 0, 0));  // into the air beside it
+    Run(1);
+    EXPECT_EQ(Traced("heard"), 1);
+    EXPECT_EQ(Traced("saw"), 1) << "it turned to the shot and saw the shooter";
+}
+
+TEST_F(AITest, AHitMakesItFlinchThenTakeCoverCrouchedBehindABuilding) {
+    Box(Vec3(8, 2, 30), Vec3(4, 4, 4));  // a building beside it, off the line of fire
+    BuildNavigation();
+    engine::SceneObject* player = Player(Vec3(0, 0, 0));
+    auto* gun = player->add<Shooter>();
+    gun->weapon = "HandGun";
+    AIController& ai = Enemy(Vec3(0, 0, 30));
+    ai.object().setEuler(Vec3(0, 180, 0));
+    Run(0.5);
+    ASSERT_TRUE(gun->Fire(Vec3(0, 1.5f, 0), Vec3(0, -0.3f, 30)));
+    ASSERT_TRUE(gun->lastShot().hitCharacter);
+    Run(kFrame);
+    EXPECT_LT(Signed(ai.object().euler().x), -5) << "it leans back";
+    EXPECT_EQ(ai.mode(), AIController::Mode::Cover);
+    EXPECT_EQ(Traced("cover"), 1);
+    Run(0.5);
+    EXPECT_NEAR(Signed(ai.object().euler().x), 0, 1e-3f) << "and straightens again";
+
+    Run(5);
+    EXPECT_TRUE(ai.crouching()) << "in cover";
+    const Vec3 head = ai.object().position() + Vec3(0, ai.eyeHeight - ai.crouchDrop, 0);
+    const Vec3 eye(0, 1.5f, 0);
+    auto hit = engine.service<engine::Physics>().worldOf(*player).raycast(eye, head - eye, glm::distance(eye, head));
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->object()->name(), "Wall") << "the building hides its head from the shooter";
+    engine::SceneObject* upper = ai.object().findPath(ai.upperBody);
+    ASSERT_NE(upper, nullptr);
+    EXPECT_NEAR(upper->localPosition().y, -ai.crouchDrop, 1e-4f) << "its upper body is lowered";
+
+    Run(ai.coverTime);
+    EXPECT_FALSE(ai.crouching()) << "it leaves cover after a while";
 }
 
 TEST_F(AITest, OutsideTheZoneTakesDamageAtMostOnceASecond) {

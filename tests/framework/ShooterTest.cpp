@@ -1,5 +1,6 @@
-// Shots along a ray: range, fire rate, walls, the shooter's own colliders, and the
-// damage, flash, sound and trace of a hit.
+// Shots along a ray: range, fire rate, walls, the shooter's own colliders, the
+// damage, flash, sound and trace of a hit, the magazine and its reload, and how far
+// and to which side a shot is heard.
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -7,7 +8,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "framework/CharacterMotor.h"
+#include "engine/render/Camera.h"
 #include "framework/Shooter.h"
+#include "framework/SpatialSound.h"
 #include "game/GameClasses.h"
 
 #include <gtest/gtest.h>
@@ -152,7 +155,9 @@ TEST_F(ShooterTest, AHitTakesHealthToDeathAndShowsFlashSoundAndTrace) {
     EXPECT_TRUE(target.isDead);
     EXPECT_EQ(gun->shotsFired(), 3) << "38 to 44 a hit: three hits for 100 health";
     ASSERT_EQ(Count("hit"), 3u);
-    EXPECT_EQ(Count("sound", "once"), 3u);
+    size_t hitSounds = 0;
+    for (const auto& j : trace) hitSounds += j.value("op", "") == "once" && j.value("clip", "") == "sounds/hit.wav";
+    EXPECT_EQ(hitSounds, 3u);
     const engine::Json* last = nullptr;
     for (const auto& j : trace)
         if (j["kind"] == "hit") last = &j;
@@ -183,6 +188,73 @@ TEST_F(ShooterTest, AnUnknownWeaponIsAnErrorAndNeverFires) {
         EXPECT_NE(errors.back().find(c.named), std::string::npos) << errors.back();
         me.object().destroy();
         engine.frame(kFrame);
+    }
+}
+
+TEST_F(ShooterTest, AMagazineEmptiesThenReloadsInTheKindsTimeWhileNothingFires) {
+    CharacterMotor& me = Character("Me", engine::Vec3(0));
+    auto* gun = me.object().add<Shooter>();
+    gun->catalogId = 1;  // its bullet_num is 30; an assault rifle reloads in 2.2 s
+    engine.frame(kFrame);
+    ASSERT_EQ(gun->magazine(), 30);
+    EXPECT_EQ(gun->rounds(), 30) << "a new weapon comes loaded";
+    EXPECT_FALSE(gun->Reload()) << "a full magazine is not reloaded";
+    gun->Fire(kEye, kForward);
+    EXPECT_EQ(gun->rounds(), 29);
+
+    double emptiedAt = -1;
+    for (int i = 0; i < 400 && emptiedAt < 0; ++i) {
+        engine.frame(kFrame);
+        if (gun->Fire(kEye, kForward) && gun->rounds() == 0) emptiedAt = engine.time().time;
+    }
+    ASSERT_GE(emptiedAt, 0);
+    EXPECT_EQ(gun->shotsFired(), 30);
+    EXPECT_TRUE(gun->reloading()) << "the shot that empties the magazine starts the reload";
+    EXPECT_EQ(Count("reload", "start"), 1u);
+    while (engine.time().time < emptiedAt + 2.1) {
+        engine.frame(kFrame);
+        EXPECT_FALSE(gun->Fire(kEye, kForward)) << "at " << engine.time().time;
+    }
+    EXPECT_EQ(gun->rounds(), 0);
+    while (engine.time().time < emptiedAt + 2.25) engine.frame(kFrame);
+    EXPECT_FALSE(gun->reloading());
+    EXPECT_EQ(gun->rounds(), 30);
+    EXPECT_EQ(Count("reload", "done"), 1u);
+    size_t reloadSounds = 0;
+    for (const auto& j : trace) reloadSounds += j.value("clip", "") == "sounds/reload.wav";
+    EXPECT_EQ(reloadSounds, 2u) << "played, and ended";
+    EXPECT_TRUE(gun->Fire(kEye, kForward));
+
+    // An early reload of a part-spent magazine holds fire just the same.
+    EXPECT_TRUE(gun->Reload());
+    EXPECT_FALSE(gun->Reload()) << "one at a time";
+    engine.frame(kFrame);
+    EXPECT_FALSE(gun->Fire(kEye, kForward));
+    EXPECT_EQ(gun->rounds(), 29);
+}
+
+TEST_F(ShooterTest, AShotIsHeardLouderNearAndFromItsSide) {
+    EXPECT_FLOAT_EQ(HearAt(engine, engine::Vec3(50, 0, 0)).volume, 1) << "no camera: heard in full";
+    engine::SceneObject* ear = scene->createObject("MainCamera");
+    ear->setTag("MainCamera");
+    ear->add<engine::Camera>();  // at the origin, looking along +Z
+    engine.frame(kFrame);         // the camera looked for in vain is looked for again next frame
+    struct Case {
+        const char* what;
+        engine::Vec3 at;
+        float volume, pan;
+    } cases[] = {
+        {"close ahead", engine::Vec3(0, 0, 3), 1, 0},
+        {"20 m ahead", engine::Vec3(0, 0, 20), 0.2f, 0},
+        {"40 m to the right", engine::Vec3(40, 0, 0), 0.1f, 0.8f},
+        {"8 m to the left", engine::Vec3(-8, 0, 0), 0.5f, -0.8f},
+        {"behind", engine::Vec3(0, 0, -10), 0.4f, 0},
+        {"past the silent distance", engine::Vec3(0, 0, 200), 0, 0},
+    };
+    for (const Case& c : cases) {
+        const HeardSound h = HearAt(engine, c.at);
+        EXPECT_NEAR(h.volume, c.volume, 1e-4f) << c.what;
+        EXPECT_NEAR(h.pan, c.pan, 1e-4f) << c.what;
     }
 }
 

@@ -1,5 +1,5 @@
 // The game executable as a person or a script runs it: exit statuses, the trace
-// file, the timeline and `game prefs`.
+// file, the timeline, `game prefs` and `game wiring`.
 #include "engine/core/ClassRegistry.h"
 #include "engine/json/Json.h"
 #include "tests/game/GameTestFiles.h"
@@ -237,6 +237,44 @@ TEST_F(GameExecutable, TheTourPlaysTheWholeGameTwiceOnOneDataFolder) {
     const int earned = balances[0] - 500;
     EXPECT_GT(earned, 30);
     EXPECT_EQ(balances[1], balances[0] + earned);
+}
+
+TEST_F(GameExecutable, WiringPrintsEveryBoundCallOfASceneOrTemplate) {
+    fs::create_directories(dir_ / "assets/scenes");
+    fs::create_directories(dir_ / "assets/UI");
+    write("assets/scenes/tiny.json", R"({"objects": [
+        {"name": "Canvas", "children": [{"name": "btn_go", "components": [
+            {"class": "Button", "onClick": [{"object": "Plane", "component": "PlaneController", "method": "StartFreefall"}]}]}]},
+        {"name": "Spawner", "components": [{"class": "EnemySpawner", "maxEnemies": 3,
+            "onEnemyDied": [{"object": "DataItem", "component": "DataItem", "method": "AICountSet", "arg": -1}]}]},
+        {"name": "Pad", "components": [{"class": "UIEventTrigger", "triggers": [{"eventID": "PointerDown",
+            "callback": [{"object": "Pad", "component": "Touchpad", "method": "Press", "arg": "on"}]}]}]}]})");
+    write("assets/UI/Panel.json", R"({"object": {"name": "Panel", "children": [{"name": "Close", "components": [
+        {"class": "Button", "onClick": [{"object": ".", "component": "Panel", "method": "Close"}]}]}]}})");
+    write("assets/UI/Empty.json", R"({"object": {"name": "Empty"}})");
+    const std::string assets = " --assets '" + (dir_ / "assets").string() + "'";
+    const std::string tiny =
+        "scenes/tiny.json:\n"
+        "  Canvas/btn_go: Button.onClick -> Plane: PlaneController.StartFreefall()\n"
+        "  Spawner: EnemySpawner.onEnemyDied -> DataItem: DataItem.AICountSet(-1)\n"
+        "  Pad: UIEventTrigger.triggers[0].callback -> Pad: Touchpad.Press(\"on\")\n";
+
+    const Output scene = game("wiring tiny" + assets);
+    EXPECT_EQ(scene.status, 0) << scene.err;
+    EXPECT_EQ(scene.out, tiny);
+    EXPECT_EQ(game("wiring UI/Panel" + assets).out, "UI/Panel.json:\n  Close: Button.onClick -> .: Panel.Close()\n");
+    // Every file, templates first (in the order of their paths).
+    EXPECT_EQ(game("wiring" + assets).out,
+              "UI/Empty.json:\n  (no bound calls)\nUI/Panel.json:\n  Close: Button.onClick -> .: Panel.Close()\n" + tiny);
+
+    const Output missing = game("wiring Nowhere" + assets);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_NE(missing.err.find("game wiring: no scene \"Nowhere\""), std::string::npos) << missing.err;
+    write("assets/scenes/broken.json", R"({"objects": [{"name": 3}]})");
+    const Output broken = game("wiring broken" + assets);
+    EXPECT_EQ(broken.status, 2);
+    EXPECT_NE(broken.err.find("scenes/broken.json"), std::string::npos) << broken.err;
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ TEST(MatchBotScenario, TheBotPlaysAWholeMatchToTheEndScreenAndBackToStartUp) {
     RunOptions options;
     options.scenario = std::string(BATTLEFALL_SOURCE_DIR) + "/tests/scenarios/match_bot.json";
     std::map<std::string, int> kinds;
-    int endScreens = 0, hitsOnPlayer = 0, hitsByPlayer = 0, enemiesIn = 0, enemiesOut = 0;
+    int endScreens = 0, hitsOnPlayer = 0, hitsByPlayer = 0, enemiesIn = 0, enemiesOut = 0, footsteps = 0;
     double endTime = 0;
     engine::Json end;
     options.onEvent = [&](const engine::Json& e) {
@@ -34,6 +34,7 @@ TEST(MatchBotScenario, TheBotPlaysAWholeMatchToTheEndScreenAndBackToStartUp) {
             hitsByPlayer += byPlayer;
             hitsOnPlayer += !byPlayer && e.value("target", "").ends_with("Player");
         }
+        footsteps += kind == "sound" && e.value("clip", "") == "sounds/footstep.wav";
         if (kind == "ai") {
             enemiesIn += e.value("op", "") == "spawned";
             enemiesOut += e.value("op", "") == "died";
@@ -57,6 +58,19 @@ TEST(MatchBotScenario, TheBotPlaysAWholeMatchToTheEndScreenAndBackToStartUp) {
     const bool won = (*match)["match"]["ai_count"] == 0;
     EXPECT_NE(won, (*player)["motor"]["isDead"].get<bool>());
     EXPECT_EQ((*verdict)["text"], won ? "胜利！" : "菜！");
+    // The verdict, the kill count and the death message each have their own place.
+    const engine::Json* kills = FindDumped(end, "Canvas/EndUI/Kills");
+    const engine::Json* dead = FindDumped(end, "Canvas/HUD/DeadText");
+    ASSERT_TRUE(kills && dead);
+    EXPECT_EQ((*kills)["text"], "击杀 " + std::to_string(19 - (*match)["match"]["ai_count"].get<int>()));
+    auto apart = [](const engine::Json& a, const engine::Json& b) {
+        const engine::Json &r = a["rect"], &s = b["rect"];
+        return r[2] <= s[0] || s[2] <= r[0] || r[3] <= s[1] || s[3] <= r[1];
+    };
+    EXPECT_TRUE(apart(*verdict, *dead)) << "\"菜！\" does not lie on \"You are Dead!\"";
+    EXPECT_TRUE(apart(*verdict, *kills));
+    EXPECT_TRUE(apart(*kills, *dead));
+    EXPECT_GT(footsteps, 0) << "steps near the camera are heard";
     EXPECT_GT(kinds["circle"], 0) << "the circle counted down and shrank";
     EXPECT_GT(kinds["shot"], 0);
     EXPECT_GT(hitsByPlayer, 0) << "the bot hit enemies";

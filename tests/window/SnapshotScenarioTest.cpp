@@ -56,11 +56,12 @@ TEST(SnapshotScenario, LeavesAPictureOfEachMomentOfTheGame) {
     ASSERT_EQ(result.status, kExitDone) << result.message;
     const std::vector<std::string> expected{"agreement", "title",  "menu",      "weapons",   "garage",
                                             "run",       "near_miss", "summary", "plane",     "freefall",
-                                            "parachute", "landed", "map",       "fight",     "end"};
+                                            "parachute", "landed", "map",       "hit",       "aim",
+                                            "reload",    "fight",  "end"};
     ASSERT_EQ(names, expected);
     EXPECT_GT(playerShots, 0) << "the player fired";
     EXPECT_GT(enemyShots, 0) << "the enemy fired back";
-    EXPECT_EQ(enemyDeaths, 1) << "the enemy's death ended the match";
+    EXPECT_EQ(enemyDeaths, 2) << "the two enemies of the staged fight died, the second death ended the match";
 
     std::map<std::string, Picture> pictures;
     for (const std::string& name : names) {
