@@ -232,11 +232,14 @@ void Shooter::ShowPuff(const Shot& shot) {
     p->setPosition(shot.point);
     p->setActive(true);
     puffUntil_ = engine().time().time + puffTime;
+    // Off a character a few small red drops, not a cloud that hides what is behind.
     engine::ParticleEmitter& dust = Effect(dust_, false);
     dust.startColor = shot.hitCharacter ? engine::Color{0.7f, 0.08f, 0.06f, 0.8f} : engine::Color{0.55f, 0.5f, 0.42f, 0.7f};
     dust.endColor = engine::Color{dust.startColor.r, dust.startColor.g, dust.startColor.b, 0};
+    dust.startSize = shot.hitCharacter ? 0.06f : 0.15f;
+    dust.endSize = shot.hitCharacter ? 0.12f : 0.6f;
     dust.object().setPosition(shot.point);
-    dust.emit(10);
+    dust.emit(shot.hitCharacter ? 5 : 10);
 }
 
 void Shooter::onFrame() {
