@@ -40,7 +40,10 @@ class NavMesh;
 // is the one NavMesh::Build makes from the same input. `geometry` must outlive it.
 class NavMeshBuild {
 public:
+    // The build reads `geometry` in its stages: it must outlive the build (a
+    // temporary would not, so one is refused).
     NavMeshBuild(const NavGeometry& geometry, const NavMeshSettings& settings);
+    NavMeshBuild(NavGeometry&&, const NavMeshSettings&) = delete;
     ~NavMeshBuild();
     NavMeshBuild(const NavMeshBuild&) = delete;
     NavMeshBuild& operator=(const NavMeshBuild&) = delete;

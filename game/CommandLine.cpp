@@ -121,7 +121,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         static const char* const kValued[] = {"--scenario", "--device", "--channel", "--server", "--data-dir",
                                               "--fps",      "--seconds", "--boot",   "--trace",  "--assets",
-                                              "--scene",    "--snapshots", "--snapshot-every", "--quality"};
+                                              "--scene",    "--snapshots", "--snapshot-every", "--quality",
+                                              "--record"};
         if (std::find(std::begin(kValued), std::end(kValued), a) == std::end(kValued)) {
             cl.error = "unknown argument \"" + a + "\"";
             return cl;
@@ -141,6 +142,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--trace") o.trace = v;
         else if (a == "--assets") o.assetsDir = v;
         else if (a == "--snapshots") o.snapshots = v;
+        else if (a == "--record") o.record = v;
         else if (a == "--quality") {
             engine::Quality q;
             if (engine::QualityFromName(v, q)) o.quality = q;
@@ -194,7 +196,11 @@ options:
   --assets DIR         the game's data folder (default the game's own assets/)
   --window             play in a window (720 x 1280, resizable): mouse, touch and
                        keys drive the game; F1 shows frame time, scene and log lines.
+                       F9 starts a recording and stops it, writing the file.
                        Without --scenario the game runs until the window closes
+  --record FILE        record the run as a scenario that replays it (the start,
+                       then the input of every frame) into FILE, kept up to date
+                       as the game runs; in a window F9 stops and starts again
   --headless           no window (the default of the game itself)
   --snapshots DIR      folder of the PNG pictures of "snapshot" steps (default
                        snapshots/); headless pictures are drawn at 720 x 1280
@@ -217,8 +223,8 @@ template's path (UI/MainUI); without it, every scene and template. It only reads
 
 exit status: 0 the scenario ran to its end; 1 a wait timed out or a step could not
 be done (the message names the step); 2 bad arguments, or a malformed scenario,
-device or scene file (the message names the file and the place in it); 3 the trace
-or the timeline could not be written (a full disk). Every trace line is written
+device or scene file (the message names the file and the place in it); 3 the trace,
+the timeline or the recording could not be written (a full disk). Every trace line is written
 out before the next frame begins, so a run that crashes leaves what it traced.
 )";
 }

@@ -20,7 +20,7 @@ class Engine;
 inline constexpr int kExitDone = 0;        // the scenario ran to its end
 inline constexpr int kExitStepFailed = 1;  // a wait timed out, or a step could not be done
 inline constexpr int kExitBadInput = 2;    // bad arguments, a malformed scenario, device or scene file
-inline constexpr int kExitTraceLost = 3;   // the trace, the timeline or a periodic picture could not be written
+inline constexpr int kExitTraceLost = 3;   // the trace, the timeline, a periodic picture or the recording could not be written
 
 // The longest time a run's numbers may give (a wait, a timeout, --seconds), about 31
 // years: more is beyond any run and beyond counting in frames, and is refused.
@@ -43,6 +43,7 @@ struct RunOptions {
     enum class View { Headless, Window } view = View::Headless;
     std::optional<std::string> snapshots;    // folder of the PNG pictures (default "snapshots")
     std::optional<double> snapshotEvery;     // seconds between pictures, headless
+    std::optional<std::string> record;       // record the run as a scenario into this file
 
     // For in-process runs: called once the engine is set up, before build index 0
     // loads (to register test classes); and every trace event, with its frame and

@@ -4,7 +4,9 @@
 #include "app/UIManager.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
+#include "engine/http/HttpAnswers.h"
 #include "engine/input/Input.h"
+#include "engine/json/JsonParse.h"
 #include "engine/json/JsonValue.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/prefs/Preferences.h"
@@ -59,6 +61,15 @@ bool TakeContact(std::deque<std::pair<std::string, std::string>>& seen, const st
     if (it == seen.end()) return false;
     seen.erase(seen.begin(), it + 1);
     return true;
+}
+
+// The first "battlefall-recording-N.json" free in the working folder.
+fs::path FreshRecordingName() {
+    for (int n = 1;; ++n) {
+        fs::path name = fmt::format("battlefall-recording-{}.json", n);
+        std::error_code ec;
+        if (!fs::exists(name, ec) || n >= 100000) return name;
+    }
 }
 
 fs::path MakeTempDir() {
@@ -140,13 +151,22 @@ GameRunner::Result GameRunner::run() {
     for (const Step& step : scenario->steps)
         if (step.kind == Step::Kind::WaitFor) waited_.insert(step.condition.kind);
     if (!setUp(*scenario)) return result_;
+    // A recording's answers stand in for the network from the first request on.
+    for (const Step& step : scenario->steps)
+        if (step.kind == Step::Kind::Http) {
+            httpAnswers_->recorded[step.http.request] = step.http;
+            httpAnswers_->replaying = true;
+        }
 
     if (startFirstScene(*scenario)) {
         for (const Step& step : scenario->steps)
             if (!play(step)) break;
-        while (result_.status == kExitDone && !stopped() && (frameLimit_ || window)) frame();
+        // A window plays on after the steps; a replay ends with them.
+        while (result_.status == kExitDone && !stopped() && (frameLimit_ || (window && scenario->windowInput)))
+            frame();
         if (result_.status == kExitDone && quitRequested_) result_.message = "the game asked to quit";
     }
+    closeRecording();
     flushTrace();
     return result_;
 }
@@ -159,6 +179,7 @@ bool GameRunner::setUp(const Scenario& scenario) {
         return badInput(options_.assetsDir.string() + ": no such assets folder");
     engine_ = std::make_unique<engine::Engine>(options_.assetsDir);
     engine::Engine& e = *engine_;
+    httpAnswers_ = &e.service<engine::HttpAnswers>();
     if (!e.buildError().empty()) return badInput(e.buildError());
     // Log lines go to the trace (or the timeline), not to stderr.
     e.log().setStderr(false);
@@ -197,7 +218,84 @@ bool GameRunner::setUp(const Scenario& scenario) {
     if (!chooseBoot(scenario) || !openView(scenario)) return false;
     if (e.buildList().empty())
         return badInput((options_.assetsDir / "build.json").string() + ": \"scenes\": expected a non-empty build list");
+    if (scenario.screenSize) platform.size = *(screenSize_ = scenario.screenSize);
+    if (view_) view_->playerInput = scenario.windowInput;
+    return startRecorder(scenario);
+}
+
+// ---- Recording ----
+
+bool GameRunner::startRecorder(const Scenario& scenario) {
+    const bool window = view_ && view_->isWindow();
+    if (!window && !options_.record) return true;
+    engine::Engine& e = *engine_;
+    Json start;
+    start["fps"] = fps_;
+    const double clock = e.clock().unixSeconds;
+    start["clock"] = clock == std::trunc(clock) && std::fabs(clock) < 1e15 ? Json(static_cast<int64_t>(clock)) : Json(clock);
+    if (!bootName_.empty()) start["boot"] = bootName_;
+    if (const auto scene = options_.scene ? options_.scene : scenario.scene) start["scene"] = *scene;
+    Json prefs = Json::object();
+    for (const engine::PrefEntry& p : e.prefs().all()) prefs[p.key] = PrefValueJson(p);
+    start["prefs"] = std::move(prefs);
+    start["device"] = deviceJson_;
+    recorder_ = std::make_unique<SessionRecorder>(std::move(start), e.platform().size);
+    e.input().onFeed = [this](const engine::InputFeed& f) { recorder_->fed(f); };
+    httpAnswers_->onAnswer = [this](const engine::HttpAnswer& a) {
+        Json answer{{"request", a.request}, {"url", a.url}, {"polls", a.polls}};
+        if (a.status) answer["status"] = a.status;
+        if (!a.error.empty()) answer["error"] = a.error;
+        if (!a.body.empty()) answer["body"] = a.body;
+        recorder_->played({{"http", std::move(answer)}});
+    };
+    if (window) view_->onRecordKey = [this] { toggleRecording(); };
+    if (!options_.record) return true;
+    std::string error;
+    if (!recorder_->writeTo(*options_.record, error)) return badInput("--record: " + error);
+    if (window) view_->showRecording(true);
     return true;
+}
+
+void GameRunner::toggleRecording() {
+    if (recorder_->writing()) {
+        const fs::path file = recorder_->file();
+        std::string error;
+        if (recorder_->close(error))
+            std::cerr << fmt::format("game: recording written to {} ({} frames); replay it with game --scenario {}\n",
+                                     file.string(), recorder_->frames(), file.string());
+        else
+            std::cerr << "game: the recording is lost: " << error << '\n';
+        view_->showRecording(false);
+        return;
+    }
+    // A replay starts where the run started, so the recording holds the frames before
+    // the key too.
+    const fs::path file = options_.record ? fs::path(*options_.record) : FreshRecordingName();
+    std::string error;
+    if (!recorder_->writeTo(file, error)) {
+        std::cerr << "game: no recording: " << error << '\n';
+        return;
+    }
+    std::cerr << "game: recording into " << file.string() << " (F9 stops)\n";
+    view_->showRecording(true);
+}
+
+bool GameRunner::closeRecording() {
+    if (!recorder_ || !recorder_->writing()) return true;
+    const fs::path file = recorder_->file();
+    std::string error;
+    if (recorder_->close(error)) {
+        if (view_ && view_->isWindow())
+            std::cerr << fmt::format("game: recording written to {} ({} frames)\n", file.string(), recorder_->frames());
+        return true;
+    }
+    if (result_.status == kExitDone) result_ = {kExitTraceLost, "--record " + error + "; the run stopped"};
+    return false;
+}
+
+std::string GameRunner::hitPath(engine::Vec2 point) const {
+    const engine::SceneObject* o = engine_->pointers().hitTest(point);
+    return o ? o->path() : std::string();
 }
 
 // Build index 0, or the scene named by --scene or the scenario's "scene".
@@ -246,27 +344,40 @@ bool GameRunner::makeDevice(const Scenario& scenario) {
             return badInput(fmt::format("--channel {}: there is no device file for that channel; give --device",
                                         *channel));
     }
+    if (!options_.device && !scenario.deviceFile.is_null()) deviceArg = "";  // given in place
     if (deviceArg == "none") {
         if (options_.channel || options_.server) return badInput("--channel and --server need a device, not none");
+        deviceJson_ = "none";
         return true;
     }
 
     // A bare name is one of the shipped device files.
     std::optional<fs::path> path;
-    if (deviceArg.find('/') == std::string::npos && !deviceArg.ends_with(".json")) {
+    std::string error;
+    std::optional<native::DeviceFile> file;
+    if (deviceArg.empty()) {
+        deviceJson_ = scenario.deviceFile;
+        deviceArg = scenario.file + ": device";
+        file = native::ParseDeviceText(DumpJson(deviceJson_), deviceArg, error);
+    } else if (deviceArg.find('/') == std::string::npos && !deviceArg.ends_with(".json")) {
         path = options_.assetsDir / "devices" / (deviceArg + ".json");
         if (!fs::is_regular_file(*path)) return badInput("device \"" + deviceArg + "\": no device file " + path->string());
     } else {
         path = findInput(deviceArg, from);
         if (!path) return badInput(deviceArg + ": no such device file");
     }
-    std::string error;
-    auto file = native::ParseDeviceFile(*path, path->string(), error);
+    if (path) {
+        file = native::ParseDeviceFile(*path, path->string(), error);
+        // A recording carries the device in place, so that it replays anywhere.
+        if (file) deviceJson_ = engine::ReadJsonFile(*path, path->string(), error);
+    }
     if (!file) return badInput(error);
     if (channel && !file->setInfoMember("mChannel", *channel))
         return badInput("--channel: " + deviceArg + " gives a raw info_text, which cannot be changed");
     if (options_.server && !file->setInfoMember("mServertype", *options_.server))
         return badInput("--server: " + deviceArg + " gives a raw info_text, which cannot be changed");
+    if (channel) deviceJson_["info"]["mChannel"] = *channel;
+    if (options_.server) deviceJson_["info"]["mServertype"] = *options_.server;
     device_ = std::make_shared<native::SimulatedDevice>(*engine_, std::move(*file));
     return true;
 }
@@ -319,6 +430,7 @@ bool GameRunner::chooseBoot(const Scenario& scenario) {
     else if (auto it = settings.find("boot"); it != settings.end() && it->is_string())
         boot = it->get<std::string>();
     if (boot.empty()) return true;
+    bootName_ = boot;
 
     const auto choices = settings.find("startup_scenes");
     if (choices == settings.end() || !choices->is_object() || !choices->contains(boot) ||
@@ -365,10 +477,31 @@ void GameRunner::frame() {
         windowClosed_ = true;
         return;
     }
+    if (screenSize_) engine_->platform().size = *screenSize_;
+    if (recorder_) {
+        recorder_->frameBegins(engine_->platform().size, [this](engine::Vec2 p) { return hitPath(p); });
+        // On disk before the frame runs: a frame that crashes the game is in the recording.
+        std::string error;
+        if (!recorder_->flush(error)) {
+            if (options_.record) {
+                result_ = {kExitTraceLost, "--record " + error + "; the run stopped"};
+                traceLost_ = true;
+                return;
+            }
+            std::cerr << "game: the recording stopped: " << error << '\n';
+            view_->showRecording(false);
+        }
+    }
     native::RunFrame(*engine_, device_.get(), 1.0 / fps_);
     // A bot given the player keeps it in the scenes that follow.
     if (sceneChanged_ && botOn_) handBikeToBot();
     sceneChanged_ = false;
+    if (recorder_) recorder_->frameEnds();
+    if (!httpAnswers_->mismatch.empty() && !replayBroken_) {
+        replayBroken_ = true;
+        result_ = {kExitStepFailed, (current_ ? current_->place + " " + current_->written : "after the last step") +
+                                        ": " + httpAnswers_->mismatch + "; the recording no longer matches the game"};
+    }
     if (!view_) return;
     if (std::string error; !view_->afterFrame(1.0 / fps_, error)) {
         pictureLost_ = true;
@@ -391,7 +524,7 @@ bool GameRunner::flushTrace() {
 }
 
 bool GameRunner::stopped() const {
-    return traceLost_ || pictureLost_ || quitRequested_ || quitStep_ || windowClosed_ || (frameLimit_ && engine_->frameCount() >= *frameLimit_);
+    return traceLost_ || pictureLost_ || replayBroken_ || quitRequested_ || quitStep_ || windowClosed_ || (frameLimit_ && engine_->frameCount() >= *frameLimit_);
 }
 
 // A window, or a headless view when the run asks for pictures.
@@ -421,7 +554,7 @@ bool GameRunner::waitFrames(int64_t frames) {
 
 bool GameRunner::play(const Step& s) {
     if (stopped()) return false;
-    engine::Input& in = engine_->input();
+    current_ = &s;
     using K = Step::Kind;
     switch (s.kind) {
         case K::Wait: return waitFrames(std::llround(s.seconds * fps_));
@@ -430,7 +563,55 @@ bool GameRunner::play(const Step& s) {
         case K::Click: return click(s, false);
         case K::Toggle: return click(s, true);
         case K::Drag: return drag(s);
-        case K::Call: return call(s);
+        case K::Call:
+            if (!call(s)) return false;
+            break;
+        case K::Touch:
+        case K::Mouse:
+        case K::Key:
+        case K::KeyDown:
+        case K::KeyUp:
+        case K::Tilt:
+        case K::Button:
+        case K::ButtonDown:
+        case K::ButtonUp:
+        case K::Axis:
+        case K::ScreenSize: return feed(s) && waitFrames(1);
+        case K::Input:
+            for (const Step& entry : s.inputs)
+                if (!feed(entry)) return false;
+            return waitFrames(1);
+        case K::AdvanceClock: engine_->clock().unixSeconds += s.seconds; break;
+        case K::Dump:
+            engine_->trace({{"kind", "dump"}, {"label", s.name}, {"objects", DumpObjects(*engine_)}});
+            break;
+        case K::Quit:
+            quitStep_ = true;
+            return false;
+        case K::Snapshot: return snapshot(s);
+        case K::Bot: handToBot(s.on); break;
+        case K::Http: return true;  // handed to the requests before the run began
+    }
+    // What acted on the game between frames replays at the same place.
+    if (recorder_) {
+        std::string error;
+        recorder_->played(engine::ParseJson(s.written, error));
+    }
+    return true;
+}
+
+bool GameRunner::feed(const Step& s) {
+    engine::Input& in = engine_->input();
+    if (s.pressOn && ((s.kind == Step::Kind::Touch && s.phase == engine::TouchPhase::Began) ||
+                      (s.kind == Step::Kind::Mouse && s.mouse == Step::MouseAction::Down))) {
+        const std::string reached = hitPath(s.from);
+        if (reached != *s.pressOn)
+            return stepFailed(s, fmt::format("the press at ({}, {}) reaches {}, not \"{}\" as when it was recorded",
+                                             engine::FormatDefault(s.from.x), engine::FormatDefault(s.from.y),
+                                             reached.empty() ? "nothing" : "\"" + reached + "\"", *s.pressOn));
+    }
+    using K = Step::Kind;
+    switch (s.kind) {
         case K::Touch:
             switch (s.phase) {
                 case engine::TouchPhase::Began: in.feedTouchDown(s.finger, s.from); break;
@@ -442,28 +623,28 @@ bool GameRunner::play(const Step& s) {
                     in.feedTouchUp(s.finger, s.phase == engine::TouchPhase::Cancelled);
                     break;
             }
-            return waitFrames(1);
+            break;
         case K::Mouse:
             if (s.mouse == Step::MouseAction::Move)
                 in.feedMouseMove(s.from);
             else
                 in.feedMouseButton(s.mouse == Step::MouseAction::Down, s.from);
-            return waitFrames(1);
-        case K::Key: in.feedKey(s.name); return waitFrames(1);
-        case K::Tilt: in.feedAcceleration(s.tilt); return waitFrames(1);
-        case K::Button: in.pressButton(s.name); return waitFrames(1);
+            break;
+        case K::Key: in.feedKey(s.name); break;
+        case K::KeyDown:
+            in.feedKey(s.name);
+            in.feedKeyHeld(s.name, true);
+            break;
+        case K::KeyUp: in.feedKeyHeld(s.name, false); break;
+        case K::Tilt: in.feedAcceleration(s.tilt); break;
+        case K::Button: in.pressButton(s.name); break;
+        case K::ButtonDown: in.setButtonHeld(s.name, true); break;
+        case K::ButtonUp: in.setButtonHeld(s.name, false); break;
         case K::Axis:
             for (const auto& [name, value] : s.axes) in.setAxis(name, value);
-            return waitFrames(1);
-        case K::AdvanceClock: engine_->clock().unixSeconds += s.seconds; return true;
-        case K::Dump:
-            engine_->trace({{"kind", "dump"}, {"label", s.name}, {"objects", DumpObjects(*engine_)}});
-            return true;
-        case K::Quit:
-            quitStep_ = true;
-            return false;
-        case K::Snapshot: return snapshot(s);
-        case K::Bot: handToBot(s.on); return true;
+            break;
+        case K::ScreenSize: engine_->platform().size = *(screenSize_ = s.to); break;
+        default: break;
     }
     return true;
 }

@@ -18,8 +18,15 @@
 //
 // The run ends after the last step (or, with --seconds, when that time is reached),
 // when the game asks to quit, or on a failed step.
+//
+// Recording. A window run (or any run with --record) records itself as a scenario
+// (SessionRecorder.h): into the --record file from the start, or, in a window, from
+// F9 to F9. A replay holds the recorded screen size and, in a window, keeps the
+// player's input out of the game; a recorded press that reaches another object
+// than it did fails its step.
 #include "game/CommandLine.h"
 #include "game/Scenario.h"
+#include "game/SessionRecorder.h"
 #include "game/TraceWriter.h"
 
 #include <deque>
@@ -32,6 +39,7 @@
 
 namespace engine {
 class Engine;
+class HttpAnswers;
 class SceneObject;
 struct ClickCheck;
 }
@@ -82,6 +90,12 @@ private:
     bool click(const Step& step, bool toggle);
     engine::Json clickVerdict(engine::SceneObject& target, const engine::ClickCheck& check) const;
     bool drag(const Step& step);
+    // Feeds one input step for the next frame; false when it cannot be done.
+    bool feed(const Step& step);
+    bool startRecorder(const Scenario& scenario);
+    void toggleRecording();  // the window's F9
+    bool closeRecording();   // false with result_ set when the --record file cannot be written
+    std::string hitPath(engine::Vec2 point) const;
     bool call(const Step& step);
     bool snapshot(const Step& step);
     void handToBot(bool on);
@@ -110,6 +124,13 @@ private:
     bool ran_ = false;
     bool botOn_ = false;          // the scenario handed the player to the bot
     bool sceneChanged_ = false;   // a scene became active in this frame
+    std::optional<engine::Vec2> screenSize_;  // held before every frame (a replay)
+    engine::Json deviceJson_;     // the device file's members as the run uses them, or "none"
+    std::string bootName_;        // the start-up scene chosen, if one was
+    std::unique_ptr<SessionRecorder> recorder_;
+    engine::HttpAnswers* httpAnswers_ = nullptr;
+    const Step* current_ = nullptr;  // the step being played
+    bool replayBroken_ = false;      // a replay's request is not the recorded one
     Result result_;
     std::string lastError_;              // the last error line of the log
     // The kinds of wait the scenario has. Only their events are kept for them, so that a

@@ -5,6 +5,7 @@
 #include "game/CommandLine.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +32,14 @@ public:
     // a periodic picture cannot be written.
     virtual bool afterFrame(double dt, std::string& error) = 0;
     virtual bool isWindow() const { return false; }
+
+    // A window's F9: start or stop a recording (never seen by the game).
+    std::function<void()> onRecordKey;
+    // Whether the player's mouse, touches and keys reach the game; off while a
+    // recording replays, which alone feeds the input.
+    bool playerInput = true;
+    // Shows the player that a recording is being made.
+    virtual void showRecording(bool) {}
 
     // Draws the current state and writes it as DIR/<name>.png; the file, or empty
     // with `error` set.

@@ -12,14 +12,19 @@ namespace {
 using engine::Json;
 using engine::JsonReader;
 
-const char* const kActions[] = {"wait",  "wait_frames", "wait_for", "click", "toggle", "touch",
-                                "drag",  "mouse",       "key",      "tilt",  "button", "axis",
-                                "call",  "advance_clock", "dump",   "quit", "snapshot", "bot"};
+const char* const kActions[] = {"wait",     "wait_frames", "wait_for",    "click",     "toggle",   "touch",
+                                "drag",     "mouse",       "key",         "tilt",      "button",   "axis",
+                                "call",     "advance_clock", "dump",      "quit",      "snapshot", "bot",
+                                "key_down", "key_up",      "button_down", "button_up", "screen_size", "input",
+                                "http"};
 constexpr Step::Kind kActionKinds[] = {
-    Step::Kind::Wait,  Step::Kind::WaitFrames,   Step::Kind::WaitFor, Step::Kind::Click, Step::Kind::Toggle,
-    Step::Kind::Touch, Step::Kind::Drag,         Step::Kind::Mouse,   Step::Kind::Key,   Step::Kind::Tilt,
-    Step::Kind::Button, Step::Kind::Axis,        Step::Kind::Call,    Step::Kind::AdvanceClock,
-    Step::Kind::Dump,  Step::Kind::Quit,         Step::Kind::Snapshot, Step::Kind::Bot};
+    Step::Kind::Wait,    Step::Kind::WaitFrames, Step::Kind::WaitFor,    Step::Kind::Click,    Step::Kind::Toggle,
+    Step::Kind::Touch,   Step::Kind::Drag,       Step::Kind::Mouse,      Step::Kind::Key,      Step::Kind::Tilt,
+    Step::Kind::Button,  Step::Kind::Axis,       Step::Kind::Call,       Step::Kind::AdvanceClock,
+    Step::Kind::Dump,    Step::Kind::Quit,       Step::Kind::Snapshot,   Step::Kind::Bot,
+    Step::Kind::KeyDown, Step::Kind::KeyUp,      Step::Kind::ButtonDown, Step::Kind::ButtonUp,
+    Step::Kind::ScreenSize, Step::Kind::Input, Step::Kind::Http};
+static_assert(std::size(kActions) == std::size(kActionKinds));
 
 std::string ActionList() {
     std::string list;
@@ -71,8 +76,18 @@ void Position(JsonReader& c, const Json& j, const std::string& place, bool requi
 
 int Finger(JsonReader& c, const Json& j, const std::string& place) {
     if (!j.contains("finger")) return 0;
-    return static_cast<int>(c.integer(j["finger"], place + ".finger", "a finger id, 0 or more", 0, 9).value_or(0));
+    // Any id a device gives: a touch screen's ids are large numbers.
+    return static_cast<int>(
+        c.integer(j["finger"], place + ".finger", "a finger id (an integer within 32 bits)", INT_MIN, INT_MAX)
+            .value_or(0));
 }
+
+// "on": the path of what a recorded press reached.
+void PressOn(JsonReader& c, const Json& j, const std::string& place, Step& s) {
+    if (j.contains("on")) s.pressOn = NonEmptyText(c, j["on"], place + ".on", "the path of the object the press reached");
+}
+
+void ReadStep(JsonReader& c, const Json& j, const std::string& place, Step& s);
 
 void ReadCondition(JsonReader& c, const Json& j, const std::string& place, WaitCondition& w) {
     static const char* const kConditions = "one condition: \"screen\", \"scene\", \"log\", \"native_out\", "
@@ -148,8 +163,31 @@ void ReadAction(JsonReader& c, const Json& v, const std::string& at, Step& s) {
         case K::WaitFor: ReadCondition(c, v, at, s.condition); break;
         case K::Click:
         case K::Toggle: s.name = NonEmptyText(c, v, at, "an object path"); break;
-        case K::Key: s.name = NonEmptyText(c, v, at, "a key name"); break;
-        case K::Button: s.name = NonEmptyText(c, v, at, "a virtual button name"); break;
+        case K::Key:
+        case K::KeyDown:
+        case K::KeyUp: s.name = NonEmptyText(c, v, at, "a key name"); break;
+        case K::Button:
+        case K::ButtonDown:
+        case K::ButtonUp: s.name = NonEmptyText(c, v, at, "a virtual button name"); break;
+        case K::ScreenSize:
+            s.to = Point(c, v, at);
+            if (!c.failed() && !(s.to.x >= 1 && s.to.y >= 1 && s.to.x <= 100000 && s.to.y <= 100000))
+                c.fail(at, "a screen size [width, height], 1 to 100000 pixels");
+            break;
+        case K::Input:
+            if (!v.is_array()) {
+                c.fail(at, "a list of input steps seen in one frame");
+                break;
+            }
+            for (size_t i = 0; !c.failed() && i < v.size(); ++i) {
+                const std::string entry = at + "[" + std::to_string(i) + "]";
+                s.inputs.emplace_back();
+                ReadStep(c, v[i], entry, s.inputs.back());
+                if (!c.failed() && !s.inputs.back().isInput())
+                    c.fail(entry, "an input step (touch, mouse, key, key_down, key_up, button, button_down, "
+                                  "button_up, tilt, axis, screen_size)");
+            }
+            break;
         case K::Dump: s.name = c.text(v, at, "a label").value_or(""); break;
         case K::Snapshot: s.name = SnapshotName(c, v, at); break;
         case K::AdvanceClock: s.seconds = RunSeconds(c, v, at, false).value_or(0); break;
@@ -170,7 +208,8 @@ void ReadAction(JsonReader& c, const Json& v, const std::string& at, Step& s) {
                     s.axes.emplace_back(it.key(), static_cast<float>(*x));
             break;
         case K::Touch: {
-            if (!c.object(v, at, "an object {\"phase\", \"x\", \"y\", \"finger\"}", {"phase", "x", "y", "finger"}))
+            if (!c.object(v, at, "an object {\"phase\", \"x\", \"y\", \"finger\"}",
+                          {"phase", "x", "y", "finger", "on"}))
                 break;
             static const char* const kPhases = "\"began\", \"moved\", \"stationary\", \"ended\" or \"cancelled\"";
             const std::string phase = c.text(Member(v, "phase"), at + ".phase", kPhases).value_or("");
@@ -183,6 +222,7 @@ void ReadAction(JsonReader& c, const Json& v, const std::string& at, Step& s) {
             else c.fail(at + ".phase", kPhases);
             Position(c, v, at, s.phase == P::Began || s.phase == P::Moved, s);
             s.finger = Finger(c, v, at);
+            PressOn(c, v, at, s);
             break;
         }
         case K::Drag:
@@ -198,7 +238,7 @@ void ReadAction(JsonReader& c, const Json& v, const std::string& at, Step& s) {
             break;
         case K::Mouse: {
             if (!c.object(v, at, "an object {\"button\": \"down\", \"up\" or \"move\", \"x\", \"y\"}",
-                          {"button", "x", "y"}))
+                          {"button", "x", "y", "on"}))
                 break;
             const std::string b =
                 c.text(Member(v, "button"), at + ".button", "\"down\", \"up\" or \"move\"").value_or("");
@@ -207,6 +247,22 @@ void ReadAction(JsonReader& c, const Json& v, const std::string& at, Step& s) {
             else if (b == "move") s.mouse = Step::MouseAction::Move;
             else c.fail(at + ".button", "\"down\", \"up\" or \"move\"");
             Position(c, v, at, true, s);
+            PressOn(c, v, at, s);
+            break;
+        }
+        case K::Http: {
+            if (!c.object(v, at, "an object {\"request\", \"url\", \"polls\", \"status\", \"error\", \"body\"}",
+                          {"request", "url", "polls", "status", "error", "body"}))
+                break;
+            engine::HttpAnswer& a = s.http;
+            a.request = c.integer(Member(v, "request"), at + ".request", "the request's number, 0 or more", 0).value_or(0);
+            a.url = NonEmptyText(c, Member(v, "url"), at + ".url", "the request's URL");
+            a.polls = c.integer(Member(v, "polls"), at + ".polls", "a number of polls, 0 or more", 0).value_or(0);
+            if (v.contains("status"))
+                a.status = static_cast<long>(
+                    c.integer(v["status"], at + ".status", "an HTTP status, 0 (none) to 999", 0, 999).value_or(0));
+            if (v.contains("error")) a.error = c.text(v["error"], at + ".error", "the request's error").value_or("");
+            if (v.contains("body")) a.body = c.text(v["body"], at + ".body", "the answer's body").value_or("");
             break;
         }
         case K::Call:
@@ -270,10 +326,13 @@ std::optional<Scenario> ParseScenario(const Json& root, std::string displayName,
     Scenario sc;
     sc.file = std::move(displayName);
     c.object(root, "the top level", "a JSON object with \"steps\"",
-             {"device", "data_dir", "prefs", "fps", "clock", "boot", "scene", "steps"});
+             {"device", "data_dir", "prefs", "fps", "clock", "boot", "scene", "screen_size", "window_input", "steps"});
     if (!c.failed()) {
-        if (root.contains("device"))
-            sc.device = NonEmptyText(c, root["device"], "device", "a device file, a device name or \"none\"");
+        if (root.contains("device") && root["device"].is_object())
+            sc.deviceFile = root["device"];  // read as a device file when the run starts
+        else if (root.contains("device"))
+            sc.device = NonEmptyText(c, root["device"], "device",
+                                     "a device file, a device name, \"none\" or a device file's members");
         if (root.contains("data_dir") && !root["data_dir"].is_null())
             sc.dataDir = NonEmptyText(c, root["data_dir"], "data_dir", "a folder, or null for a fresh one");
         if (root.contains("fps"))
@@ -287,6 +346,16 @@ std::optional<Scenario> ParseScenario(const Json& root, std::string displayName,
         }
         if (root.contains("boot")) sc.boot = NonEmptyText(c, root["boot"], "boot", "a start-up scene name");
         if (root.contains("scene")) sc.scene = NonEmptyText(c, root["scene"], "scene", "the name of a scene to start in");
+        if (root.contains("screen_size")) {
+            Step size;
+            size.kind = Step::Kind::ScreenSize;
+            ReadAction(c, root["screen_size"], "screen_size", size);
+            sc.screenSize = size.to;
+        }
+        if (root.contains("window_input"))
+            sc.windowInput = c.boolean(root["window_input"], "window_input",
+                                       "true (the player's input reaches the game) or false (a replay)")
+                                 .value_or(true);
     }
     if (auto prefs = root.find("prefs"); !c.failed() && prefs != root.end()) {
         if (!prefs->is_object()) c.fail("prefs", "an object of keys and values");
@@ -315,6 +384,15 @@ std::optional<Scenario> ParseScenario(const Json& root, std::string displayName,
 }
 
 }  // namespace
+
+bool Step::isInput() const {
+    switch (kind) {
+        case Kind::Touch: case Kind::Mouse: case Kind::Key: case Kind::KeyDown: case Kind::KeyUp:
+        case Kind::Button: case Kind::ButtonDown: case Kind::ButtonUp: case Kind::Tilt: case Kind::Axis:
+        case Kind::ScreenSize: return true;
+        default: return false;
+    }
+}
 
 std::optional<Scenario> ParseScenarioText(const std::string& text, std::string displayName, std::string& error) {
     const Json root = engine::ReadJsonText(text, displayName, error);

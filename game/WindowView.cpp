@@ -85,14 +85,27 @@ bool WindowView::beforeFrame() {
     look_ = engine::Vec2(0);
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
-    updateAxes();
+    if (playerInput) updateAxes();
     return !closed_;
+}
+
+void WindowView::showRecording(bool on) {
+    SDL_SetWindowTitle(window_, on ? "Battlefall (recording: F9 stops)" : "Battlefall");
 }
 
 void WindowView::handle(const SDL_Event& e) {
     engine::Input& in = engine_.input();
+    if (e.type == SDL_QUIT) {
+        closed_ = true;
+        return;
+    }
+    // A replay feeds the game alone: of the player's input only the window's own keys count.
+    if (!playerInput) {
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && (e.key.keysym.sym == SDLK_F1 || e.key.keysym.sym == SDLK_F9))
+            key(e.key.keysym.sym, true, false);
+        return;
+    }
     switch (e.type) {
-        case SDL_QUIT: closed_ = true; break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             // Touches come as finger events; SDL's mouse copies of them are dropped.
@@ -126,6 +139,10 @@ void WindowView::key(int keycode, bool down, bool repeat) {
     engine::Input& in = engine_.input();
     if (keycode == SDLK_F1) {
         if (down && !repeat) overlayOn_ = !overlayOn_;
+        return;
+    }
+    if (keycode == SDLK_F9) {
+        if (down && !repeat && onRecordKey) onRecordKey();
         return;
     }
     switch (keycode) {

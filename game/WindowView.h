@@ -18,6 +18,7 @@ public:
     bool beforeFrame() override;
     bool afterFrame(double dt, std::string& error) override;
     bool isWindow() const override { return true; }
+    void showRecording(bool on) override;
 
 protected:
     bool open(std::string& error) override;

@@ -1,7 +1,7 @@
 #include "platform/GameEntry.h"
 
 #include "engine/core/Engine.h"
-#include "engine/http/HttpGet.h"
+#include "engine/http/HttpAnswers.h"
 #include "engine/json/JsonParse.h"
 #include "engine/core/SceneObject.h"
 #include "platform/CommonSDKComponent.h"
@@ -162,7 +162,7 @@ engine::Routine GameEntry::GetRequest() {
     const std::string url = PlatformMessage::url;
     if (url.empty()) co_return;  // the unusable setting was reported when the boot object was made
     // Owned by this routine: released when it ends, also when the boot object goes first.
-    auto request = std::make_unique<engine::HttpGet>(url, SwitchOptions(engine()));
+    auto request = std::make_unique<engine::HttpRequest>(engine(), url, SwitchOptions(engine()));
     while (!request->done()) co_await engine::NextFrame{};
 
     if (request->status() > 0)

@@ -29,7 +29,7 @@ int DrawLine::EmissionColor() {
 
 void DrawLine::onFrame() {
     const engine::Input& input = engine().input();
-    if (input.mouseDown()) {
+    if (input.mouseDown() && !PressOnAWidget(*this)) {
         pointList.clear();
         CreateLine();
     }

@@ -3,7 +3,9 @@
 // "Collider" with a box shape 0.1 thick and as long as the segment. The shapes stay
 // disabled while the stroke is drawn and are enabled at the release, so a stroke
 // collides only once finished. Finished lines are listed until ClearAll; with
-// `gravity` each one also gets a dynamic body and falls as one piece.
+// `gravity` each one also gets a dynamic body and falls as one piece. A press on a
+// widget (a tool button) is the widget's and starts no stroke; a release without a
+// stroke finishes nothing.
 //
 // Only distinct points are added: holding still, or coming back to a point already
 // in the stroke, adds nothing. A stroke of one point (a tap) is destroyed at the

@@ -21,7 +21,7 @@ void DrawLine2::Describe(engine::ClassBuilder<DrawLine2>& c) {
 
 void DrawLine2::onFrame() {
     const engine::Input& input = engine().input();
-    if (input.mouseDown()) StartDraw();
+    if (input.mouseDown() && !PressOnAWidget(*this)) StartDraw();
     // The press frame counts as held, also for a press and release in one frame.
     if (input.mouseHeld() || input.mouseDown()) Drawing();
     if (input.mouseUp()) EndDraw();

@@ -3,7 +3,8 @@
 // an edge shape through all its points (edge radius 0.05) on a dynamic body with
 // continuous collision, so it falls and other bodies collide with it.
 //
-// A press starts a stroke, every held frame (the press frame too) adds the pointer's
+// A press starts a stroke (one on a widget, such as a tool button, is the widget's
+// and starts none), every held frame (the press frame too) adds the pointer's
 // point whether or not it moved, and the release finishes it. The points are kept as
 // drawn, repeats included; the physics leaves out segments too short for it, so a
 // stroke without two points far enough apart (a tap, or a finger held still) keeps

@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/PointerRouter.h"
 
 std::optional<engine::Vec2> PointerOnPlane(engine::Component& reader, bool& missReported) {
     engine::Engine& e = reader.engine();
@@ -18,4 +19,9 @@ std::optional<engine::Vec2> PointerOnPlane(engine::Component& reader, bool& miss
     const engine::Vec2 screen = e.input().mousePosition();
     const engine::Vec3 p = camera->screenToWorldPoint(engine::Vec3(screen, 0));
     return engine::Vec2(p.x, p.y);
+}
+
+bool PressOnAWidget(engine::Component& reader) {
+    engine::Engine& e = reader.engine();
+    return e.pointers().hitTest(e.input().mousePosition()) != nullptr;
 }

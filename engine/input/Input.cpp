@@ -12,11 +12,14 @@ void Input::feedTouchDown(int id, Vec2 p) {
     f = Finger{};
     f.position = f.lastPosition = p;
     f.down = f.began = true;
+    heard(InputFeed::Kind::TouchDown, {}, Vec3(p, 0), id);
 }
 
 void Input::feedTouchMove(int id, Vec2 p) {
     auto it = fingers_.find(id);
-    if (it != fingers_.end() && it->second.down) it->second.position = p;
+    if (it == fingers_.end() || !it->second.down || it->second.position == p) return;
+    it->second.position = p;
+    heard(InputFeed::Kind::TouchMove, {}, Vec3(p, 0), id);
 }
 
 void Input::feedTouchUp(int id, bool cancelled) {
@@ -24,6 +27,7 @@ void Input::feedTouchUp(int id, bool cancelled) {
     if (it == fingers_.end()) return;
     it->second.ended = true;
     it->second.cancelled = cancelled;
+    heard(cancelled ? InputFeed::Kind::TouchCancel : InputFeed::Kind::TouchUp, {}, Vec3(0), id);
 }
 
 void Input::feedMouseButton(bool down, Vec2 p) {
@@ -35,27 +39,46 @@ void Input::feedMouseButton(bool down, Vec2 p) {
         mouseFedUp_ = true;
         mouseFedHeld_ = false;
     }
+    heard(down ? InputFeed::Kind::MouseDown : InputFeed::Kind::MouseUp, {}, Vec3(p, 0));
 }
 
-void Input::feedMouseMove(Vec2 p) { mousePos_ = p; }
-void Input::feedKey(std::string key) { keysFed_.insert(std::move(key)); }
-void Input::feedKeyHeld(std::string key, bool held) {
-    if (held)
-        keysHeldFed_.insert(std::move(key));
-    else
-        keysHeldFed_.erase(key);
+void Input::feedMouseMove(Vec2 p) {
+    if (mousePos_ == p) return;
+    mousePos_ = p;
+    heard(InputFeed::Kind::MouseMove, {}, Vec3(p, 0));
 }
-void Input::pressButton(std::string name) { buttonsFed_.insert(std::move(name)); }
+void Input::feedKey(std::string key) {
+    if (keysFed_.insert(key).second) heard(InputFeed::Kind::Key, std::move(key));
+}
+void Input::feedKeyHeld(std::string key, bool held) {
+    if (held ? keysHeldFed_.insert(key).second : keysHeldFed_.erase(key) > 0)
+        heard(held ? InputFeed::Kind::KeyHeld : InputFeed::Kind::KeyReleased, std::move(key));
+}
+void Input::feedAcceleration(Vec3 a) {
+    if (accel_ == a) return;
+    accel_ = a;
+    heard(InputFeed::Kind::Tilt, {}, a);
+}
+void Input::pressButton(std::string name) {
+    if (buttonsFed_.insert(name).second) heard(InputFeed::Kind::Button, std::move(name));
+}
 void Input::setButtonHeld(std::string name, bool held) {
     if (held) {
-        buttonsHeldFed_.insert(std::move(name));
+        if (buttonsHeldFed_.insert(name).second) heard(InputFeed::Kind::ButtonHeld, std::move(name));
         return;
     }
+    if (!buttonsHeldFed_.erase(name)) return;
     // Held and let go before any frame saw it (a quick click): still one frame of
     // press, as a key tapped within a frame is still pressed.
-    if (buttonsHeldFed_.erase(name) && !buttonsHeld_.count(name)) buttonsFed_.insert(std::move(name));
+    if (!buttonsHeld_.count(name)) buttonsFed_.insert(name);
+    heard(InputFeed::Kind::ButtonReleased, std::move(name));
 }
-void Input::setAxis(std::string name, float value) { axes_[std::move(name)] = value; }
+void Input::setAxis(std::string name, float value) {
+    // An axis never set reads 0, so setting it to 0 changes nothing a reader sees.
+    if (axis(name) == value) return;
+    axes_[name] = value;
+    heard(InputFeed::Kind::Axis, std::move(name), Vec3(value, 0, 0));
+}
 
 void Input::beginFrame() {
     // Touches: fingers that ended last frame are gone; new ones begin.

@@ -4,6 +4,7 @@
 // view (touch phases, button edges, keys pressed this frame).
 #include "engine/core/Math.h"
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -13,6 +14,20 @@
 namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
+
+// One call of the feed* family that changed what the next frame will see, as a
+// recorder hears it. Calls that change nothing (an axis set to the value it has, the
+// mouse moved to where it is) are not heard.
+struct InputFeed {
+    enum class Kind {
+        TouchDown, TouchMove, TouchUp, TouchCancel, MouseDown, MouseUp, MouseMove,
+        Key, KeyHeld, KeyReleased, Button, ButtonHeld, ButtonReleased, Axis, Tilt
+    };
+    Kind kind = Kind::Key;
+    int finger = 0;       // touches
+    Vec3 value{0};        // touch and mouse: the position in x, y; tilt: the acceleration; axis: x
+    std::string name;     // key, button, axis
+};
 
 struct Touch {
     int fingerId = 0;
@@ -57,13 +72,16 @@ public:
     void feedMouseMove(Vec2 position);
     void feedKey(std::string key);         // pressed (and held) next frame
     void feedKeyHeld(std::string key, bool held);
-    void feedAcceleration(Vec3 a) { accel_ = a; }
+    void feedAcceleration(Vec3 a);
     void pressButton(std::string name);    // down now, up the frame after
     void setButtonHeld(std::string name, bool held);
     void setAxis(std::string name, float value);
 
     // Called by the engine at the start of every frame.
     void beginFrame();
+
+    // Hears every feed that changes something (null: nobody listens).
+    std::function<void(const InputFeed&)> onFeed;
 
 private:
     struct Finger {
@@ -81,6 +99,10 @@ private:
     std::set<std::string> buttonsFed_, buttonsDown_, buttonsHeld_, buttonsUp_, buttonsHeldFed_;
     std::map<std::string, float> axes_;
     Touch noTouch_{-1, Vec2(0), Vec2(0), TouchPhase::Cancelled};
+
+    void heard(InputFeed::Kind kind, std::string name = {}, Vec3 value = Vec3(0), int finger = 0) {
+        if (onFeed) onFeed(InputFeed{kind, finger, value, std::move(name)});
+    }
 };
 
 }  // namespace engine

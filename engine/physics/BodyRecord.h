@@ -44,6 +44,10 @@ struct BodyRecord {
     // Velocities before the step, for the relative velocity of new contacts.
     btVector3 preLinear{0, 0, 0};
     btVector3 preAngular{0, 0, 0};
+    // The pose its broadphase bounds were last given for, by a character's move:
+    // while it stands there, the step does not work them out again.
+    btTransform filedPose;
+    bool filed = false;
     int group = 0;
     int mask = 0;
     size_t index = 0;  // place in the world's list while in it

@@ -58,13 +58,17 @@ void Redirect(Slide& s, btVector3 n, bool wall) {
 constexpr btScalar kLookAheadSteps = 6;
 constexpr btScalar kLookAheadMost = 1;
 
+// How much further than its move a character's gather looks, so that it holds for
+// the next several moves.
+constexpr btScalar kGatherAhead = 0.5f;
+
 // Gives the broadphase a body's new bounds after a move. The broadphase re-files an
 // object in its tree (and looks for new pairs) whenever its bounds leave the slightly
 // enlarged ones it was filed with, which for a walking character is every step.
 // Filed with bounds grown along its motion, a character goes several steps before
 // the next re-filing; the bounds it keeps are the exact ones all the same.
-void FileInBroadphase(btDbvtBroadphase& broadphase, btDispatcher& dispatcher, btCollisionObject& co,
-                      const btVector3& motion) {
+void FileInBroadphase(btDbvtBroadphase& broadphase, btDispatcher& dispatcher, ChangeMap& changes,
+                      btCollisionObject& co, const btVector3& motion) {
     btVector3 lo, hi;
     ConvexBounds(*static_cast<const btConvexShape*>(co.getCollisionShape()), co.getWorldTransform(), lo, hi);
     const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
@@ -72,6 +76,10 @@ void FileInBroadphase(btDbvtBroadphase& broadphase, btDispatcher& dispatcher, bt
     hi += threshold;
     auto* proxy = static_cast<btDbvtProxy*>(co.getBroadphaseHandle());
     if (!proxy) return;
+    btVector3 changedLo = proxy->m_aabbMin, changedHi = proxy->m_aabbMax;
+    changedLo.setMin(lo);
+    changedHi.setMax(hi);
+    changes.mark(changedLo, changedHi, &co);
     if (!proxy->leaf || !proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) {
         btVector3 ahead = motion * kLookAheadSteps;
         if (const btScalar len = ahead.length(); len > kLookAheadMost) ahead *= kLookAheadMost / len;
@@ -116,9 +124,9 @@ CharacterMoveResult PhysicsWorld::moveCharacter(Rigidbody& body, Vec3 motion, co
     // met adds at most the skin.
     const int sweeps = 1 + std::max(0, how.maxSlides);
     const btScalar skin = std::max(0.0f, how.skin);
-    ConvexSweep& near = impl_->characterSweep;
-    near.gatherFor(*r->co, impl_->generation, impl_->broadphase, convex, from, glm::length(motion) + sweeps * skin,
-                   std::max(0.0f, how.reach), filter);
+    ConvexSweep& near = impl_->characterSweeps[r->co.get()];
+    near.gatherFor(*r->co, impl_->generation, impl_->world.changes, impl_->broadphase, convex, from,
+                   glm::length(motion) + sweeps * skin, std::max(kGatherAhead, how.reach), &body);
 
     const btVector3 start = from.getOrigin();
     Slide s{start, ToBt(motion)};
@@ -161,12 +169,12 @@ CharacterMoveResult PhysicsWorld::moveCharacter(Rigidbody& body, Vec3 motion, co
     // Only the pose: from the old one to this, the step gives the kinematic body the
     // velocity of the move.
     r->co->setWorldTransform(end);
-    FileInBroadphase(impl_->broadphase, impl_->dispatcher, *r->co, s.pos - start);
+    FileInBroadphase(impl_->broadphase, impl_->dispatcher, impl_->world.changes, *r->co, s.pos - start);
+    r->filedPose = end;
+    r->filed = true;
     object.setPosition(FromBt(s.pos) - rot * r->offset);
     r->syncedPos = object.position();
     r->syncedRot = rot;
-    // Every other body's gathers may have missed this move; this body's own holds.
-    near.keepFor(*r->co, ++impl_->generation);
     out.moved = r->syncedPos - out.position;
     out.position = r->syncedPos;
     return out;

@@ -170,15 +170,16 @@ bool SweepRoundSegments(const RoundSegment& s, const btVector3& motion, const Ro
     return true;
 }
 
-// The broadphase's answer, kept with the exact bounds (it holds enlarged ones).
-struct Gatherer : btBroadphaseAabbCallback {
+// The broadphase's objects whose bounds meet [lo, hi], kept with their exact bounds
+// (the broadphase's trees hold enlarged ones).
+struct Gatherer : btDbvt::ICollide {
     Gatherer(const QueryFilter& f, btVector3 lo, btVector3 hi, std::vector<ConvexSweepCandidate>& out)
         : filter(f), lo(lo), hi(hi), out(out) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (!TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) return true;
+    void Process(const btDbvtNode* leaf) override {
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+        if (!TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) return;
         auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (Accepts(filter, co)) out.push_back({co, proxy->m_aabbMin, proxy->m_aabbMax});
-        return true;
     }
     const QueryFilter& filter;
     btVector3 lo, hi;
@@ -187,7 +188,7 @@ struct Gatherer : btBroadphaseAabbCallback {
 
 }  // namespace
 
-void ConvexSweep::gather(btBroadphaseInterface& broadphase, const btConvexShape& shape, const btTransform& start,
+void ConvexSweep::gather(btDbvtBroadphase& broadphase, const btConvexShape& shape, const btTransform& start,
                          btScalar reach, const QueryFilter& filter) {
     btVector3 lo, hi;
     ConvexBounds(shape, start, lo, hi);
@@ -195,30 +196,31 @@ void ConvexSweep::gather(btBroadphaseInterface& broadphase, const btConvexShape&
     gatherIn(broadphase, shape, lo - grow, hi + grow, filter);
 }
 
-void ConvexSweep::gatherFor(const btCollisionObject& owner, uint64_t generation, btBroadphaseInterface& broadphase,
-                            const btConvexShape& shape, const btTransform& start, btScalar reach, btScalar extra,
-                            const QueryFilter& filter) {
+void ConvexSweep::gatherFor(const btCollisionObject& owner, uint64_t generation, const ChangeMap& changes,
+                            btDbvtBroadphase& broadphase, const btConvexShape& shape, const btTransform& start,
+                            btScalar reach, btScalar extra, const Rigidbody* self) {
     btVector3 lo, hi;
     ConvexBounds(shape, start, lo, hi);
     const btVector3 grow(reach, reach, reach);
     lo -= grow;
     hi += grow;
-    const bool same = owner_ == &owner && generation_ == generation && shape_ == &shape &&
-                      filter_.layerMask == filter.layerMask && filter_.skip == filter.skip &&
-                      filter_.triggers == filter.triggers;
-    if (same && lo_.x() <= lo.x() && lo_.y() <= lo.y() && lo_.z() <= lo.z() && hi.x() <= hi_.x() &&
-        hi.y() <= hi_.y() && hi.z() <= hi_.z())
+    if (owner_ == &owner && generation_ == generation && shape_ == &shape && lo_.x() <= lo.x() &&
+        lo_.y() <= lo.y() && lo_.z() <= lo.z() && hi.x() <= hi_.x() && hi.y() <= hi_.y() && hi.z() <= hi_.z() &&
+        changes.quietSince(gatheredAt_, lo_, hi_, &owner))
         return;
     const btVector3 more(extra, extra, extra);
-    gatherIn(broadphase, shape, lo - more, hi + more, filter);
+    QueryFilter everything;
+    everything.skip = self;
+    everything.triggers = true;
+    gatherIn(broadphase, shape, lo - more, hi + more, everything);
     owner_ = &owner;
     generation_ = generation;
-    filter_ = filter;
+    gatheredAt_ = changes.now();
     lo_ = lo - more;
     hi_ = hi + more;
 }
 
-void ConvexSweep::gatherAlong(btBroadphaseInterface& broadphase, const btConvexShape& shape, const btTransform& from,
+void ConvexSweep::gatherAlong(btDbvtBroadphase& broadphase, const btConvexShape& shape, const btTransform& from,
                               const btTransform& to, const QueryFilter& filter) {
     btVector3 lo, hi, lo2, hi2;
     ConvexBounds(shape, from, lo, hi);
@@ -228,13 +230,16 @@ void ConvexSweep::gatherAlong(btBroadphaseInterface& broadphase, const btConvexS
     gatherIn(broadphase, shape, lo, hi, filter);
 }
 
-void ConvexSweep::gatherIn(btBroadphaseInterface& broadphase, const btConvexShape& shape, btVector3 lo, btVector3 hi,
+void ConvexSweep::gatherIn(btDbvtBroadphase& broadphase, const btConvexShape& shape, btVector3 lo, btVector3 hi,
                            const QueryFilter& filter) {
     shape_ = &shape;
     owner_ = nullptr;
     candidates_.clear();
     Gatherer g(filter, lo, hi, candidates_);
-    broadphase.aabbTest(lo, hi, g);
+    // Both trees (moving and resting objects), as the broadphase's own box test walks
+    // them, with a stack kept from one gather to the next.
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+    for (const btDbvt& tree : broadphase.m_sets) tree.collideTVNoStackAlloc(tree.m_root, bounds, stack_, g);
 }
 
 void ConvexSweep::sweep(const btTransform& from, const btTransform& to, SweepHit& hit) const {
@@ -263,7 +268,7 @@ void ConvexSweep::sweep(const btTransform& from, const btTransform& to, SweepHit
         hi.setMax(hi2);
     }
     for (const ConvexSweepCandidate& c : candidates_) {
-        if (!TestAabbAgainstAabb2(lo, hi, c.lo, c.hi)) continue;
+        if (!TestAabbAgainstAabb2(lo, hi, c.lo, c.hi) || !Accepts(hit.filter, c.co)) continue;
         const btCollisionShape* other = c.co->getCollisionShape();
         if (round && other->getShapeType() == BOX_SHAPE_PROXYTYPE) {
             btScalar fraction = 0;

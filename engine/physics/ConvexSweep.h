@@ -5,6 +5,7 @@
 // flat face of a box (the ground, a wall, a crate's top), or a capsule or sphere
 // parallel to it (another standing character), is solved exactly in closed form
 // instead of by Bullet's iterative cast; other pairs go to Bullet's own cast.
+#include "engine/physics/ChangeMap.h"
 #include "engine/physics/QueryHits.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -28,39 +29,36 @@ public:
     // Gathers the objects the filter lets through whose bounds come within `reach`
     // metres of `shape` at `start`. The list is kept between calls, so a sweep
     // object used over and over does not allocate.
-    void gather(btBroadphaseInterface& broadphase, const btConvexShape& shape, const btTransform& start,
+    void gather(btDbvtBroadphase& broadphase, const btConvexShape& shape, const btTransform& start,
                 btScalar reach, const QueryFilter& filter);
-    // A character's gather: as gather(), unless the last gather was made for the same
-    // body and filter in the same state of the world (`generation`) over a region that
-    // holds this one, as the few moves of one character's step are. `extra` metres
-    // more are gathered, for the moves that follow.
-    void gatherFor(const btCollisionObject& owner, uint64_t generation, btBroadphaseInterface& broadphase,
-                   const btConvexShape& shape, const btTransform& start, btScalar reach, btScalar extra,
-                   const QueryFilter& filter);
-    // After a move of the body it was gathered for: the gather still holds in the
-    // world's new state.
-    void keepFor(const btCollisionObject& owner, uint64_t generation) {
-        if (owner_ == &owner) generation_ = generation;
-    }
+    // A character's gather: every object but `self` whose bounds come within `reach`
+    // metres of `shape` at `start`, and `extra` metres more for the moves that follow,
+    // whatever the filter (the sweep applies it). The last gather for the same body and shape is
+    // kept while the world's structure is the same (`generation`), its region holds this
+    // one and `changes` shows that nothing but the body itself changed there since.
+    void gatherFor(const btCollisionObject& owner, uint64_t generation, const ChangeMap& changes,
+                   btDbvtBroadphase& broadphase, const btConvexShape& shape, const btTransform& start,
+                   btScalar reach, btScalar extra, const Rigidbody* self);
     // Gathers for one sweep of `shape` from `from` to `to`: the objects the filter
     // lets through whose bounds meet the sweep's bounds. A long cast (a ground check
     // straight down) gathers only what lies under it.
-    void gatherAlong(btBroadphaseInterface& broadphase, const btConvexShape& shape, const btTransform& from,
+    void gatherAlong(btDbvtBroadphase& broadphase, const btConvexShape& shape, const btTransform& from,
                      const btTransform& to, const QueryFilter& filter);
     // Sweeps the shape from `from` to `to` (a move without turning, within the reach
-    // gathered for) and keeps the closest hit in `hit`.
+    // gathered for) and keeps the closest hit in `hit` among what its filter lets through.
     void sweep(const btTransform& from, const btTransform& to, SweepHit& hit) const;
 
 private:
-    void gatherIn(btBroadphaseInterface& broadphase, const btConvexShape& shape, btVector3 lo, btVector3 hi,
+    void gatherIn(btDbvtBroadphase& broadphase, const btConvexShape& shape, btVector3 lo, btVector3 hi,
                   const QueryFilter& filter);
 
     const btConvexShape* shape_ = nullptr;
     std::vector<ConvexSweepCandidate> candidates_;
-    // What the last gatherFor was for (owner_ null after any other gather).
+    btNodeStack stack_;  // for walking the broadphase's trees
+    // What the last gatherFor was for (owner_ null after any other gather), and when.
     const btCollisionObject* owner_ = nullptr;
     uint64_t generation_ = 0;
-    QueryFilter filter_;
+    uint64_t gatheredAt_ = 0;
     btVector3 lo_{0, 0, 0}, hi_{0, 0, 0};
 };
 

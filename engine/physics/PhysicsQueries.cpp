@@ -121,7 +121,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
 
 // One cast of a convex shape: only the objects under the cast's bounds are tested,
 // and a round shape meeting a box's face is solved in closed form.
-static std::optional<RaycastHit> Sweep(btBroadphaseInterface& broadphase, ConvexSweep& near, const btConvexShape& shape, const btTransform& start,
+static std::optional<RaycastHit> Sweep(btDbvtBroadphase& broadphase, ConvexSweep& near, const btConvexShape& shape, const btTransform& start,
                                        Vec3 dir, float maxDistance, const QueryFilter& f) {
     btTransform end = start;
     end.setOrigin(start.getOrigin() + ToBt(dir * maxDistance));
@@ -137,7 +137,7 @@ std::optional<RaycastHit> PhysicsWorld::sphereCast(Vec3 origin, float radius, Ve
     Vec3 dir;
     if (!UsableDirection(direction, maxDistance, dir) || !(radius > 0)) return std::nullopt;
     btSphereShape shape(radius);
-    return Sweep(*impl_->world.getBroadphase(), impl_->querySweep, shape, ToBt(origin, Quat(1, 0, 0, 0)), dir, maxDistance, f);
+    return Sweep(impl_->broadphase, impl_->querySweep, shape, ToBt(origin, Quat(1, 0, 0, 0)), dir, maxDistance, f);
 }
 
 std::optional<RaycastHit> PhysicsWorld::capsuleCast(Vec3 p1, Vec3 p2, float radius, Vec3 direction, float maxDistance,
@@ -145,7 +145,7 @@ std::optional<RaycastHit> PhysicsWorld::capsuleCast(Vec3 p1, Vec3 p2, float radi
     Vec3 dir;
     if (!UsableDirection(direction, maxDistance, dir) || !(radius > 0)) return std::nullopt;
     btCapsuleShape shape(radius, glm::length(p2 - p1));
-    return Sweep(*impl_->world.getBroadphase(), impl_->querySweep, shape, CapsulePose(p1, p2), dir, maxDistance, f);
+    return Sweep(impl_->broadphase, impl_->querySweep, shape, CapsulePose(p1, p2), dir, maxDistance, f);
 }
 
 static std::vector<Collider*> Overlap(btCollisionWorld& world, btCollisionShape& shape, const btTransform& pose,

@@ -35,6 +35,48 @@ bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, 
     return impl->layersCollide(a->object->layer(), b->object->layer());
 }
 
+void DynamicsWorld::saveKinematicState(btScalar timeStep) {
+    if (timeStep == 0) return;
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+        if (!body || !body->isKinematicObject() || body->getActivationState() == ISLAND_SLEEPING) continue;
+        const btTransform& now = body->getWorldTransform();
+        const btTransform& before = body->getInterpolationWorldTransform();
+        if (body->getMotionState() || !(now.getBasis() == before.getBasis())) {
+            body->saveKinematicState(timeStep);
+            continue;
+        }
+        const btVector3 linear = (now.getOrigin() - before.getOrigin()) / timeStep;
+        body->setLinearVelocity(linear);
+        body->setAngularVelocity(btVector3(0, 0, 0));
+        body->setInterpolationLinearVelocity(linear);
+        body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+        body->setInterpolationWorldTransform(now);
+    }
+}
+
+void DynamicsWorld::updateAabbs() {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* co = m_collisionObjects[i];
+        if (!m_forceUpdateAllAabbs && !co->isActive()) continue;
+        if (BodyRecord* r = RecordOf(co); r && r->filed) {
+            if (co->getWorldTransform() == r->filedPose) continue;
+            r->filed = false;
+        }
+        refile(*co);
+    }
+}
+
+void DynamicsWorld::refile(btCollisionObject& co) {
+    const btBroadphaseProxy* proxy = co.getBroadphaseHandle();
+    if (!proxy) return;
+    btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
+    updateSingleAabb(&co);
+    lo.setMin(proxy->m_aabbMin);
+    hi.setMax(proxy->m_aabbMax);
+    changes.mark(lo, hi, &co);
+}
+
 PhysicsWorld::Impl::Impl(Engine& e)
     : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), contacts(e) {
     filter.impl = this;
@@ -88,6 +130,8 @@ void PhysicsWorld::Impl::attach(BodyRecord& r, PhysicsWorld& owner) {
     if (r.inWorld) return;
     r.world = &owner;
     r.inWorld = true;
+    r.filed = false;
+    ++generation;
     r.co->setUserPointer(&r);
     if (btRigidBody* rb = r.rigid())
         world.addRigidBody(rb, r.group, r.mask);
@@ -107,6 +151,8 @@ void PhysicsWorld::Impl::detach(BodyRecord& r) {
     records[r.index]->index = r.index;
     records.pop_back();
     r.inWorld = false;
+    characterSweeps.erase(r.co.get());
+    ++generation;
 }
 
 void PhysicsWorld::Impl::retire(BodyRecord& r) {
@@ -391,7 +437,6 @@ void PhysicsWorld::colliderChanged(Collider& c) {
 // ---- Stepping ----
 
 void PhysicsWorld::syncTransforms() {
-    ++impl_->generation;
     std::vector<BodyRecord*> moved;  // to another scene's world
     for (BodyRecord* r : impl_->records) {
         if (&r->object->scene() != scene_) {
@@ -409,7 +454,7 @@ void PhysicsWorld::syncTransforms() {
         // anything else is placed there.
         if (!r->body || r->dynamic()) r->co->setInterpolationWorldTransform(t);
         if (r->dynamic()) r->co->activate(true);
-        impl_->world.updateSingleAabb(r->co.get());
+        impl_->world.refile(*r->co);
     }
     for (BodyRecord* r : moved) impl_->migrate(*engine_, *r);
 }
@@ -441,7 +486,6 @@ void PhysicsWorld::Impl::writeBack() {
 }
 
 void PhysicsWorld::step(double dt) {
-    ++impl_->generation;
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
     syncTransforms();

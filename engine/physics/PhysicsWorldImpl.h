@@ -8,9 +8,28 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
+
+// Bullet's dynamics world with two passes of its step made cheaper where the answer
+// is already known. A kinematic body that has not turned since the last step gets its
+// velocity from the change of its origin alone (Bullet works out the turn between two
+// poses for every kinematic body); an object whose broadphase bounds were given for
+// the pose it stands at (a character's move files them) keeps them.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+    // Gives an object its broadphase bounds for where it is now, and marks the change.
+    void refile(btCollisionObject& co);
+
+    ChangeMap changes;  // where the broadphase's bounds changed
+
+protected:
+    void saveKinematicState(btScalar timeStep) override;
+};
 
 struct PhysicsWorld::Impl {
     explicit Impl(Engine& e);
@@ -38,14 +57,15 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world;
+    DynamicsWorld world;
     Filter filter;
     ContactTracker contacts;
     std::vector<BodyRecord*> records;  // every record in Bullet
     uint32_t layerMatrix[32];
-    ConvexSweep characterSweep;  // reused by every character move
-    // Counts the changes of the world a gather of characterSweep may miss: a step, a
-    // sync, a body or collider made, changed or gone, another body's move.
+    // Each moving character's gather, kept from one move to the next (see gatherFor).
+    std::unordered_map<const btCollisionObject*, ConvexSweep> characterSweeps;
+    // Counts the changes of the world's structure a kept gather may miss: a body or
+    // collider made, changed or gone (moves are in world.changes).
     uint64_t generation = 0;
     ConvexSweep querySweep;      // reused by sphere and capsule casts
 };

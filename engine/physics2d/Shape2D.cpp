@@ -102,6 +102,7 @@ void EdgeShape2D::Describe(ClassBuilder<EdgeShape2D>& c) {
 
 void EdgeShape2D::setPoints(std::vector<Vec2> p) {
     points = std::move(p);
+    degenerateReported_ = false;
     refresh();
 }
 
@@ -113,9 +114,13 @@ void EdgeShape2D::makePieces(b2Body& body, const glm::mat4& toBody, b2FixtureDef
     // repeated points, such as a finger held still, must not reach it.
     const std::vector<Vec2> kept = DistinctPoints(placed, b2_linearSlop);
     if (kept.size() < 2) {
-        engine().log().warningf("{}: EdgeShape2D has fewer than two distinct points ({} given); it collides "
-                                "with nothing",
-                                object().path(), points.size());
+        // Said once for each list of points, not at every rebuild (a body attached
+        // later rebuilds the shape); an edge not given its points yet says nothing.
+        if (!points.empty() && !degenerateReported_)
+            engine().log().warningf("{}: EdgeShape2D has fewer than two distinct points ({} given); it collides "
+                                    "with nothing",
+                                    object().path(), points.size());
+        degenerateReported_ = !points.empty();
         return;
     }
     for (size_t i = 0; i + 1 < kept.size(); ++i) {

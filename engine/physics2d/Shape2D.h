@@ -95,7 +95,7 @@ protected:
 // the world gets a segment between each point and the next one that lies more than
 // 5 mm (the world's slop) from the last point kept, so that repeated or nearly
 // repeated points never make a broken segment. Fewer than two such points give no
-// piece (a warning names the object).
+// piece (one warning for each list of points names the object).
 class EdgeShape2D : public Shape2D {
 public:
     static void Describe(ClassBuilder<EdgeShape2D>& c);
@@ -107,6 +107,9 @@ public:
 
 protected:
     void makePieces(b2Body& body, const glm::mat4& toBody, b2FixtureDef& def) override;
+
+private:
+    bool degenerateReported_ = false;  // the warning about these points was given
 };
 
 // The points of `points` that lie farther than `minDistance` from the last one kept,

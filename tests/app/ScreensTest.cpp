@@ -239,6 +239,10 @@ TEST_F(ScreensTest, TheMainMenusSettingsPanelAndItsTestPageAreModalOverTheMenu) 
                           "MainUI/Background/Motorbike", "MainUI/Background/Setting"};
     find("MainUI/Background/Setting")->get<engine::Button>()->press();
     Frames(1);
+    // The panel's spinning `cube` is a picture of a cog (it was a bare orange square).
+    const engine::Picture* cube = find("GameMainSet/start/cube")->get<engine::Picture>();
+    ASSERT_NE(cube, nullptr);
+    EXPECT_FALSE(cube->sprite.empty());
     for (const char* page : {"GameMainSet/start", "GameMainSet/test"}) {
         SCOPED_TRACE(page);
         if (std::string(page) == "GameMainSet/test") {

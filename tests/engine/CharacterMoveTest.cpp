@@ -160,6 +160,50 @@ TEST_F(CharacterMoveTest, AMoveSeesCharactersMovedBeforeItInTheSameStep) {
     EXPECT_NEAR(r.position.x, 0.8f + kSkin, 2e-3f);
 }
 
+TEST_F(CharacterMoveTest, TheStepGivesAMovedCharacterTheVelocityOfItsMoveAndSeesItWhereverItIsPut) {
+    Rigidbody* hero = character("Hero", Vec3(0, 0.9f + kSkin, 0));
+    engine_.frame(0.02);
+    // Moved 0.1 m in one 0.02 s step: 5 m/s, and no turn.
+    world().moveCharacter(*hero, Vec3(0.1f, 0, 0));
+    engine_.frame(0.02);
+    EXPECT_NEAR(hero->velocity().x, 5.0f, 1e-3f);
+    EXPECT_EQ(hero->angularVelocity(), Vec3(0));
+    // Turned a quarter about the vertical in a step: the turn's angular velocity.
+    hero->object().setRotation(glm::angleAxis(glm::radians(90.0f), Vec3(0, 1, 0)));
+    engine_.frame(0.02);
+    EXPECT_NEAR(hero->angularVelocity().y, glm::radians(90.0f) / 0.02f, 0.5f);
+    // Put somewhere else after a move: queries find it there, not where it was.
+    world().moveCharacter(*hero, Vec3(0.1f, 0, 0));
+    hero->object().setPosition(Vec3(10, 0.9f + kSkin, 10));
+    engine_.frame(0.02);
+    const auto down = world().raycast(Vec3(10, 5, 10), Vec3(0, -1, 0), 10);
+    ASSERT_TRUE(down.has_value());
+    EXPECT_EQ(&down->collider->object(), &hero->object());
+    EXPECT_FALSE(world().raycast(Vec3(0.2f, 5, 0), Vec3(0, -1, 0), 3).has_value());
+}
+
+TEST_F(CharacterMoveTest, WhatACharacterGatheredAroundItselfStillSeesWhatMovesIntoItsWay) {
+    Rigidbody* hero = character("Hero", Vec3(0, 0.9f + kSkin, 0));
+    SceneObject* wall = box("Wall", Vec3(0, 1, 30), Vec3(0.2f, 2, 4));
+    Rigidbody* other = character("Other", Vec3(0, 0.9f + kSkin, -30));
+    for (int i = 0; i < 3; ++i) {
+        world().moveCharacter(*hero, Vec3(0.01f, 0, 0));
+        engine_.frame(0.02);
+    }
+    // A wall put in its way between two steps stops it.
+    wall->setPosition(Vec3(0.6f, 1, 0));
+    engine_.frame(0.02);
+    CharacterMoveResult r = world().moveCharacter(*hero, Vec3(0.2f, 0, 0));
+    ASSERT_NE(r.lastHit, nullptr);
+    EXPECT_EQ(&r.lastHit->object(), wall);
+    EXPECT_NEAR(r.position.x, 0.6f - 0.1f - 0.4f - kSkin, 2e-3f);
+    // So does a character that walks into it.
+    world().moveCharacter(*other, Vec3(-0.6f, 0, 29.99f));
+    r = world().moveCharacter(*hero, Vec3(-0.5f, 0, 0));
+    ASSERT_NE(r.lastHit, nullptr);
+    EXPECT_EQ(&r.lastHit->object(), &other->object());
+}
+
 TEST_F(CharacterMoveTest, SlopesUpToTheLimitAreFloorsAndSteeperOnesAreWalls) {
     struct Case {
         float degrees;

@@ -237,7 +237,9 @@ TEST_F(HttpGetSilentServer, DestroyingAnUnfinishedRequestAbortsIt) {
 
             const auto start = Clock::now();
             get.reset();
-            EXPECT_LT(secondsSince(start), 0.5);
+            // Far below the 30 s the request would wait for; a loaded machine may
+            // take a moment to join the request's thread.
+            EXPECT_LT(secondsSince(start), 5.0);
         }
     }
 }

@@ -88,6 +88,8 @@ TEST_F(Physics2DTest, AnEdgeLineWithoutTwoDistinctPointsCollidesWithNothingAndSa
     auto* body = o->add<Body2D>();
     EXPECT_EQ(line->points.size(), 10u);
     EXPECT_EQ(line->pieceCount(), 0u);
+    // Said once: not for the edge before it had points, nor again when the body rebuilt it.
+    ASSERT_EQ(engine().log().count(engine::LogLevel::Warning), 1u);
     EXPECT_TRUE(engine().log().contains("Line: EdgeShape2D has fewer than two distinct points (10 given); it collides with nothing"));
     seconds(0.5);
     EXPECT_LT(o->position().y, 1.0f) << "the body still falls";

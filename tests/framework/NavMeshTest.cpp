@@ -116,7 +116,8 @@ TEST(NavMeshBuild, InStagesMakesTheSameMeshAsInOneGo) {
     EXPECT_EQ(staged->FindPath(from, to), whole.FindPath(from, to));
 
     // A build that fails in a stage stops there and names why.
-    NavMeshBuild empty(NavGeometry{}, NavMeshSettings{});
+    const NavGeometry nothing;
+    NavMeshBuild empty(nothing, NavMeshSettings{});
     EXPECT_FALSE(empty.Step());
     EXPECT_FALSE(empty.Finish(error));
     EXPECT_EQ(error, "there are no shapes");

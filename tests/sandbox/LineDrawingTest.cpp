@@ -6,6 +6,8 @@
 #include "engine/physics2d/Shape2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/json/Json.h"
+#include "engine/ui/Ui.h"
 
 #include <cmath>
 #include <vector>
@@ -265,6 +267,45 @@ TEST_F(Drawing, AReleaseWhosePressWentElsewhereFinishesNothingAndLogsNothing) {
     }
     EXPECT_TRUE(lines().empty());
     EXPECT_TRUE(boxes->lineList.empty());
+    EXPECT_TRUE(errors().empty()) << errors().front();
+}
+
+// The sandbox's tool buttons lie over the drawing field: a press on one is the
+// button's, so a tap on it, or a drag begun on it, draws nothing.
+TEST_F(Drawing, APressOnAButtonIsTheButtonsAndDrawsNoStroke) {
+    e.settings().erase("ui_reference_resolution");
+    engine::SceneObject* canvas = scene->createObject("Canvas");
+    canvas->add<engine::Canvas>();
+    engine::SceneObject* o = scene->createObject("Tool", canvas);
+    auto* rect = o->add<engine::UiRect>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = Vec2(0);
+    rect->sizeDelta = {160, 64};
+    auto* button = o->add<engine::Button>();
+    int clicks = 0;
+    button->onClick.add([&] { ++clicks; });
+    const Vec2 onButton{80, 32};
+
+    auto* lines2 = scene->createObject("DrawLine2")->add<DrawLine2>();
+    auto* boxes = scene->createObject("DrawLine")->add<DrawLine>();
+    for (engine::Component* tool : {static_cast<engine::Component*>(lines2), static_cast<engine::Component*>(boxes)}) {
+        SCOPED_TRACE(tool->className());
+        lines2->setEnabled(tool == lines2);
+        boxes->setEnabled(tool == boxes);
+        const int before = clicks;
+        e.input().feedMouseButton(true, onButton);
+        frames(3);
+        e.input().feedMouseButton(false, onButton);
+        frames();
+        EXPECT_EQ(clicks, before + 1) << "the tap clicked the button";
+        e.input().feedMouseButton(true, onButton);
+        frames();
+        moveTo({0, 0}, 2);
+        moveTo({2, 1}, 2);
+        release();
+        frames();
+        EXPECT_TRUE(lines().empty());
+        EXPECT_TRUE(boxes->lineList.empty());
+    }
     EXPECT_TRUE(errors().empty()) << errors().front();
 }
 

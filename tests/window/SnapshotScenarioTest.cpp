@@ -1,8 +1,9 @@
-// The picture tour, headless: one run from the agreement screen through the menu,
-// the weapon repository, the Garage and a motorbike run, to the match's plane,
-// parachute, landing, the big map with the zone, a fight with an enemy placed in
-// front of the player and the end screen its death brings, leaving a picture of
-// each moment.
+// The picture tour, headless: one run from the agreement screen through the menu
+// and its settings panel, the weapon repository, the Garage and a motorbike run, the
+// loading screen, to the match's plane, parachute, landing, the big map with the
+// zone, a fight with an enemy placed in front of the player and the end screen its
+// death brings, leaving a picture of each moment. And the channel start-up's
+// agreement, which the tour's start-up does not show.
 #include "game/GameRunner.h"
 #include "tests/window/Pictures.h"
 
@@ -10,8 +11,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,6 +40,20 @@ int CountPixels(const Picture& p, Looks looks) {
     return n;
 }
 
+// Pixels other than the agreement page's own black outside its title, text box and
+// buttons: what lies under the page (the advice page's age rating and lines) showing
+// through it.
+int ShowingThroughTheAgreement(const Picture& p) {
+    int n = 0;
+    for (const auto& [top, bottom] : {std::pair{60, 505}, std::pair{765, 1205}})
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const unsigned char* px = p.at(x, y);
+                n += std::max({px[0], px[1], px[2]}) > 12;
+            }
+    return n;
+}
+
 TEST(SnapshotScenario, LeavesAPictureOfEachMomentOfTheGame) {
     const fs::path dir = fs::temp_directory_path() / ("battlefall-picture-tour-" + std::to_string(getpid()));
     fs::remove_all(dir);
@@ -54,10 +71,10 @@ TEST(SnapshotScenario, LeavesAPictureOfEachMomentOfTheGame) {
     GameRunner runner(options);
     const GameRunner::Result result = runner.run();
     ASSERT_EQ(result.status, kExitDone) << result.message;
-    const std::vector<std::string> expected{"agreement", "title",  "menu",      "weapons",   "garage",
-                                            "run",       "near_miss", "summary", "plane",     "freefall",
-                                            "parachute", "landed", "map",       "hit",       "aim",
-                                            "reload",    "fight",  "end"};
+    const std::vector<std::string> expected{"agreement", "title",  "menu",      "settings",  "weapons",
+                                            "garage",    "run",    "near_miss", "summary",   "loading",
+                                            "plane",     "freefall", "parachute", "landed",  "map",
+                                            "hit",       "aim",    "reload",    "fight",     "end"};
     ASSERT_EQ(names, expected);
     EXPECT_GT(playerShots, 0) << "the player fired";
     EXPECT_GT(enemyShots, 0) << "the enemy fired back";
@@ -91,6 +108,7 @@ TEST(SnapshotScenario, LeavesAPictureOfEachMomentOfTheGame) {
             topOfBox += bright(px[0], px[1], px[2]);
         }
     EXPECT_GT(topOfBox, 100) << "the first lines of the agreement show at the top of its box";
+    EXPECT_EQ(ShowingThroughTheAgreement(agreement), 0);
 
     // The weapon on show: its shapes cover part of the preview between the lists,
     // which is otherwise the camera's plain background.
@@ -103,6 +121,15 @@ TEST(SnapshotScenario, LeavesAPictureOfEachMomentOfTheGame) {
             model += std::abs(px[0] - background[0]) + std::abs(px[1] - background[1]) + std::abs(px[2] - background[2]) > 24;
         }
     EXPECT_GT(model, 2000) << "the weapon model and its attachments are drawn";
+    // The introduction reads from the top of its box, under its heading (it sat in the
+    // middle of the tall box, far below the heading).
+    int introduction = 0;
+    for (int y = 205; y < 240; ++y)
+        for (int x = 500; x < 710; ++x) {
+            const unsigned char* px = weapons.at(x, y);
+            introduction += bright(px[0], px[1], px[2]);
+        }
+    EXPECT_GT(introduction, 50) << "the weapon's introduction starts under its heading";
 
     // The fight: the enemy's dark red shirt and yellow muzzle flashes are on screen
     // (the landing, the same place before the fight, has the mini map's yellow mark).
@@ -112,6 +139,22 @@ TEST(SnapshotScenario, LeavesAPictureOfEachMomentOfTheGame) {
     EXPECT_EQ(CountPixels(pictures["landed"], shirt), 0);
     EXPECT_GT(CountPixels(pictures["fight"], flash), CountPixels(pictures["landed"], flash) + 40)
         << "muzzle flashes show";
+    fs::remove_all(dir);
+}
+
+// The channel start-up's agreement covers the advice page it opens over.
+TEST(SnapshotScenario, TheChannelAgreementHidesTheAdvicePageUnderIt) {
+    const fs::path dir = fs::temp_directory_path() / ("battlefall-agreement-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    RunOptions options;
+    options.scenario = std::string(BATTLEFALL_SOURCE_DIR) + "/tests/scenarios/agreement_channel.json";
+    options.snapshots = dir.string();
+    GameRunner runner(options);
+    const GameRunner::Result result = runner.run();
+    ASSERT_EQ(result.status, kExitDone) << result.message;
+    const Picture p = windowtest::ReadPng(dir / "channel_agreement.png");
+    ASSERT_EQ(p.height, 1280);
+    EXPECT_EQ(ShowingThroughTheAgreement(p), 0);
     fs::remove_all(dir);
 }
 

@@ -22,12 +22,6 @@ namespace fs = std::filesystem;
 using engine::Json;
 using namespace windowtest;
 
-bool Shown(const std::vector<Json>& trace, const std::string& screen) {
-    for (const Json& e : trace)
-        if (e.value("kind", "") == "screen" && e.value("name", "") == screen && e.value("op", "") == "create") return true;
-    return false;
-}
-
 class WindowEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -77,7 +71,7 @@ TEST_F(WindowEndToEnd, AClickOnTheTitleScreenOpensTheMenuInTheWindow) {
     Child game({BATTLEFALL_GAME_EXE, "--window", "--scenario", (dir_ / "seed.json").string(), "--trace", trace.string()},
                {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"});
     ASSERT_TRUE(game.started());
-    ASSERT_TRUE(Until([&] { return Shown(Trace(trace), "StartUI"); }, 60)) << "the title screen in the window";
+    ASSERT_TRUE(Until([&] { return ScreenCreated(Trace(trace), "StartUI"); }, 60)) << "the title screen in the window";
     const std::string xdo = "DISPLAY=" + display + " xdotool ";
     const std::string window = Shell(xdo + "search --sync --name Battlefall | head -1");
     ASSERT_FALSE(window.empty());
@@ -86,7 +80,7 @@ TEST_F(WindowEndToEnd, AClickOnTheTitleScreenOpensTheMenuInTheWindow) {
     // Window coordinates run from the top.
     Shell(xdo + fmt::format("mousemove --window {} {} {} click 1", id, static_cast<int>(buttonX),
                           static_cast<int>(1280 - buttonY)));
-    ASSERT_TRUE(Until([&] { return Shown(Trace(trace), "MainUI"); }, 10)) << "the click opened the menu";
+    ASSERT_TRUE(Until([&] { return ScreenCreated(Trace(trace), "MainUI"); }, 10)) << "the click opened the menu";
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const Picture got = windowtest::Screenshot(display, id);
     game.stop();

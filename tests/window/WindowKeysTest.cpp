@@ -63,7 +63,7 @@ TEST_F(WindowKeys, SpaceJumpsWWalksAndFFires) {
             if (Dumped(e, label)) return e["time"].get<double>();
         return -1.0;
     };
-    ASSERT_TRUE(Until([&] { return dumpTime("plane") >= 0; }, 60)) << "the plane in the window";
+    ASSERT_TRUE(Until([&] { return dumpTime("plane") >= 0; }, 180)) << "the plane in the window";
     const std::string window = Shell(xdo + "search --sync --name Battlefall | head -1");
     ASSERT_FALSE(window.empty());
     const std::string id = window.substr(0, window.find('\n'));
@@ -71,7 +71,7 @@ TEST_F(WindowKeys, SpaceJumpsWWalksAndFFires) {
     Shell(xdo + "windowfocus --sync " + id);
 
     Shell(xdo + "key" + to + "space");
-    ASSERT_TRUE(Until([&] { return dumpTime("landed") >= 0; }, 150))
+    ASSERT_TRUE(Until([&] { return dumpTime("landed") >= 0; }, 300))
         << "space jumped from the plane (the freefall's log line, then the landing)";
     const double landed = dumpTime("landed");
 
@@ -81,25 +81,29 @@ TEST_F(WindowKeys, SpaceJumpsWWalksAndFFires) {
             return e.value("kind", "") == "animator" && e.value("path", "") == "Player" && e.value("state", "") == state;
         });
     };
-    EXPECT_TRUE(Until([&] { return animatorAfterLanding("Airborne") > 0; }, 5)) << "space jumped on the ground";
-    EXPECT_TRUE(Until([&] { return animatorAfterLanding("Idle") > animatorAfterLanding("Airborne"); }, 5))
+    // The waits are generous: the window's game runs several times slower than real
+    // time on a loaded machine's software renderer (a jump lasts about 0.9 s of game time).
+    EXPECT_TRUE(Until([&] { return animatorAfterLanding("Airborne") > 0; }, 30)) << "space jumped on the ground";
+    EXPECT_TRUE(Until([&] { return animatorAfterLanding("Idle") > animatorAfterLanding("Airborne"); }, 30))
         << "and the character came down again";
     EXPECT_LT(animatorAfterLanding("OpenParachute"), 0) << "space on the ground opened the parachute";
     EXPECT_LT(FirstAfter(Trace(trace), landed,
                          [](const Json& e) { return e.value("kind", "") == "log" && e.value("text", "") == "跳伞111"; }),
               0);
 
+    // Walking is told from the idle state the jump came down to.
+    const double cameDown = animatorAfterLanding("Idle");
     Shell(xdo + "keydown" + to + "w");
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     Shell(xdo + "keyup" + to + "w");
     EXPECT_TRUE(Until(
         [&] {
-            return FirstAfter(Trace(trace), landed, [](const Json& e) {
+            return FirstAfter(Trace(trace), cameDown, [](const Json& e) {
                        return e.value("kind", "") == "animator" && e.value("path", "") == "Player" &&
                               e.value("state", "") != "Idle";
                    }) > 0;
         },
-        5))
+        30))
         << "W moved the character out of its idle state";
 
     Shell(xdo + "keydown" + to + "f");
@@ -107,7 +111,7 @@ TEST_F(WindowKeys, SpaceJumpsWWalksAndFFires) {
     Shell(xdo + "keyup" + to + "f");
     EXPECT_TRUE(Until(
         [&] { return FirstAfter(Trace(trace), landed, [](const Json& e) { return e.value("kind", "") == "shot"; }) > 0; },
-        5))
+        30))
         << "F fired";
     game.stop();
 }

@@ -98,4 +98,10 @@ std::vector<engine::Json> Trace(const std::filesystem::path& file) {
     return out;
 }
 
+bool ScreenCreated(const std::vector<engine::Json>& trace, const std::string& name) {
+    for (const engine::Json& e : trace)
+        if (e.value("kind", "") == "screen" && e.value("name", "") == name && e.value("op", "") == "create") return true;
+    return false;
+}
+
 }  // namespace windowtest

@@ -47,5 +47,7 @@ std::string Shell(const std::string& command);
 bool Until(const std::function<bool()>& done, double seconds);
 // The trace events written so far.
 std::vector<engine::Json> Trace(const std::filesystem::path& file);
+// Whether the trace shows the screen `name` made.
+bool ScreenCreated(const std::vector<engine::Json>& trace, const std::string& name);
 
 }  // namespace windowtest
