@@ -51,8 +51,9 @@ bool Shooter::Resolve() const {
                               std::pair{&kind_.reloadSound, &reloadClip_}}) {
         if (path->empty()) continue;
         std::string error;
-        *clip = engine().service<engine::Audio>().clip(*path, error);
-        if (!*clip) reportErrorf(": the sound \"{}\" does not load: {}", *path, error);
+        bool again = false;  // a file already named once
+        *clip = engine().service<engine::Audio>().clip(*path, error, &again);
+        if (!*clip && !again) reportErrorf(": the sound \"{}\" does not load: {}", *path, error);
     }
     return true;
 }

@@ -18,8 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stream.rewind();
     stream.read(out.data(), 100);
 
-    engine::SoundMixer mixer(48000, 2);
+    // A low output rate makes a voice go through its clip fast: a short clip loops
+    // within the few frames mixed, and mixing (not decoding) stays a small part of a run.
+    engine::SoundMixer mixer(8000, 2);
     mixer.start({1, clip, 0.8f, 3.7f, true});
-    for (int i = 0; i < 4; ++i) mixer.mix(out.data(), 4096);
+    for (int i = 0; i < 4; ++i) mixer.mix(out.data(), 1024);
     return 0;
 }

@@ -12,13 +12,22 @@ namespace engine {
 
 Audio::~Audio() = default;
 
-std::shared_ptr<const SoundClip> Audio::clip(const std::string& path, std::string& error) {
+std::shared_ptr<const SoundClip> Audio::clip(const std::string& path, std::string& error, bool* again) {
+    if (again) *again = false;
     if (auto it = clips_.find(path); it != clips_.end()) {
         error.clear();
         return it->second;
     }
+    if (auto it = failed_.find(path); it != failed_.end()) {
+        error = it->second;
+        if (again) *again = true;
+        return nullptr;
+    }
     auto c = LoadSoundClip(engine_.assetsDir() / path, path, error);
-    if (c) clips_.emplace(path, c);
+    if (c)
+        clips_.emplace(path, c);
+    else
+        failed_.emplace(path, error);
     return c;
 }
 

@@ -24,8 +24,10 @@ public:
     ~Audio() override;
 
     // The clip at `path` under assets/, read once; nullptr with `error` set
-    // ("<path>: <what was expected>") when it does not load.
-    std::shared_ptr<const SoundClip> clip(const std::string& path, std::string& error);
+    // ("<path>: <what was expected>") when it does not load. A file that does not load
+    // is tried once too: later asks get the same error with `again` set, so that the
+    // caller says it once.
+    std::shared_ptr<const SoundClip> clip(const std::string& path, std::string& error, bool* again = nullptr);
 
     // Plugs the output that is heard (nullptr: silent). Sounds playing now are not
     // moved to it; later starts go there.
@@ -47,6 +49,7 @@ public:
 private:
     Engine& engine_;
     std::map<std::string, std::shared_ptr<const SoundClip>> clips_;
+    std::map<std::string, std::string> failed_;  // path -> its error
     std::vector<Handle<SoundPlayer>> players_;
     std::unique_ptr<SoundOutput> output_;
     std::map<std::string, float> groupVolumes_;

@@ -16,9 +16,13 @@ std::string ReadValue(const Json& j, std::shared_ptr<const SoundClip>& out, Load
         return {};
     }
     if (!j.is_string()) return "the path of a sound file under assets/";
+    // A clip that does not load leaves its sound silent, not its object unmade: one
+    // line the first time the file is asked for.
     std::string error;
-    out = ctx.engine().service<Audio>().clip(j.get<std::string>(), error);
-    return out ? std::string() : "a sound file that loads (" + error + ")";
+    bool again = false;
+    out = ctx.engine().service<Audio>().clip(j.get<std::string>(), error, &again);
+    if (!out && !again) ctx.problem(error + "; that sound stays silent");
+    return {};
 }
 
 void SoundPlayer::Describe(ClassBuilder<SoundPlayer>& c) {

@@ -2,6 +2,7 @@
 // The context of one object tree being built from a file: field readers defer their
 // object references to it, to be resolved once every object exists.
 #include <functional>
+#include <utility>
 #include <type_traits>
 #include <string>
 #include <vector>
@@ -16,7 +17,8 @@ struct SceneFile;
 // What field readers need while an object tree is built.
 class LoadContext {
 public:
-    LoadContext(Engine& engine, const SceneFile& file) : engine_(engine), file_(file) {}
+    LoadContext(Engine& engine, const SceneFile& file, std::string fileName)
+        : engine_(engine), file_(file), fileName_(std::move(fileName)) {}
     Engine& engine() const { return engine_; }
     const ClassRegistry& classes() const;
     // Resolve `path` once every object exists and hand the object to `assign`
@@ -24,6 +26,9 @@ public:
     // `expected` then says what was expected.
     void defer(std::string path, std::function<bool(SceneObject*)> assign, std::string expected);
     const std::string& place() const { return place_; }
+    // A problem that leaves the object built (a field that stays empty): one error
+    // line "<file>: <place>: <what>".
+    void problem(const std::string& what) const;
     void setPlace(std::string place) { place_ = std::move(place); }
 
 private:
@@ -36,6 +41,7 @@ private:
     };
     Engine& engine_;
     const SceneFile& file_;
+    std::string fileName_;
     std::string place_;
     std::vector<Deferred> deferred_;
 };

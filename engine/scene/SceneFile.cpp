@@ -104,7 +104,7 @@ std::unique_ptr<SceneFile> ParseSceneFile(const std::filesystem::path& path, std
 // ---- ObjectBuilder ----
 
 ObjectBuilder::ObjectBuilder(Engine& engine, Scene& scene, const SceneFile& file)
-    : engine_(engine), scene_(scene), file_(file), ctx_(engine, file) {}
+    : engine_(engine), scene_(scene), file_(file), ctx_(engine, file, file.file) {}
 
 ObjectBuilder::~ObjectBuilder() = default;
 

@@ -6,6 +6,8 @@
 #include "engine/audio/SoundPlayer.h"
 #include "tests/engine/OggFixture.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -102,19 +104,28 @@ TEST_F(AudioTest, APlayerSwitchedOffOrDestroyedStopsAndAPausedGameDoesNotHoldSou
     EXPECT_EQ(sounds.back(), "stop sounds/wind.wav");
 }
 
-TEST_F(AudioTest, ASceneFilePlaysOnCreationAndNamesABadClip) {
+TEST_F(AudioTest, ASceneFilePlaysOnCreationAndABadClipIsSilentWithOneLine) {
     assets.write("sounds/bad.wav", std::string("RIFF\x10\0\0\0WAVEdata\x04\0\0\0abcd", 24));
     addScene("scenes/s.json", R"({"objects": [{"name": "Music", "components": [
         {"class": "SoundPlayer", "clip": "sounds/wind.wav", "loop": true, "volume": 0.7}]}]})");
     addScene("scenes/bad.json", R"({"objects": [{"name": "Music", "components": [
-        {"class": "SoundPlayer", "clip": "sounds/bad.wav"}]}]})");
+        {"class": "SoundPlayer", "clip": "sounds/bad.wav"}, {"class": "SoundPlayer", "clip": "sounds/beep.wav"}]}]})");
     ASSERT_NE(engine().loadSceneNow(0), nullptr) << ::testing::PrintToString(errors());
     EXPECT_TRUE(engine().findActive("Music")->get<SoundPlayer>()->isPlaying());
     EXPECT_EQ(sounds, std::vector<std::string>{"play sounds/wind.wav"});
-    EXPECT_EQ(engine().loadSceneNow(1), nullptr);
+    // The object is made all the same, its other sound plays; the file is named once,
+    // however often the scene loads.
+    for (int load = 0; load < 2; ++load) {
+        ASSERT_NE(engine().loadSceneNow(1), nullptr);
+        const auto players = engine().findActive("Music")->getAll<SoundPlayer>();
+        ASSERT_EQ(players.size(), 2u);
+        EXPECT_EQ(players[0]->clip, nullptr);
+        EXPECT_FALSE(players[0]->isPlaying());
+        EXPECT_TRUE(players[1]->isPlaying());
+    }
     EXPECT_EQ(errors(), std::vector<std::string>{
-                            "scenes/bad.json: objects[0] \"Music\".components[0] SoundPlayer: \"clip\": expected a sound "
-                            "file that loads (sounds/bad.wav: chunk \"fmt \": expected one)"});
+                            "scenes/bad.json: objects[0] \"Music\".components[0] SoundPlayer.clip: sounds/bad.wav: chunk "
+                            "\"fmt \": expected one; that sound stays silent"});
 }
 
 TEST_F(AudioTest, BadSoundFilesSayWhatWasExpected) {
@@ -134,13 +145,21 @@ TEST_F(AudioTest, BadSoundFilesSayWhatWasExpected) {
         {std::string(Wav(17'500'000, 384000, 8, 1, 2)), "x: 66 MiB of samples; expected at most 64 MiB"},
         {OggClaiming(MonoOgg(), 8000 * 660), "x: lasts 660 s; expected at most 600 s"},
         {OggClaiming(MonoOgg(), uint64_t{1} << 62), "x: lasts 576460752303424 s; expected at most 600 s"},
+        // 705 damaged bytes for which the decoder used before asked for 1.7 GB and
+        // took ten seconds.
+        {oggfixture::CorpusFile("damaged_asks_gigabytes.ogg"), "x: expected an Ogg Vorbis stream that decodes"},
     };
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
     for (auto& c : cases) {
         SCOPED_TRACE(c.error);
         std::string error;
         EXPECT_EQ(engine::DecodeSoundClip(c.bytes, "x", error), nullptr);
         EXPECT_EQ(error, c.error);
     }
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 32 << 10) << "kilobytes more at the peak: none of it was made";
     std::string error;
     auto stereo = engine::DecodeSoundClip(Wav(441, 44100, 8, 1, 2), "x", error);
     ASSERT_NE(stereo, nullptr) << error;

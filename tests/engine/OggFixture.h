@@ -10,11 +10,14 @@
 
 namespace oggfixture {
 
-// One second of a tone, mono at 8000 frames a second (a seed of the clip fuzz target).
-inline std::string MonoOgg() {
-    std::ifstream in(std::filesystem::path(BATTLEFALL_SOURCE_DIR) / "tests/fuzz/sound_clip/mono_8000.ogg", std::ios::binary);
+// A file of the clip fuzz target's corpus.
+inline std::string CorpusFile(const char* name) {
+    std::ifstream in(std::filesystem::path(BATTLEFALL_SOURCE_DIR) / "tests/fuzz/sound_clip" / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+// One second of a tone, mono at 8000 frames a second.
+inline std::string MonoOgg() { return CorpusFile("mono_8000.ogg"); }
 
 // The Ogg file `ogg` with its last page claiming that the stream ends at `frames`
 // frames (the page's checksum made again, as the decoder checks it).
