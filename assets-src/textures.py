@@ -1,6 +1,6 @@
 """Makes the game's textures with Pillow: the palette every model samples, tiling
 ground textures for the terrain and the road, and the menus' sprites (9-slice
-buttons and panels, the top bar's icons). Run by scripts/make-models.sh before the
+buttons and panels, the top bar's icons, the match's round touch buttons). Run by scripts/make-models.sh before the
 models; every picture is the same bytes on every run (fixed seeds, no dates).
 
     python3 assets-src/textures.py [ASSETS_DIR]
@@ -149,6 +149,7 @@ def make_ui():
     coin()
     bolt()
     gear()
+    make_hud()
 
 
 def badge(rim, face, draw, name, size=64):
@@ -194,6 +195,46 @@ def gear(size=64, teeth=8):
     d.ellipse([c - 9 * s, c - 9 * s, c + 9 * s, c + 9 * s], fill=(0, 0, 0, 0))
     save(big.resize((size, size), Image.LANCZOS), "Sprites/UI/icon_gear.png")
 
+
+
+def hud_disc(name, rim, face, mark=None, size=128):
+    """A round touch button of the match's HUD: a see-through face in a light rim,
+    drawn 4x larger and scaled down, with mark(d, s, c) on top (s: 4, c: centre)."""
+    s = 4
+    c = size * s / 2
+    big = Image.new("RGBA", (size * s, size * s), (0, 0, 0, 0))
+    d = ImageDraw.Draw(big)
+    d.ellipse([2 * s, 2 * s, size * s - 2 * s, size * s - 2 * s], fill=rim)
+    d.ellipse([7 * s, 7 * s, size * s - 7 * s, size * s - 7 * s], fill=face)
+    if mark:
+        mark(d, s, c)
+    save(big.resize((size, size), Image.LANCZOS), "Sprites/UI/" + name + ".png")
+
+
+def make_hud():
+    # the ground buttons: a dark glass disc with a white rim (their labels on top)
+    hud_disc("hud_button", (255, 255, 255, 150), (16, 20, 28, 140))
+    # the fire buttons: a red rim round a crosshair
+    def sight(d, s, c):
+        w = 3 * s
+        r = 26 * s
+        d.ellipse([c - r, c - r, c + r, c + r], outline=(255, 255, 255, 220), width=w)
+        for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+            d.line([c + dx * 14 * s, c + dy * 14 * s, c + dx * 38 * s, c + dy * 38 * s],
+                   fill=(255, 255, 255, 220), width=w)
+    hud_disc("hud_fire", (236, 70, 56, 220), (40, 12, 12, 150), sight)
+    # the jump and parachute buttons: warm orange, filled
+    hud_disc("hud_action", (255, 236, 200, 230), (242, 140, 36, 235))
+    # the stick's knob: a soft white disc
+    hud_disc("hud_knob", (255, 255, 255, 200), (255, 255, 255, 90), size=96)
+    # the detection sweeps in the lower corners: a radar face with rings and a beam
+    def radar(d, s, c):
+        for r in (20, 38):
+            d.ellipse([c - r * s, c - r * s, c + r * s, c + r * s], outline=(150, 255, 170, 120), width=2 * s)
+        d.line([c - 56 * s, c, c + 56 * s, c], fill=(150, 255, 170, 90), width=s)
+        d.line([c, c - 56 * s, c, c + 56 * s], fill=(150, 255, 170, 90), width=s)
+        d.pieslice([c - 56 * s, c - 56 * s, c + 56 * s, c + 56 * s], -90, -40, fill=(150, 255, 170, 110))
+    hud_disc("hud_radar", (120, 230, 140, 200), (10, 40, 20, 150), radar)
 
 def lobby_backdrop(w=256, h=512):
     """The lobby's sky: a vertical gradient with soft clouds (not tiled)."""

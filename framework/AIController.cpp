@@ -50,6 +50,7 @@ void AIController::Describe(engine::ClassBuilder<AIController>& c) {
         .field("flinchAngle", &AIController::flinchAngle)
         .field("coverRadius", &AIController::coverRadius)
         .field("coverTime", &AIController::coverTime)
+        .field("coverRetry", &AIController::coverRetry)
         .field("crouchDrop", &AIController::crouchDrop)
         .field("upperBody", &AIController::upperBody)
         .method("RemoveBody", &AIController::RemoveBody);
@@ -129,13 +130,12 @@ void AIController::onFrame() {
     if (sees_)
         if (engine::SceneObject* p = player_.get()) Attack(*p, static_cast<float>(engine().time().deltaTime));
     // The flinch leans the character back and straightens it as it fades.
-    const float yaw = object().euler().y;
     if (now < flinchUntil_) {
         const float lean = flinchAngle * static_cast<float>((flinchUntil_ - now) / std::max(1e-3f, flinchTime));
-        object().setEuler(engine::Vec3(-lean, yaw, 0));
+        object().setEuler(engine::Vec3(-lean, object().euler().y, 0));
         leaning_ = true;
     } else if (leaning_) {
-        object().setEuler(engine::Vec3(0, yaw, 0));
+        object().setEuler(engine::Vec3(0, object().euler().y, 0));
         leaning_ = false;
     }
 }
@@ -345,9 +345,12 @@ void AIController::Damaged() {
     if (!from) return;
     threat_ = from->position();
     if (!sees_) Face(threat_);
-    if (mode_ == Mode::Cover || mode_ == Mode::ReturnToZone || mode_ == Mode::Dead) return;
+    if (mode_ == Mode::Cover || mode_ == Mode::ReturnToZone || mode_ == Mode::Dead || now < noCoverUntil_) return;
     engine::Vec3 cover;
-    if (!FindCover(threat_, cover)) return;
+    if (!FindCover(threat_, cover)) {
+        noCoverUntil_ = now + coverRetry;
+        return;
+    }
     Trace("cover");
     SetCrouch(false);
     GoTo(cover);
@@ -441,5 +444,5 @@ void AIController::Reseed(int value) {
 }
 
 void AIController::Trace(const char* op) const {
-    engine().trace({{"kind", "ai"}, {"op", op}, {"name", object().name()}});
+    if (engine().tracing("ai")) engine().trace({{"kind", "ai"}, {"op", op}, {"name", object().name()}});
 }

@@ -13,7 +13,8 @@
 // the nearest point within coverRadius that a building or a tree hides from the
 // shooter. There it crouches (its upperBody lowered by crouchDrop, its eyes with
 // it), shoots from cover when it sees the player, reloads a half-spent magazine,
-// and after coverTime it leaves cover.
+// and after coverTime it leaves cover. Where no cover is near, it looks again only
+// after coverRetry seconds (the search casts dozens of rays, and hits come fast).
 //
 // Decisions are taken every thinkInterval seconds; the motor is steered along the
 // path every physics step, through its input and moveDirection.
@@ -58,6 +59,7 @@ public:
     float flinchAngle = 14;       // degrees it leans back
     float coverRadius = 14;       // metres it looks for cover within
     float coverTime = 4;          // seconds it stays in cover
+    float coverRetry = 1.5f;      // seconds before it looks for cover again after finding none
     float crouchDrop = 0.45f;     // metres the upper body and the eyes go down
     std::string upperBody;        // path under the character of what a crouch lowers
     int seed = 1;
@@ -130,6 +132,7 @@ private:
     double flinchUntil_ = 0;
     bool leaning_ = false;
     double coverUntil_ = 0;
+    double noCoverUntil_ = 0;   // no cover was found; not looked for again before then
     bool crouched_ = false;
     engine::Vec3 threat_{0};    // where the shots that sent it to cover came from
     engine::Handle<engine::SceneObject> upper_;

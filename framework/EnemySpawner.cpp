@@ -17,6 +17,7 @@
 
 void EnemySpawner::Describe(engine::ClassBuilder<EnemySpawner>& c) {
     c.field("enemyTemplate", &EnemySpawner::enemyTemplate)
+        .field("enemyVariants", &EnemySpawner::enemyVariants)
         .field("maxEnemies", &EnemySpawner::maxEnemies)
         .field("perAttempt", &EnemySpawner::perAttempt)
         .field("attemptInterval", &EnemySpawner::attemptInterval)
@@ -102,8 +103,10 @@ bool EnemySpawner::SpawnNearPlayer(float distance) {
 }
 
 bool EnemySpawner::SpawnAt(engine::Vec3 at) {
-    engine::SceneObject* enemy = engine().resources().instantiate(enemyTemplate, &object());
-    CHECK_OR_RETURN_VALUE(enemy, false, ".enemyTemplate '{}' could not be made; no enemy is spawned", enemyTemplate);
+    const size_t turn = static_cast<size_t>(spawned_) % (enemyVariants.size() + 1);
+    const std::string& made = turn == 0 ? enemyTemplate : enemyVariants[turn - 1];
+    engine::SceneObject* enemy = engine().resources().instantiate(made, &object());
+    CHECK_OR_RETURN_VALUE(enemy, false, ".enemyTemplate '{}' could not be made; no enemy is spawned", made);
     ++spawned_;
     enemy->setName(fmt::format("{}_{:02}", enemy->name(), spawned_));
     enemy->setPosition(at + engine::Vec3(0, 0.2f, 0));  // clear of the ground's small height error

@@ -27,6 +27,9 @@ class SceneObject;
 class EnemySpawner : public engine::Component {
 public:
     std::string enemyTemplate = "Prefabs/Enemy";
+    // Further looks of the enemy: when set, enemies are made from enemyTemplate and
+    // these templates in turn.
+    std::vector<std::string> enemyVariants;
     int maxEnemies = 20;     // enemies made in all
     int perAttempt = 20;     // enemies one attempt may make
     float attemptInterval = 1;  // seconds between attempts; the first comes after one interval

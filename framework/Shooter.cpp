@@ -82,14 +82,16 @@ bool Shooter::Reload() {
     // Never 0: a reload is due at the earliest in the next frame.
     reloadDoneAt_ = engine().time().time + std::max(1e-3f, kind_.reloadTime);
     Play(reloadClip_, object().position());
-    engine().trace({{"kind", "reload"}, {"shooter", object().path()}, {"op", "start"}, {"rounds", rounds_}});
+    if (engine().tracing("reload"))
+        engine().trace({{"kind", "reload"}, {"shooter", object().path()}, {"op", "start"}, {"rounds", rounds_}});
     return true;
 }
 
 void Shooter::FinishReload() {
     reloadDoneAt_ = 0;
     rounds_ = kind_.magazine;
-    engine().trace({{"kind", "reload"}, {"shooter", object().path()}, {"op", "done"}, {"rounds", rounds_}});
+    if (engine().tracing("reload"))
+        engine().trace({{"kind", "reload"}, {"shooter", object().path()}, {"op", "done"}, {"rounds", rounds_}});
 }
 
 bool Shooter::Fire(engine::Vec3 origin, engine::Vec3 direction) {
@@ -150,12 +152,14 @@ void Shooter::Hit(const engine::RaycastHit& h, Shot& shot) {
     ++hits_;
     kills_ += shot.killed;
     Play(hitClip_, h.point);
-    engine().trace({{"kind", "hit"},
-                    {"shooter", object().path()},
-                    {"target", target->object().path()},
-                    {"damage", shot.damage},
-                    {"health", target->currentHealth}});
-    if (shot.killed) engine().trace({{"kind", "kill"}, {"shooter", object().path()}, {"target", target->object().path()}});
+    if (engine().tracing("hit"))
+        engine().trace({{"kind", "hit"},
+                        {"shooter", object().path()},
+                        {"target", target->object().path()},
+                        {"damage", shot.damage},
+                        {"health", target->currentHealth}});
+    if (shot.killed && engine().tracing("kill"))
+        engine().trace({{"kind", "kill"}, {"shooter", object().path()}, {"target", target->object().path()}});
 }
 
 float Shooter::RollDamage() {
@@ -273,6 +277,7 @@ void Shooter::Play(const std::shared_ptr<const engine::SoundClip>& clip, engine:
 }
 
 void Shooter::Trace(const Shot& shot, float distance) const {
+    if (!engine().tracing("shot")) return;
     engine::SceneObject* hit = shot.hit.get();
     engine().trace({{"kind", "shot"},
                     {"shooter", object().path()},

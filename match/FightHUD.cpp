@@ -26,6 +26,8 @@ constexpr engine::Color kHurt{0.95f, 0.8f, 0.2f, 1};
 constexpr engine::Color kDying{0.9f, 0.15f, 0.1f, 1};
 constexpr engine::Color kHitColor{1, 1, 1, 1};
 constexpr engine::Color kKillColor{0.95f, 0.15f, 0.1f, 1};
+constexpr engine::Color kAmmoColor{1, 1, 1, 1};
+constexpr engine::Color kEmptyColor{1, 0.3f, 0.25f, 1};
 
 engine::Color Mix(engine::Color a, engine::Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -61,6 +63,7 @@ void FightHUD::Describe(engine::ClassBuilder<FightHUD>& c) {
         .field("damageIndicator", &FightHUD::damageIndicator)
         .field("ammo", &FightHUD::ammo)
         .field("reloadButton", &FightHUD::reloadButton)
+        .field("reloadBar", &FightHUD::reloadBar)
         .field("killFeed", &FightHUD::killFeed)
         .field("fireMarks", &FightHUD::fireMarks)
         .field("map", &FightHUD::map)
@@ -74,11 +77,11 @@ void FightHUD::onFirstFrame() {
     healthValue_ = ChildOf<engine::TextLabel>(healthBar, "Value");
     if (healthBar && (!healthFill_ || !healthValue_))
         reportError(".healthBar has no \"Fill\" picture or no \"Value\" label; the health is shown in part");
-    if (engine::TextLabel* a = ammo.get()) {
-        engine::SceneObject* bar = a->object().findPath("Reload");
-        if (engine::Picture* p = bar ? bar->get<engine::Picture>() : nullptr) reloadFill_ = p->handle<engine::Picture>();
-    }
-    for (auto* o : {&hitMarker, &damageIndicator}) SetObjectActive(*o, false);
+    reloadFill_ = ChildOf<engine::Picture>(reloadBar, "Fill");
+    if (reloadBar && !reloadFill_) reportError(".reloadBar has no \"Fill\" picture; a reload shows no progress");
+    const char* tickNames[4] = {"Up", "Down", "Left", "Right"};
+    for (int i = 0; i < 4; ++i) ticks_[i] = ChildOf<engine::UiRect>(crosshair, tickNames[i]);
+    for (auto* o : {&hitMarker, &damageIndicator, &reloadBar}) SetObjectActive(*o, false);
     if (engine::Picture* flash = hurtFlash.get()) flash->object().setActive(false);
     CharacterMotor* m = player.get();
     m->onReceiveDamage.Add(this, [self = handle<FightHUD>()] {
@@ -93,7 +96,14 @@ void FightHUD::onFirstFrame() {
         for (size_t i = 0; i < marks->childCount(); ++i) marks->child(i)->setActive(false);
     }
     shotsSeen_ = engine().service<Gunfire>().count();
-    if (const Shooter* gun = m->object().get<Shooter>()) hitsSeen_ = gun->hits(), killsSeen_ = gun->kills();
+    if (Shooter* gun = m->object().get<Shooter>()) {
+        gun_ = gun->handle<Shooter>();
+        hitsSeen_ = gun->hits(), killsSeen_ = gun->kills();
+    }
+    if (PlayerShooting* aim = m->object().get<PlayerShooting>()) aim_ = aim->handle<PlayerShooting>();
+    if (engine::SceneObject* feed = killFeed.get())
+        for (size_t i = 0; i < feed->childCount(); ++i)
+            if (engine::TextLabel* t = feed->child(i)->get<engine::TextLabel>()) feedLines_.push_back(t->handle<engine::TextLabel>());
 }
 
 void FightHUD::OnPlayerDamaged() {
@@ -128,7 +138,7 @@ void FightHUD::onFrame() {
     const DataItem* match = DataItem::Instance.get();
     const bool fighting = match && match->isGameStart && !m->isDead && m->object().activeInTree();
     const double now = engine().time().time;
-    const Shooter* gun = m->object().get<Shooter>();
+    const Shooter* gun = gun_.get();
     // The hit marker and the feed keep count even while hidden, so nothing from
     // before the match shows late.
     ShowHitMarker(gun, now);
@@ -137,12 +147,12 @@ void FightHUD::onFrame() {
     ShowKillFeed(now);
     ShowFireMarks(*m, fighting ? now : -1);
     if (!fighting) {
-        for (auto* o : {&hitMarker, &damageIndicator}) SetObjectActive(*o, false);
+        for (auto* o : {&hitMarker, &damageIndicator, &reloadBar}) SetObjectActive(*o, false);
         if (engine::Picture* flash = hurtFlash.get()) flash->object().setActive(false);
         return;
     }
     ShowHealth(*m);
-    ShowCrosshair(m->object().get<PlayerShooting>());
+    ShowCrosshair(aim_.get());
     ShowAmmo(gun);
     ShowDamage(now);
 }
@@ -158,35 +168,40 @@ void FightHUD::ShowHealth(const CharacterMotor& m) {
         value->text = std::to_string(static_cast<int>(std::ceil(std::max(0.0f, m.currentHealth) - 1e-3f)));
 }
 
-float FightHUD::CanvasUnitsPerDegree() const {
-    // Half the picture's height in canvas units over the tangent of half the view.
+float FightHUD::CanvasUnitsPerDegree() {
+    // Half the picture's height in canvas units over the tangent of half the view;
+    // worked out again only when the picture's size or the view changes.
     const engine::SceneObject* c = crosshair.get();
     const engine::SceneObject* parent = c ? c->parent() : nullptr;
     const engine::Camera* cam = engine().service<MainView>().camera();
     if (!parent || !cam) return 0;
-    const engine::UiPlacement place = engine::PlacementOf(*parent);
-    const float halfHeight = place.rect.size().y / std::max(1e-6f, place.scale.y) * 0.5f;
-    return halfHeight / std::tan(glm::radians(cam->fieldOfView) * 0.5f);
+    const engine::Rect picture = cam->pixelRect();
+    auto& u = unitsPerDegree_;
+    if (picture.width != u.width || picture.height != u.height || cam->fieldOfView != u.fov) {
+        const engine::UiPlacement place = engine::PlacementOf(*parent);
+        const float halfHeight = place.rect.size().y / std::max(1e-6f, place.scale.y) * 0.5f;
+        u = {picture.width, picture.height, cam->fieldOfView, halfHeight / std::tan(glm::radians(cam->fieldOfView) * 0.5f)};
+    }
+    return u.value;
 }
 
 void FightHUD::ShowCrosshair(const PlayerShooting* aim) {
-    engine::SceneObject* c = crosshair.get();
-    if (!c) return;
+    if (!crosshair) return;
     const float spread = aim ? aim->spread() : 0;
     const float offset = crosshairGap + CanvasUnitsPerDegree() * std::tan(glm::radians(spread));
-    Place(c->findPath("Up"), {0, offset});
-    Place(c->findPath("Down"), {0, -offset});
-    Place(c->findPath("Left"), {-offset, 0});
-    Place(c->findPath("Right"), {offset, 0});
+    const engine::Vec2 at[4] = {{0, offset}, {0, -offset}, {-offset, 0}, {offset, 0}};
+    for (int i = 0; i < 4; ++i)
+        if (engine::UiRect* r = ticks_[i].get()) r->anchoredPosition = at[i];
 }
 
 void FightHUD::ShowAmmo(const Shooter* gun) {
     engine::TextLabel* a = ammo.get();
     if (!a || !gun) return;
     a->text = std::to_string(gun->rounds()) + "/" + std::to_string(gun->magazine());
-    if (engine::Picture* fill = reloadFill_.get()) {
+    a->color = gun->magazine() > 0 && gun->rounds() == 0 ? kEmptyColor : kAmmoColor;
+    SetObjectActive(reloadBar, gun->reloading());
+    if (engine::Picture* fill = reloadFill_.get(); fill && gun->reloading()) {
         const float time = gun->kind().reloadTime;
-        fill->object().setActive(gun->reloading());
         if (engine::UiRect* r = fill->object().get<engine::UiRect>())
             r->anchorMax.x = time > 0 ? std::clamp(1 - gun->reloadLeft() / time, 0.0f, 1.0f) : 1.0f;
     }
@@ -238,13 +253,10 @@ void FightHUD::ShowDamage(double now) {
 
 void FightHUD::ShowKillFeed(double now) {
     while (!kills_.empty() && now >= kills_.back().until) kills_.pop_back();
-    engine::SceneObject* feed = killFeed.get();
-    if (!feed) return;
-    for (size_t i = 0; i < feed->childCount(); ++i) {
-        engine::SceneObject* line = feed->child(i);
-        engine::TextLabel* t = line->get<engine::TextLabel>();
+    for (size_t i = 0; i < feedLines_.size(); ++i) {
+        engine::TextLabel* t = feedLines_[i].get();
         if (!t) continue;
-        line->setActive(i < kills_.size());
+        t->object().setActive(i < kills_.size());
         if (i < kills_.size()) t->text = kills_[i].text;
     }
 }

@@ -6,8 +6,9 @@
 //     as health falls, with the health as a whole number in its "Value" label;
 //   - the crosshair in the middle of the picture (where shots go), its four ticks
 //     ("Up", "Down", "Left", "Right") as far apart as the shooting spread;
-//   - the ammunition, rounds left and magazine ("30/30"), with the reload button and,
-//     during a reload, a bar (the label's "Reload" child) that fills as it goes;
+//   - the ammunition, rounds left and magazine ("30/30"; red when the magazine is
+//     empty), with the reload button; during a reload the reload bar under the
+//     crosshair, where the player looks, fills as it goes;
 //   - the kill feed: the last kKillLines kills, newest first, each for kKillLineTime.
 // For kHitMarkerTime after the player's shot hits a character the hit marker shows
 // (white; red and larger for a kill). After a hit on the player the screen's edges
@@ -54,6 +55,7 @@ public:
     engine::Handle<engine::SceneObject> damageIndicator;
     engine::Handle<engine::TextLabel> ammo;
     engine::Handle<engine::SceneObject> reloadButton;
+    engine::Handle<engine::SceneObject> reloadBar;  // its "Fill" picture grows from the left
     engine::Handle<engine::SceneObject> killFeed;  // text labels, one per line, top first
     // The minimap's marks of unseen gunfire: pictures under the minimap window,
     // used in turn; the map that places them (its minimap scale).
@@ -88,11 +90,19 @@ private:
     void ShowKillFeed(double now);
     void ShowFireMarks(const CharacterMotor& m, double now);
     bool Seen(engine::Vec3 point, const engine::SceneObject& shooter);
-    float CanvasUnitsPerDegree() const;
+    float CanvasUnitsPerDegree();
 
     engine::Handle<engine::Picture> healthFill_;
     engine::Handle<engine::TextLabel> healthValue_;
     engine::Handle<engine::Picture> reloadFill_;
+    engine::Handle<engine::UiRect> ticks_[4];  // the crosshair's Up, Down, Left, Right
+    std::vector<engine::Handle<engine::TextLabel>> feedLines_;
+    engine::Handle<Shooter> gun_;            // the player's
+    engine::Handle<PlayerShooting> aim_;     // the player's
+    // CanvasUnitsPerDegree for the picture size and view it was worked out for.
+    struct {
+        float width = -1, height = -1, fov = -1, value = 0;
+    } unitsPerDegree_;
     int hitsSeen_ = 0;
     int killsSeen_ = 0;
     bool lastHitKilled_ = false;

@@ -132,8 +132,8 @@ def write_hurt_edge(path, size=128):
         for px in range(size):
             x = abs((px + 0.5) / size - 0.5) * 2
             y = abs((py + 0.5) / size - 0.5) * 2
-            edge = max(0.0, (max(x, y) - 0.55) / 0.45)
-            row += [220, 20, 15, round(255 * min(1.0, edge ** 1.5 * 0.85))]
+            edge = max(0.0, (max(x, y) - 0.7) / 0.3)
+            row += [220, 20, 15, round(255 * min(1.0, edge ** 1.5 * 0.7))]
         rows.append(row)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     write_png(path, rows, size)

@@ -38,6 +38,7 @@ void Animator::setController(std::shared_ptr<const AnimatorController> c) {
     targets_.clear();
     trackTargets_.clear();
     clips_.clear();
+    mixed_.clear();
     clipsResolved_ = false;
     values_.clear();
     damping_.clear();
@@ -247,6 +248,7 @@ void Animator::update(float dt) {
 void Animator::resolveClips() {
     clipsResolved_ = true;
     clips_.assign(controller->states.size(), nullptr);
+    mixed_.clear();
     trackTargets_.clear();
     const ClipSource* source = nullptr;
     for (size_t i = 0; i < object().componentCount() && !source; ++i)
@@ -260,8 +262,18 @@ void Animator::resolveClips() {
             continue;
         }
         clips_[i] = source->clip(s.clip);
-        if (!clips_[i])
+        if (!clips_[i]) {
             reportOnce(fmt::format("the model has no clip \"{}\" (state \"{}\" of {})", s.clip, s.name, controller->file));
+            continue;
+        }
+        if (s.pose.empty()) continue;
+        // The clip's tracks, then the state's own for the objects the clip leaves alone.
+        if (mixed_.size() != controller->states.size()) mixed_.assign(controller->states.size(), {});
+        std::vector<PoseTrack>& mixed = mixed_[i];
+        mixed = clips_[i]->tracks;
+        for (const PoseTrack& t : s.pose)
+            if (std::none_of(mixed.begin(), mixed.end(), [&](const PoseTrack& c) { return c.path == t.path; }))
+                mixed.push_back(t);
     }
 }
 
@@ -274,7 +286,9 @@ float Animator::length(int i) const {
 }
 
 const std::vector<PoseTrack>& Animator::pose(int i) const {
-    if (static_cast<size_t>(i) < clips_.size() && clips_[static_cast<size_t>(i)]) return clips_[static_cast<size_t>(i)]->tracks;
+    const size_t at = static_cast<size_t>(i);
+    if (at < mixed_.size() && !mixed_[at].empty()) return mixed_[at];
+    if (at < clips_.size() && clips_[at]) return clips_[at]->tracks;
     return state(i)->pose;
 }
 

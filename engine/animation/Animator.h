@@ -136,6 +136,8 @@ private:
     int targetOf(int state, size_t track);
     // Per state: its clip, when it names one that was found.
     std::vector<std::shared_ptr<const AnimationClip>> clips_;
+    // Per state that names a found clip and a pose too: the clip's tracks and the pose's.
+    std::vector<std::vector<PoseTrack>> mixed_;
     bool clipsResolved_ = false;
     mutable std::vector<std::string> reported_;
 };

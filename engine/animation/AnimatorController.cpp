@@ -3,6 +3,7 @@
 #include "engine/json/JsonReader.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -125,7 +126,6 @@ private:
     bool state(const Json& j, const std::string& at, AnimatorState& s) {
         if (const Json& clip = At(j, "clip"); !clip.is_null()) {
             if (!name(clip, at + ".clip", s.clip)) return false;
-            if (!At(j, "pose").is_null()) return r_.fail(at + ".pose", "no pose in a state that names a clip");
         }
         if (const Json& len = At(j, "length"); !len.is_null() || s.clip.empty()) {
             auto length = JsonFloat(len);
@@ -149,7 +149,9 @@ private:
         for (auto it = pose.begin(); it != pose.end(); ++it) {
             PoseTrack t;
             t.path = it.key();
-            if (!track(it.value(), at + ".pose." + it.key(), s.length, t)) return false;
+            // Keys beside a clip of unknown length are timed on the clip's clock.
+            const float length = s.clip.empty() || s.lengthGiven ? s.length : std::numeric_limits<float>::max();
+            if (!track(it.value(), at + ".pose." + it.key(), length, t)) return false;
             s.pose.push_back(std::move(t));
         }
         return !r_.failed();

@@ -23,9 +23,11 @@
 //
 // A state's pose keys named child objects (paths below the animator's object; "."
 // is the object itself) by their local position, Euler angles (degrees) and scale,
-// at times from 0 to the state's length in seconds. A state may instead name a clip
-// of the model on the animator's object (AnimationClip.h): the clip's keys are its
-// pose and, unless "length" is given, the clip's length is its length. An event
+// at times from 0 to the state's length in seconds. A state may name a clip of the
+// model on the animator's object (AnimationClip.h): the clip's keys are its pose and,
+// unless "length" is given, the clip's length is its length; a pose beside the clip
+// keys further objects the clip does not move (a parachute opening over a model's
+// hanging clip), on the clip's clock. An event
 // calls a method (of no argument) on every component of the animator's object that
 // offers it, each time the state's time passes the event's time (looping states:
 // each round). A transition from "*" may leave

@@ -47,6 +47,8 @@ void SoundPlayer::onDisabled() { stop(); }
 void SoundPlayer::onDestroy() { stop(); }
 
 void SoundPlayer::trace(const SoundClip* c, const char* op, const float* volume, const float* pan) {
+    // Every shot and footstep plays a sound: build the line only when it is read.
+    if (!engine().tracing("sound")) return;
     Json line{{"kind", "sound"}, {"clip", c ? c->name : ""}, {"op", op}, {"path", object().path()}};
     if (volume) line["volume"] = *volume;
     if (pan && *pan != 0) line["pan"] = *pan;

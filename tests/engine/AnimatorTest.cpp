@@ -155,8 +155,9 @@ TEST_F(AnimatorTest, ABadControllerFileNamesTheFileThePlaceAndWhatWasExpected) {
         {R"({"states": [{"name": "A", "length": 1, "speed": 2}]})",
          "bad.json: states[0]: expected no member \"speed\" (members here: \"name\", \"length\", \"loop\", \"next\", "
          "\"nextFade\", \"pose\", \"clip\", \"events\")"},
-        {R"({"states": [{"name": "A", "clip": "Run", "pose": {}}]})",
-         "bad.json: states[0].pose: expected no pose in a state that names a clip"},
+        {R"({"states": [{"name": "A", "clip": "Run", "length": 1, "pose": {"C": {"scale": [[2, [1, 1, 1]]]}}}]})",
+         "bad.json: states[0].pose.C.scale[0][0]: expected a time after the previous key's, from 0 to the state's "
+         "length"},
         {R"({"states": [{"name": "A", "length": 1, "events": [{"time": 2, "call": "Step"}]}]})",
          "bad.json: states[0].events[0].time: expected a time in seconds from 0 to the state's length"},
         {R"({"states": [{"name": "A", "clip": "Run", "events": [{"time": 0.5}]}]})",

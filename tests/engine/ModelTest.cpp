@@ -199,6 +199,19 @@ TEST_F(ModelTest, AStateThatNamesAClipTakesItsPoseAtItsTime) {
     EXPECT_TRUE(Near(root->localPosition(), {0, 1, 0}));
 }
 
+TEST_F(ModelTest, APoseBesideAClipMovesWhatTheClipLeavesAlone) {
+    Model& m = bar();
+    SceneObject* canopy = engine().activeScene()->createObject("Canopy", &m.object());
+    animate(m, R"([{"name": "Hang", "clip": "Bend", "loop": true, "pose": {
+        "Canopy": {"scale": [[0, [0, 0, 0]], [1, [2, 2, 2]]]},
+        "Armature/Root/Tip": {"position": [[0, [9, 9, 9]]]}}}])");
+    SceneObject* tip = m.object().findPath("Armature/Root/Tip");
+    frames(25);  // half the clip
+    EXPECT_TRUE(Near(canopy->localScale(), {1, 1, 1})) << "the pose is timed on the clip's clock";
+    EXPECT_TRUE(Near(tip->localRotation(), InEngineAxes(45, {0, 0, 1}))) << "the clip still plays";
+    EXPECT_TRUE(Near(tip->localPosition(), {0, 1, 0})) << "an object the clip keys takes the clip's keys only";
+}
+
 TEST_F(ModelTest, ACrossFadeBetweenClipsBlendsTheirPoses) {
     Model& m = bar();
     Animator& a = animate(m, R"([{"name": "Bend", "clip": "Bend"}, {"name": "Lean", "clip": "Lean"}])");

@@ -2,6 +2,7 @@
 // ground and not through a wall nor behind its back, hearing a shot, closing in on
 // the player and shooting, a hit that makes it flinch and take cover, zone damage
 // at most once a second, the walk back into the zone around a building, and death.
+#include "engine/animation/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -179,9 +180,9 @@ TEST_F(AITest, AHitMakesItFlinchThenTakeCoverCrouchedBehindABuilding) {
     auto hit = engine.service<engine::Physics>().worldOf(*player).raycast(eye, head - eye, glm::distance(eye, head));
     ASSERT_TRUE(hit.has_value());
     EXPECT_EQ(hit->object()->name(), "Wall") << "the building hides its head from the shooter";
-    engine::SceneObject* upper = ai.object().findPath(ai.upperBody);
-    ASSERT_NE(upper, nullptr);
-    EXPECT_NEAR(upper->localPosition().y, -ai.crouchDrop, 1e-4f) << "its upper body is lowered";
+    const engine::Animator* body = ai.object().get<engine::Animator>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->currentStateName().starts_with("Crouch")) << "its body crouches, not " << body->currentStateName();
 
     Run(ai.coverTime);
     EXPECT_FALSE(ai.crouching()) << "it leaves cover after a while";

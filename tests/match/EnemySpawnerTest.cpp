@@ -1,12 +1,13 @@
 // The enemy spawner in the match scene: no enemy before the match starts, all 19
 // of them as it starts, counted through the scene's bindings and shown by the HUD
-// out of 20 players; the last death opens the end screen once. And the spawner on its own: spawn points in turn, the limit, a
+// out of 20 players; the last death opens the end screen once. And the spawner on its own: spawn points and looks in turn, the limit, a
 // missing template, an enemy placed in front of the player on purpose.
 #include "app/DataItem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/json/Json.h"
+#include "engine/model/Model.h"
 #include "engine/ui/Ui.h"
 #include "engine/physics/Collider.h"
 #include "framework/CharacterMotor.h"
@@ -125,6 +126,7 @@ TEST_F(SpawnerTest, SpawnPointsAreUsedInTurnUpToTheLimit) {
     }
     spawner = scene.createObject("Spawner")->add<EnemySpawner>();
     spawner->spawnPoints = points;
+    spawner->enemyVariants = {"Prefabs/EnemyScout"};
     spawner->maxEnemies = 3;
     spawner->perAttempt = 2;
     int entered = 0, died = 0;
@@ -143,6 +145,11 @@ TEST_F(SpawnerTest, SpawnPointsAreUsedInTurnUpToTheLimit) {
     EXPECT_FLOAT_EQ(enemies[0]->position().x, -10);
     EXPECT_FLOAT_EQ(enemies[1]->position().x, 10);
     EXPECT_FLOAT_EQ(enemies[2]->position().x, -10);
+    std::vector<std::string> looks;
+    for (engine::SceneObject* e : enemies) looks.push_back(e->get<engine::Model>()->asset().path);
+    EXPECT_EQ(looks, (std::vector<std::string>{"models/enemy_soldier.glb", "models/enemy_scout.glb",
+                                               "models/enemy_soldier.glb"}))
+        << "the template and its variant in turn";
     EXPECT_EQ(entered, 3);
     DamageRecord lethal;
     lethal.damageValue = 1000;

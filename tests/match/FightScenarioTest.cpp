@@ -4,7 +4,12 @@
 // bot, through the crosshair as a player shoots): the hit marker shows, its health
 // falls, the ammunition counts down, the kill reaches the kill feed; the reload
 // button reloads early. The enemy behind fires unseen and the minimap marks it.
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
 #include "engine/json/Json.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "framework/MainView.h"
 #include "game/GameRunner.h"
 #include "tests/match/DumpedObjects.h"
 
@@ -64,7 +69,7 @@ TEST(FightScenario, AmmunitionHitsDamageDirectionAndKillsReadOnTheHUD) {
 
     // The shoot button held for 3.2 s: 30 rounds at 11 a second, then the reload.
     EXPECT_EQ(Text(dumps["emptied"], "Canvas/HUD/Ammo"), "0/30");
-    EXPECT_TRUE(Active(dumps["emptied"], "Canvas/HUD/Ammo/Reload")) << "the reload's bar fills";
+    EXPECT_TRUE(Active(dumps["emptied"], "Canvas/HUD/ReloadBar")) << "the reload bar fills";
     EXPECT_EQ(Text(dumps["reloaded"], "Canvas/HUD/Ammo"), "30/30");
     ASSERT_GE(reloads.size(), 2u);
     EXPECT_EQ(reloads[0]["op"], "start");
@@ -108,6 +113,21 @@ TEST(FightScenario, AmmunitionHitsDamageDirectionAndKillsReadOnTheHUD) {
     ASSERT_GE(reloads.size(), 3u);
     EXPECT_EQ(reloads[2]["op"], "start");
     EXPECT_LT(reloads[2]["rounds"].get<int>(), 30);
+
+    // Over the right shoulder: the character stands in the lower left of the
+    // picture and takes at most a sixth of its height.
+    engine::Engine& e = *runner.engine();
+    const engine::Camera* cam = e.service<MainView>().camera();
+    engine::SceneObject* player = e.findWithTag("Player");
+    ASSERT_TRUE(cam && player);
+    const auto* body = player->get<engine::CapsuleCollider>();
+    ASSERT_NE(body, nullptr);
+    const engine::Vec3 feet = cam->worldToScreenPoint(player->position());
+    const engine::Vec3 head = cam->worldToScreenPoint(player->position() + engine::Vec3(0, body->height(), 0));
+    const engine::Rect picture = cam->pixelRect();
+    EXPECT_LE(std::abs(head.y - feet.y), picture.height / 6) << "the character's height on the picture";
+    EXPECT_LT(feet.x, picture.x + picture.width / 2) << "left of the middle";
+    EXPECT_LT(head.y, picture.y + picture.height / 2) << "its head below the middle (y up)";
 }
 
 }  // namespace

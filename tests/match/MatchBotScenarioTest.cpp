@@ -50,13 +50,15 @@ TEST(MatchBotScenario, TheBotPlaysAWholeMatchToTheEndScreenAndBackToStartUp) {
     std::printf("whole match: %.1f s of game time in %.1f s of wall time\n", endTime, wall);
 
     EXPECT_EQ(endScreens, 1);
-    // A win (no enemy left) or a death, and the end screen says which.
+    // A win (no enemy left), and the end screen says so; the checks of the verdict
+    // below hold for a death too.
     const engine::Json* match = FindDumped(end, "DataItem");
     const engine::Json* player = FindDumped(end, "Player");
     const engine::Json* verdict = FindDumped(end, "Canvas/EndUI/Text");
     ASSERT_TRUE(match && player && verdict);
     const bool won = (*match)["match"]["ai_count"] == 0;
     EXPECT_NE(won, (*player)["motor"]["isDead"].get<bool>());
+    EXPECT_TRUE(won) << "the bot wins the match";
     EXPECT_EQ((*verdict)["text"], won ? "胜利！" : "菜！");
     // The verdict, the kill count and the death message each have their own place.
     const engine::Json* kills = FindDumped(end, "Canvas/EndUI/Kills");

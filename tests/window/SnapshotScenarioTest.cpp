@@ -40,6 +40,18 @@ int CountPixels(const Picture& p, Looks looks) {
     return n;
 }
 
+// The pixels of a box of the picture, from (x0, y0) up to (x1, y1), that `looks` picks.
+template <class Looks>
+int CountPixels(const Picture& p, Looks looks, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const unsigned char* px = p.at(x, y);
+            n += looks(px[0], px[1], px[2]);
+        }
+    return n;
+}
+
 // Pixels other than the agreement page's own black outside its title, text box and
 // buttons: what lies under the page (the advice page's age rating and lines) showing
 // through it.
@@ -131,12 +143,13 @@ TEST(SnapshotScenario, LeavesAPictureOfEachMomentOfTheGame) {
         }
     EXPECT_GT(introduction, 50) << "the weapon's introduction starts under its heading";
 
-    // The fight: the enemy's dark red shirt and yellow muzzle flashes are on screen
-    // (the landing, the same place before the fight, has the mini map's yellow mark).
-    const auto shirt = [](int r, int g, int b) { return r > 30 && r > 3 * g && r > 3 * b; };
+    // The fight: the enemy's dark olive clothes stand by the crosshair, where the
+    // landing (the same place before the fight) shows the grass, and yellow muzzle
+    // flashes are on screen (the landing has the mini map's yellow mark).
+    const auto clothes = [](int r, int g, int b) { return r < 90 && g < 90 && b < 80 && std::abs(r - g) < 25; };
     const auto flash = [](int r, int g, int b) { return r > 200 && g > 180 && b < 120; };
-    EXPECT_GT(CountPixels(pictures["fight"], shirt), 400) << "the enemy is in sight";
-    EXPECT_EQ(CountPixels(pictures["landed"], shirt), 0);
+    EXPECT_GT(CountPixels(pictures["fight"], clothes, 250, 560, 470, 760), 400) << "the enemy is in sight";
+    EXPECT_LT(CountPixels(pictures["landed"], clothes, 250, 560, 470, 760), 40);
     EXPECT_GT(CountPixels(pictures["fight"], flash), CountPixels(pictures["landed"], flash) + 40)
         << "muzzle flashes show";
     fs::remove_all(dir);
