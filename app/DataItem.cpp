@@ -22,8 +22,7 @@ void DataItem::AICountSet(int count) {
     int32_t sum = 0;
     if (__builtin_add_overflow(ai_count, count, &sum)) {
         const int32_t bound = count > 0 ? INT32_MAX : INT32_MIN;
-        engine().log().warningf("DataItem: the enemy count {} + {} is out of range; it stays at {}", ai_count, count,
-                                bound);
+        reportWarningf(".ai_count {} + {} is out of range; it stays at {}", ai_count, count, bound);
         sum = bound;
     }
     ai_count = sum;
@@ -36,7 +35,7 @@ void DataItem::onFrame() {
     if (ai_count > 0 || !isGameOver) return;
     isGameOver = false;
     ai_count = 0;
-    if (UIManager* manager = UIManager::Current(engine(), "DataItem")) manager->ShowUI<EndUI>("EndUI");
+    if (UIManager* manager = UIManager::Current(*this)) manager->ShowUI<EndUI>("EndUI");
 }
 
 void DataItem::SetDetectionActive(bool on) {
@@ -46,7 +45,7 @@ void DataItem::SetDetectionActive(bool on) {
         if (engine::SceneObject* o = objects[i]->get())
             o->setActive(on);
         else
-            engine().log().errorf("DataItem: {} is not set", names[i]);
+            reportErrorf(".{} is not set", names[i]);
     }
 }
 

@@ -12,16 +12,16 @@ constexpr float kStripUnitsPerDegree = 3.0f;
 
 void DetectionRotate::onCreate() {
     if (!BindClick(*this, setting_btn.get(), &DetectionRotate::ShowPanel))
-        engine().log().error("DetectionRotate: setting_btn is not set; the settings panel cannot be opened");
+        reportError(".setting_btn is not set; the settings panel cannot be opened");
 }
 
 void DetectionRotate::onFirstFrame() {
-    if (!detection_object) engine().log().error("DetectionRotate: detection_object is not set; the heading strip stays");
-    if (!player) engine().log().error("DetectionRotate: player is not set; the heading strip stays");
+    if (!detection_object) reportError(".detection_object is not set; the heading strip stays");
+    if (!player) reportError(".player is not set; the heading strip stays");
 }
 
 void DetectionRotate::ShowPanel() {
-    if (UIManager* manager = UIManager::Current(engine(), "DetectionRotate"))
+    if (UIManager* manager = UIManager::Current(*this))
         manager->ShowUI<Setting_gameUI>("Setting_gameUI");
 }
 

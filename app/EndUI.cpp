@@ -27,7 +27,7 @@ void EndUI::onFirstFrame() {
         if (engine::TextLabel* kills = kills_text.get())
             kills->text = kKillsCaption + std::to_string(std::max(0, DataItem::kPlayersInAll - (ai_count + 1)));
     } else {
-        engine().log().error("EndUI: there is no match state (DataItem) in the scene");
+        reportError("finds no match state (DataItem) in the scene");
     }
 
     // The ads service is found by its registered class name: the screens do not
@@ -37,7 +37,7 @@ void EndUI::onFirstFrame() {
             c->callMethod("showNativeAD");
             return;
         }
-    engine().log().warningf("EndUI: no active {} in the scene; no native ad is requested", kAdsServiceClass);
+    reportWarningf("finds no active {} in the scene; no native ad is requested", kAdsServiceClass);
 }
 
 void EndUI::ReturnMain() { startRoutine(LoadSceneAsync(kStartupScene)); }

@@ -4,5 +4,5 @@
 #include "app/UIManager.h"
 
 void GameApp::onFirstFrame() {
-    if (UIManager* manager = UIManager::Current(engine(), "GameApp")) manager->ShowUI<StartUI>("StartUI");
+    if (UIManager* manager = UIManager::Current(*this)) manager->ShowUI<StartUI>("StartUI");
 }

@@ -22,7 +22,7 @@ void MainUI::onCreate() {
 
 void MainUI::GameStart() {
     engine().resources().releaseUnused();
-    UIManager* manager = UIManager::Current(engine(), "MainUI");
+    UIManager* manager = UIManager::Current(*this);
     if (!manager) return;
     // A screen that could not be shown leaves this one open (the error is logged).
     if (!manager->ShowUI<LoadingUI>("LoadingUI")) return;
@@ -34,7 +34,7 @@ void MainUI::WeaponEnter() { startRoutine(LoadSceneAsync(kWeaponRepositoryScene)
 void MainUI::BikeEnter() {
     const int index = engine().buildIndexOf(kBikeMenuScene);
     if (index < 0) {
-        engine().log().errorf("MainUI: no scene \"{}\" in the build list; the motorbike mode is not there", kBikeMenuScene);
+        reportErrorf("finds no scene \"{}\" in the build list; the motorbike mode is not there", kBikeMenuScene);
         return;
     }
     startRoutine(LoadSceneAsync(index));

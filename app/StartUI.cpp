@@ -9,7 +9,7 @@ void StartUI::onCreate() {
 }
 
 void StartUI::GameStart() {
-    UIManager* manager = UIManager::Current(engine(), "StartUI");
+    UIManager* manager = UIManager::Current(*this);
     if (!manager) return;
     // A screen that could not be shown leaves this one open (the error is logged).
     if (!manager->ShowUI<MainUI>("MainUI")) return;

@@ -26,15 +26,14 @@ void UIBase::Close() {
     if (UIManager* manager = UIManager::Instance.get())
         manager->CloseUI(object().name());
     else
-        engine().log().warningf("{}: no screen manager is left; only unused resources are released",
-                                object().name());
+        reportWarning("finds no screen manager left; only unused resources are released");
     engine().resources().releaseUnused();
 }
 
 UIEventTrigger* UIBase::Register(const std::string& name) {
     engine::SceneObject* target = object().findPath(name);
     if (!target) {
-        engine().log().errorf("{}: no object at \"{}\" under the screen to listen to", object().name(), name);
+        reportErrorf("finds no object at \"{}\" under the screen to listen to", name);
         return nullptr;
     }
     return UIEventTrigger::Get(*target);
@@ -57,10 +56,9 @@ engine::Routine UIBase::LoadSceneAsync(int sceneIndex) {
 void UIBase::LogMissingWidget(const engine::SceneObject* o, const std::string& path, const char* where,
                               const std::type_info& widget) {
     if (!o) {
-        engine().log().errorf("{}: no object at \"{}\" {}", object().name(), path, where);
+        reportErrorf("finds no object at \"{}\" {}", path, where);
         return;
     }
     const engine::ClassInfo* info = engine::FindClassInfo(engine(), widget);
-    engine().log().errorf("{}: the object at \"{}\" {} has no {}", object().name(), path, where,
-                          info ? info->name : std::string(widget.name()));
+    reportErrorf("finds no {} on the object at \"{}\" {}", info ? info->name : std::string(widget.name()), path, where);
 }

@@ -7,9 +7,9 @@
 
 engine::Handle<UIManager> UIManager::Instance;
 
-UIManager* UIManager::Current(engine::Engine& engine, const char* who) {
+UIManager* UIManager::Current(const engine::Component& who) {
     UIManager* manager = Instance.get();
-    if (!manager) engine.log().errorf("{}: there is no screen manager (UIManager) in the scene", who);
+    if (!manager) who.reportError("finds no screen manager (UIManager) in the scene");
     return manager;
 }
 
@@ -25,8 +25,8 @@ void UIManager::onCreate() {
     // scene has a "Canvas" of its own.
     engine::SceneObject* canvas = scene().findActive("Canvas");
     if (!canvas) {
-        engine().log().errorf("UIManager: scene \"{}\" has no active object named \"Canvas\"; no screen can be shown",
-                              scene().name());
+        reportErrorf("finds no active object named \"Canvas\" in the scene \"{}\"; no screen can be shown",
+                     scene().name());
         return;
     }
     canvasTf = canvas->handle();
@@ -35,12 +35,12 @@ void UIManager::onCreate() {
 engine::SceneObject* UIManager::MakeScreenObject(const std::string& uiName) {
     engine::SceneObject* canvas = canvasTf.get();
     if (!canvas) {
-        engine().log().errorf("UIManager: cannot show \"{}\": there is no \"Canvas\" to put it under", uiName);
+        reportErrorf("cannot show \"{}\": there is no \"Canvas\" to put it under", uiName);
         return nullptr;
     }
     engine::SceneObject* screen = engine().resources().instantiate("UI/" + uiName, canvas);
     if (!screen) {
-        engine().log().errorf("UIManager: cannot show \"{}\": the template \"UI/{}\" did not load", uiName, uiName);
+        reportErrorf("cannot show \"{}\": the template \"UI/{}\" did not load", uiName, uiName);
         return nullptr;
     }
     screen->setName(uiName);

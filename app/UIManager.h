@@ -17,8 +17,8 @@ class UIManager : public engine::Component {
 public:
     static void Describe(engine::ClassBuilder<UIManager>& c);
     static engine::Handle<UIManager> Instance;
-    // Instance, or nullptr with an error in the log naming `who` wanted it.
-    static UIManager* Current(engine::Engine& engine, const char* who);
+        // Instance, or nullptr with an error of `who`, the component that wanted it.
+    static UIManager* Current(const engine::Component& who);
 
     // The scene's "Canvas", parent of every screen made here (empty if the scene has none).
     engine::Handle<engine::SceneObject> canvasTf;

@@ -20,8 +20,7 @@ engine::Routine CameraFollow::FindTarget() {
     co_await engine::EndOfFrame{};
     engine::SceneObject* player = engine().findWithTag("Player");
     if (!player) {
-        engine().log().errorf("{}: CameraFollow: no object tagged \"Player\"; the camera stays where it is",
-                              object().path());
+        reportError("finds no object tagged \"Player\"; the camera stays where it is");
         co_return;
     }
     target = player->handle();

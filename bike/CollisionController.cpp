@@ -42,9 +42,9 @@ void CollisionController::onEnabled() {
     if (auto* in = e.findComponent<moto::BikeInputSystem>()) inputSystem = in->handle<moto::BikeInputSystem>();
     if (auto* s = e.findComponent<moto::TrafficSpawner>()) vehicleSpawner = s->handle<moto::TrafficSpawner>();
     if (!manager || !inputSystem || !vehicleSpawner)
-        e.log().errorf("{}: CollisionController needs a run manager, an input system and a traffic spawner in the "
-                       "scene; what is missing stays untouched at a crash",
-                       object().path());
+        reportError(
+            "needs a run manager, an input system and a traffic spawner in the scene; what is missing stays "
+            "untouched at a crash");
     collisionSource = moto::MakeSoundPlayer(object(), collisionSound, 1, false)->handle<engine::SoundPlayer>();
     deadSource = moto::MakeSoundPlayer(object(), deadSound, 0.7f, false)->handle<engine::SoundPlayer>();
 }
@@ -83,7 +83,7 @@ void CollisionController::Dead() {
     if (engine::Animator* animator = deadAnimation.get())
         animator->setBool("Dead", true);
     else
-        engine().log().errorf("{}: CollisionController.deadAnimation is not set; no crash animation", object().path());
+        reportError(".deadAnimation is not set; no crash animation");
     float speedAtCrash = 0;  // km/h
     if (auto* bike = object().get<moto::Motorbike>()) {
         speedAtCrash = bike->currentSpeed;
@@ -117,8 +117,7 @@ engine::Routine CollisionController::ReSpawn() {
 void CollisionController::SpawnScorePrefab(int score) {
     engine::SceneObject* at = scorePosition.get();
     if (scorePrefab.empty() || !at) {
-        engine().log().errorf("{}: CollisionController.scorePrefab or scorePosition is not set; no pop-up",
-                              object().path());
+        reportError(".scorePrefab or .scorePosition is not set; no pop-up");
         return;
     }
     engine::SceneObject* popup = engine().resources().instantiate(scorePrefab.path, nullptr);

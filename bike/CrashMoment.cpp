@@ -63,8 +63,7 @@ void CrashMoment::throwRider(float speedMs) {
     for (auto& h : riderParts)
         if (engine::SceneObject* p = h.get()) parts.push_back(p);
     if (parts.empty()) {
-        if (!riderParts.empty())
-            engine().log().errorf("{}: CrashMoment.riderParts are gone; no rider is thrown", object().path());
+        if (!riderParts.empty()) reportError(".riderParts are gone; no rider is thrown");
         return;
     }
     engine::SceneObject* body = object().scene().createObject("ThrownRider");

@@ -57,7 +57,7 @@ engine::Routine GameManager::Run() {
     if (engine::Component* ads = FindAdsService(engine()))
         vivoRpkSDK = ads->handle();
     else
-        engine().log().error("GameManager: no ads service (VivoRpkSDK) in the scene; the run's end asks for no ad");
+        reportError("finds no ads service (VivoRpkSDK) in the scene; the run's end asks for no ad");
     audioSourceTime = moto::MakeSoundPlayer(object(), timeDownSound, 0.7f, true)->handle<engine::SoundPlayer>();
     engine::SoundPlayer* wind = moto::MakeSoundPlayer(object(), windSound, 1, false);
     wind->pitch = 1.7f;
@@ -99,8 +99,7 @@ void GameManager::AddScore(int Score) {
 void GameManager::EndGame() {
     engine().setTimeScale(0);
     ended_ = true;
-    if (!AskNativeAd(vivoRpkSDK.get()))
-        engine().log().error("GameManager.EndGame: no ads service; no native ad is asked for");
+    if (!AskNativeAd(vivoRpkSDK.get())) reportError("finds no ads service at the run's end; no native ad is asked for");
     if (auto* o = healthImage.get()) o->setActive(false);
     if (auto* o = finishMenu.get()) o->setActive(true);
     if (auto* t = endMenuScore.get()) t->text = std::to_string(totalScore);

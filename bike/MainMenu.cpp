@@ -39,7 +39,7 @@ void MainMenu::onEnabled() {
     engine::SceneObject* manager = e.findActive("VivoManager");
     engine::Component* ads = manager ? FindAdsService(e, manager) : nullptr;
     if (!ads) {
-        e.log().error("MainMenu: no \"VivoManager\" with its ads service (VivoRpkSDK); the menu's set-up stops here");
+        reportError("finds no \"VivoManager\" with its ads service (VivoRpkSDK); the menu's set-up stops here");
         return;
     }
     AskNativeAd(ads);
@@ -52,7 +52,7 @@ void MainMenu::onEnabled() {
     }
     engine::ColorGrading* grading = FindSceneColorGrading(e);
     if (!grading) {
-        e.log().error("MainMenu: no colour grading in the scene; the menu's set-up stops here");
+        reportError("finds no colour grading in the scene; the menu's set-up stops here");
         return;
     }
     grading->setEnabled(prefs.getInt("Effect") == kOn);

@@ -25,8 +25,7 @@ void ScoreTrigger::OnEnter(engine::SceneObject& collider) {
     if (entered || collider.tag() != "Player") return;
     const moto::Motorbike* bike = collider.getInParents<moto::Motorbike>();
     if (!bike) {
-        engine().log().errorf("{}: a \"Player\" collider without a bike ({}) entered; no award", object().path(),
-                              collider.path());
+        reportErrorf("was entered by a \"Player\" collider without a bike ({}); no award", collider.path());
         return;
     }
     if (bike->currentSpeed < scoreSpeed) return;
@@ -36,7 +35,7 @@ void ScoreTrigger::OnEnter(engine::SceneObject& collider) {
     if (GameManager* m = manager.get())
         m->AddScore(Score);
     else
-        engine().log().errorf("{}: no run manager; the award of {} is lost", object().path(), Score);
+        reportErrorf("finds no run manager; the award of {} is lost", Score);
     entered = true;
     if (auto* crash = collider.getInParents<CollisionController>()) crash->SpawnScorePrefab(scoreTemp);
 }

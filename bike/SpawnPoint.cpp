@@ -23,8 +23,7 @@ void SpawnPoint::Describe(engine::ClassBuilder<SpawnPoint>& c) {
 void SpawnPoint::onCreate() {
     const int chosen = engine().prefs().getInt("CurrentBike");
     if (chosen < 0 || chosen >= static_cast<int>(cars.size())) {
-        engine().log().errorf("{}: \"CurrentBike\" {} has no bike in SpawnPoint.cars ({} bikes); no bike is placed",
-                              object().path(), chosen, cars.size());
+        reportErrorf(".cars holds {} bikes, none for \"CurrentBike\" {}; no bike is placed", cars.size(), chosen);
         return;
     }
     if (engine::SceneObject* bike = engine().resources().instantiate(cars[chosen].path, nullptr)) {
@@ -35,5 +34,5 @@ void SpawnPoint::onCreate() {
     if (engine::ColorGrading* grading = FindSceneColorGrading(engine()))
         grading->copyColours(colorProfile.values);
     else
-        engine().log().errorf("{}: no colour grading in the scene for SpawnPoint.colorProfile", object().path());
+        reportError("finds no colour grading in the scene for .colorProfile");
 }

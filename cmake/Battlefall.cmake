@@ -29,6 +29,25 @@ function(_battlefall_expose_folder target folder out)
   set(${out} "${root}" PARENT_SCOPE)
 endfunction()
 
+# The sources of a build: where X.web.cpp exists, the browser build compiles it in
+# place of X.cpp (the same header, the page's way); the native build never does.
+function(battlefall_platform_sources out)
+  set(kept)
+  foreach(src ${ARGN})
+    if(src MATCHES "\\.web\\.cpp$")
+      if(EMSCRIPTEN)
+        list(APPEND kept "${src}")
+      endif()
+      continue()
+    endif()
+    string(REGEX REPLACE "\\.cpp$" ".web.cpp" web "${src}")
+    if(NOT (EMSCRIPTEN AND EXISTS "${web}"))
+      list(APPEND kept "${src}")
+    endif()
+  endforeach()
+  set(${out} ${kept} PARENT_SCOPE)
+endfunction()
+
 # Records that `target` is made from `folder` (relative to the repository root, a
 # folder ending in "/" or one file), for the check of docs/architecture.md's folder
 # table (battlefall_write_target_map).
@@ -83,6 +102,7 @@ endfunction()
 # Sources of a folder; a folder without any gets an interface target.
 function(_battlefall_add_target target folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*.cpp")
+  battlefall_platform_sources(sources ${sources})
   if(sources)
     add_library(${target} STATIC ${sources})
     set(scope PUBLIC)

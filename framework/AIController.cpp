@@ -236,8 +236,7 @@ void AIController::Wander() {
     if (corner_ < path_.size() || now < pauseUntil_) return;
     NavMeshSurface* nav = NavMeshSurface::Find(engine());
     if (!nav) {
-        if (!noMeshReported_) reportError("no navigation mesh in the scene; the AI does not wander");
-        noMeshReported_ = true;
+        reportErrorOnce("finds no navigation mesh in the scene; the AI does not wander");
         return;
     }
     AIMotor* motor = motor_.get();

@@ -127,7 +127,6 @@ private:
     double pauseUntil_ = 0;
     double progressCheckAt_ = 0;
     engine::Vec3 progressFrom_{0};
-    bool noMeshReported_ = false;
     double heardShotAt_ = 0;    // game time of the last shot of the player it heard
     double flinchUntil_ = 0;
     bool leaning_ = false;

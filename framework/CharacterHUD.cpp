@@ -21,7 +21,7 @@ void CharacterHUD::onFirstFrame() {
             if (CharacterHUD* hud = self.get()) hud->OnPlayerDead();
         });
     else
-        engine().log().error("CharacterHUD: no player character (CharacterMotor tagged \"Player\"); the death is not shown");
+        reportError("finds no player character (CharacterMotor tagged \"Player\"); the death is not shown");
     if (engine::TextLabel* text = deadText.get()) text->object().setActive(false);
 }
 
@@ -40,7 +40,7 @@ engine::Routine CharacterHUD::FadeDeadMessage() {
         text->color.a = 0;
         text->object().setActive(true);
     } else {
-        engine().log().errorf("CharacterHUD: deadText is not set; \"{}\" is not shown", kDeadText);
+        reportErrorf(".deadText is not set; \"{}\" is not shown", kDeadText);
     }
     engine().log().info(kDeadText);
     double start = engine().time().time;

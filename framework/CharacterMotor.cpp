@@ -66,8 +66,7 @@ void CharacterMotor::ThrowLandingDust() {
     if (!dust || heightReached - object().position().y < landingDustHeight) return;
     auto* emitter = dust->get<engine::ParticleEmitter>();
     if (!emitter) {
-        if (!dustReported_) reportErrorf(".landingDust '{}' carries no ParticleEmitter; no dust on landing", dust->path());
-        dustReported_ = true;
+        reportErrorOncef(".landingDust '{}' carries no ParticleEmitter; no dust on landing", dust->path());
         return;
     }
     emitter->emit(std::max(landingDustCount, 0));
@@ -96,9 +95,8 @@ ZoneSource* CharacterMotor::Zone() {
 void CharacterMotor::ApplyZoneDamage() {
     ZoneSource* zone = Zone();
     if (!zone) {
-        if (!zoneMissingReported_)
-            reportErrorf(".circleMgr {}; no zone damage", circleMgr ? "'" + circleMgr->path() + "' carries no safe zone" : "is not set");
-        zoneMissingReported_ = true;
+        reportErrorOncef(".circleMgr {}; no zone damage",
+                         circleMgr ? "'" + circleMgr->path() + "' carries no safe zone" : "is not set");
         return;
     }
     if (!zone->ZoneActive()) return;

@@ -186,6 +186,4 @@ private:
     engine::Vec3 moveGroundNormal_{0, 1, 0};
     engine::Handle<engine::Component> zoneComponent_;
     ZoneSource* zone_ = nullptr;
-    bool zoneMissingReported_ = false;
-    bool dustReported_ = false;
 };

@@ -76,10 +76,8 @@ bool EnemySpawner::NextPlace(engine::Vec3& at) {
 bool EnemySpawner::SpawnOne() {
     engine::Vec3 at;
     if (!NextPlace(at)) {
-        if (!placeMissingReported_)
-            reportError(spawnPoints.empty() ? "no spawn points and no navigation mesh; no enemy is spawned"
-                                            : "every spawn point is gone; no enemy is spawned");
-        placeMissingReported_ = true;
+        reportErrorOnce(spawnPoints.empty() ? "has no spawn points and no navigation mesh; no enemy is spawned"
+                                            : "finds every spawn point gone; no enemy is spawned");
         return false;
     }
     return SpawnAt(at);

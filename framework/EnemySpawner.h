@@ -75,5 +75,4 @@ private:
     int spawned_ = 0;
     int alive_ = 0;
     size_t nextPoint_ = 0;
-    bool placeMissingReported_ = false;
 };

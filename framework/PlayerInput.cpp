@@ -26,7 +26,7 @@ void PlayerInput::onCreate() {
     if (CharacterMotor* m = object().get<CharacterMotor>())
         motor_ = m->handle<CharacterMotor>();
     else
-        engine().log().errorf("PlayerInput: {} has no CharacterMotor; the character will not move", object().path());
+        reportError("finds no CharacterMotor on its object; the character will not move");
 }
 
 void PlayerInput::onFirstFrame() {

@@ -15,6 +15,7 @@
 #include "game/SceneDump.h"
 #include "game/GameClasses.h"
 #include "game/GameView.h"
+#include "game/Page.h"
 #include "game/SceneStart.h"
 #include "match/PlayerBot.h"
 #include "moto/BikeInputSystem.h"
@@ -90,6 +91,7 @@ GameRunner::~GameRunner() {
         engine_->traceSink = nullptr;
         engine_->traceKinds = nullptr;
     }
+    page::Attach(nullptr);
     view_.reset();
     engine_.reset();
     if (!tempDir_.empty()) {
@@ -178,6 +180,7 @@ bool GameRunner::setUp(const Scenario& scenario) {
     if (!fs::is_directory(options_.assetsDir))
         return badInput(options_.assetsDir.string() + ": no such assets folder");
     engine_ = std::make_unique<engine::Engine>(options_.assetsDir);
+    page::Attach(engine_.get());
     engine::Engine& e = *engine_;
     httpAnswers_ = &e.service<engine::HttpAnswers>();
     if (!e.buildError().empty()) return badInput(e.buildError());
@@ -407,8 +410,12 @@ bool GameRunner::openPrefs(const Scenario& scenario) {
     // Traced from here on: what the game stores, not the scenario's seed.
     prefs.onSet = [&e](const engine::PrefEntry& p) {
         e.trace({{"kind", "pref"}, {"key", p.key}, {"type", PrefTypeName(p.type)}, {"value", PrefValueJson(p)}});
+        page::Persist();
     };
-    prefs.onClear = [&e] { e.trace({{"kind", "prefs-clear"}}); };
+    prefs.onClear = [&e] {
+        e.trace({{"kind", "prefs-clear"}});
+        page::Persist();
+    };
     engine::Quality quality = engine::Quality::Medium;
     if (options_.quality) {
         quality = *options_.quality;
@@ -502,14 +509,16 @@ void GameRunner::frame() {
         result_ = {kExitStepFailed, (current_ ? current_->place + " " + current_->written : "after the last step") +
                                         ": " + httpAnswers_->mismatch + "; the recording no longer matches the game"};
     }
-    if (!view_) return;
-    if (std::string error; !view_->afterFrame(1.0 / fps_, error)) {
-        pictureLost_ = true;
-        result_ = {kExitTraceLost, "--snapshot-every: " + error + "; the run stopped"};
-        return;
+    if (view_) {
+        if (std::string error; !view_->afterFrame(1.0 / fps_, error)) {
+            pictureLost_ = true;
+            result_ = {kExitTraceLost, "--snapshot-every: " + error + "; the run stopped"};
+            return;
+        }
+        // A window plays in real time: what happened is readable while it does.
+        if (view_->isWindow() && writer_) writer_->flush();
     }
-    // A window plays in real time: what happened is readable while it does.
-    if (view_->isWindow() && writer_) writer_->flush();
+    page::Yield(view_ && view_->isWindow());
 }
 
 bool GameRunner::flushTrace() {

@@ -3,8 +3,10 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "engine/gl/GlContext.h"
 #include "engine/gl/Renderer.h"
 #include "engine/input/Input.h"
+#include "game/Page.h"
 #include "game/SdlSoundOutput.h"
 
 #include <SDL2/SDL.h>
@@ -33,11 +35,10 @@ bool WindowView::open(std::string& error) {
         error = std::string("no window: ") + SDL_GetError();
         return false;
     }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    window_ = SDL_CreateWindow("Battlefall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
+    engine::RequestWindowContext();
+    const engine::Vec2 size = page::WindowSize({kWidth, kHeight});
+    window_ = SDL_CreateWindow("Battlefall", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, static_cast<int>(size.x),
+                               static_cast<int>(size.y),
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         error = std::string("no window: ") + SDL_GetError();
@@ -45,7 +46,7 @@ bool WindowView::open(std::string& error) {
     }
     gl_ = SDL_GL_CreateContext(window_);
     if (!gl_) {
-        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        error = std::string("no ") + engine::WindowContextName() + ": " + SDL_GetError();
         return false;
     }
     SDL_GL_SetSwapInterval(0);  // frames are paced to real time here, not by the display
@@ -179,7 +180,7 @@ void WindowView::updateAxes() {
         in.feedAcceleration({kTilt * (static_cast<float>(right_) - static_cast<float>(left_)),
                              kTilt * (static_cast<float>(up_) - static_cast<float>(down_)), -1});
     else
-        in.feedAcceleration({0, 0, -1});
+        in.feedAcceleration(page::DeviceTilt().value_or(engine::Vec3(0, 0, -1)));
 }
 
 void WindowView::refreshOverlay(double dt) {
@@ -210,7 +211,7 @@ bool WindowView::afterFrame(double dt, std::string& error) {
     frameMs_ = std::chrono::duration<double, std::milli>(now - frameStart_).count();
     const auto due = frameStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                        std::chrono::duration<double>(dt));
-    if (now < due) std::this_thread::sleep_until(due);
+    if (now < due && !page::PacesFrames()) std::this_thread::sleep_until(due);
     frameStart_ = std::max(due, now);
     return written;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The game in a window: SDL2 with an OpenGL 3.3 core context. Mouse and touch drive
+// The game in a window: SDL2 with an OpenGL 3.3 core context (WebGL 2 in a page). Mouse and touch drive
 // the pointer input, keys the keys, virtual buttons and axes; frames keep to real
 // time; sound plays on the default audio device. F1 shows an overlay with the frame time, the scene and the last log lines.
 #include "game/GameView.h"

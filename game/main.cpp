@@ -1,12 +1,15 @@
 // The game executable: `game --help` for the usage.
 #include "game/CommandLine.h"
 #include "game/GameRunner.h"
+#include "game/Page.h"
 #include "game/PrefsCommand.h"
 #include "game/WiringCommand.h"
 
 #include <iostream>
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     const CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!cl.error.empty()) {
         std::cerr << "game: " << cl.error << "\n(game --help for the usage)\n";
@@ -25,3 +28,7 @@ int main(int argc, char** argv) {
     if (result.status != kExitDone) std::cerr << "game: " << result.message << '\n';
     return result.status;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return page::Exit(Run(argc, argv)); }

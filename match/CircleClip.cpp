@@ -12,10 +12,8 @@ engine::Material* CircleClip::Target() {
     // may still be closed, before this component's own creation step has run.
     if (!m_mat)
         if (engine::Picture* picture = object().get<engine::Picture>()) m_mat = picture->material;
-    if (!m_mat && !missingReported_) {
-        reportError(".m_mat is not set and the object has no picture with a material; no circles on the map");
-        missingReported_ = true;
-    }
+    if (!m_mat)
+        reportErrorOnce(".m_mat is not set and the object has no picture with a material; no circles on the map");
     return m_mat.get();
 }
 

@@ -30,5 +30,4 @@ public:
 private:
     engine::Material* Target();
 
-    bool missingReported_ = false;
 };

@@ -103,9 +103,10 @@ void CircleManager::LoadPair(const CircleData& pair) {
     m_circleData.GetAngle();
     circleUsable_ = m_circleData.IsUsable() && m_circleData.time > 0;
     if (!circleUsable_)
-        reportErrorf(".m_circleData has bigR {}, smallR {} and time {} (each must be above 0); the zone stays as it is "
-                     "and damages nobody",
-                     m_circleData.bigR, m_circleData.smallR, m_circleData.time);
+        reportErrorf(
+            ".m_circleData has bigR {}, smallR {} and time {} (each must be above 0); the zone stays as it is "
+            "and damages nobody",
+            m_circleData.bigR, m_circleData.smallR, m_circleData.time);
 }
 
 bool CircleManager::ZoneActive() const {
@@ -118,8 +119,7 @@ void CircleManager::onFrame() {
     UpdateAIIcons();
     DataItem* match = DataItem::Instance.get();
     if (!match) {
-        if (!matchMissingReported_) reportError("finds no match state (DataItem); the circle does not run");
-        matchMissingReported_ = true;
+        reportErrorOnce("finds no match state (DataItem); the circle does not run");
         return;
     }
     if (!match->isGameStart) return;

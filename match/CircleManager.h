@@ -122,5 +122,4 @@ private:
     float Now() const;
 
     bool circleUsable_ = false;
-    bool matchMissingReported_ = false;
 };

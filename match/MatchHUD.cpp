@@ -42,5 +42,5 @@ void MatchHUD::UpdateHUD() {
 }
 
 void MatchHUD::DeadMessageShown() {
-    if (UIManager* manager = UIManager::Current(engine(), "MatchHUD")) manager->ShowUI<EndUI>("EndUI");
+    if (UIManager* manager = UIManager::Current(*this)) manager->ShowUI<EndUI>("EndUI");
 }

@@ -20,7 +20,7 @@ void PlaneController::Describe(engine::ClassBuilder<PlaneController>& c) {
 
 void PlaneController::onFirstFrame() {
     if (!plane || !indicatorObject) {
-        engine().log().errorf("PlaneController: {} is not set; the plane does not fly", !plane ? "plane" : "indicatorObject");
+        reportErrorf(".{} is not set; the plane does not fly", !plane ? "plane" : "indicatorObject");
         return;
     }
     startRoutine(MoveForward());

@@ -54,12 +54,10 @@ engine::Routine vFreefallController::SetUp() {
             startPivotEuler = pivot->object().localEuler();
             SetPivotFree(*pivot, input->object(), false);
         } else {
-            engine().log().errorf("vFreefallController: freefallPivot is not set on {}; the freefall stays inactive",
-                                  object().path());
+            reportError(".freefallPivot is not set; the freefall stays inactive");
         }
     } else {
-        engine().log().errorf("vFreefallController: no PlayerInput among the parents of {}; the freefall stays inactive",
-                              object().path());
+        reportError("finds no PlayerInput among its object's parents; the freefall stays inactive");
     }
     _startAnimationHash = engine::Animator::StringToHash(anim_Freefall);
     (canUseFreefall_ ? onCanUseFreefallEnable : onCanUseFreefallDisable).fire();

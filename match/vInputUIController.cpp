@@ -42,10 +42,8 @@ void vInputUIController::onFrame() {
     CharacterMotor* motor = input ? input->motor() : nullptr;
     DataItem* match = DataItem::Instance.get();
     if (!motor || !match) {
-        if (!missingReported_)
-            engine().log().errorf("vInputUIController: no {} found; the descent is not sequenced",
-                                  !match ? "match state (DataItem)" : "player input controller with a motor among the parents");
-        missingReported_ = true;
+        reportErrorOncef("finds no {}; the descent is not sequenced",
+                         !match ? "match state (DataItem)" : "player input controller with a motor among the parents");
         return;
     }
     timer += static_cast<float>(engine().time().deltaTime);

@@ -50,5 +50,4 @@ protected:
 
 private:
     engine::Handle<PlayerInput> tpInput_;
-    bool missingReported_ = false;
 };

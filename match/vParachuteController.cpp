@@ -87,12 +87,11 @@ engine::Routine vParachuteController::SetUp() {
     PlayerInput* input = object().getInParents<PlayerInput>();
     CharacterMotor* m = input ? input->motor() : nullptr;
     if (!input || !m) {
-        engine().log().errorf("vParachuteController: no PlayerInput with a CharacterMotor among the parents of {}; "
-                              "the parachute stays inactive",
-                              object().path());
+        reportError(
+            "finds no PlayerInput with a CharacterMotor among its object's parents; the parachute stays inactive");
     } else if (!parachutePivot || !parachuteTilt) {
-        engine().log().errorf("vParachuteController: {} is not set on {}; the parachute stays inactive",
-                              !parachutePivot ? "parachutePivot" : "parachuteTilt", object().path());
+        reportErrorf(".{} is not set; the parachute stays inactive",
+                     !parachutePivot ? "parachutePivot" : "parachuteTilt");
     } else {
         tpInput_ = input->handle<PlayerInput>();
         auto self = handle<vParachuteController>();
@@ -205,9 +204,7 @@ engine::Routine vParachuteController::OpenParachuteRoutine() {
     while (usingParachute) {
         animator = input->animator();
         if (!animator) {
-            if (!animatorReported_)
-                engine().log().errorf("vParachuteController: {} has no animator; the parachute opens at once", character.path());
-            animatorReported_ = true;
+            reportErrorOncef("finds no animator on {}; the parachute opens at once", character.path());
             break;
         }
         if (animator->isInState(parachuteStateName)) break;

@@ -104,5 +104,4 @@ private:
     bool canUseParachute_ = true;
     engine::Handle<PlayerInput> tpInput_;
     engine::Vec3 rememberedVelocity_{0};
-    bool animatorReported_ = false;
 };

@@ -29,7 +29,7 @@ void CheckpointTrigger::PassedBy(engine::SceneObject& rider) {
 void CheckpointTrigger::sendTime() {
     engine::SceneObject* receiver = timeReceiver.get();
     if (!receiver) {
-        engine().log().errorf("{}: CheckpointTrigger.timeReceiver is not set; no checkpoint time is given", object().path());
+        reportError(".timeReceiver is not set; no checkpoint time is given");
         return;
     }
     for (size_t i = 0; i < receiver->componentCount(); ++i) {
@@ -40,15 +40,14 @@ void CheckpointTrigger::sendTime() {
             return;
         }
     }
-    engine().log().errorf("{}: {} has no CheckpointTime(int); no checkpoint time is given", object().path(),
-                          receiver->path());
+    reportErrorf("finds no CheckpointTime(int) on {}; no checkpoint time is given", receiver->path());
 }
 
 void CheckpointTrigger::advanceIndex() {
     RoadIndexHolder* holder = engine().findComponent<RoadIndexHolder>();
     const size_t roads = engine().findComponents<RoadSegment>().size();
     if (!holder || roads == 0) {
-        engine().log().errorf("{}: no road index holder or no road segments; the road index stays", object().path());
+        reportError("finds no road index holder or no road segments; the road index stays");
         return;
     }
     holder->roadIndex = holder->roadIndex + 1 >= static_cast<int>(roads) ? 0 : holder->roadIndex + 1;

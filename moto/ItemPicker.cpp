@@ -96,7 +96,7 @@ void ItemPicker::Buy() {
 void ItemPicker::Play() {
     if (!IsOwned(shown)) return;
     if (shown >= static_cast<int>(scenes.size())) {
-        engine().log().errorf("{}: no scene for level {}", object().path(), shown);
+        reportErrorf("has no scene for level {}", shown);
         return;
     }
     Select();

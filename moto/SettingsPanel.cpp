@@ -127,7 +127,7 @@ void SettingsPanel::SetFXVolume(float v) {
 
 void SettingsPanel::SetSteerSpeed(float v) {
     if (!std::isfinite(v) || v <= 0) {
-        engine().log().errorf("{}: SettingsPanel: steering speed {} ignored; it must be above 0", object().path(), v);
+        reportErrorf("ignores the steering speed {}: it must be above 0", v);
         return;
     }
     engine().prefs().setFloat("SteerSpeed", v);

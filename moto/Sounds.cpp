@@ -19,7 +19,7 @@ engine::SoundPlayer* MakeSoundPlayer(engine::SceneObject& on, std::shared_ptr<co
 void PlayOnce(engine::Component& owner, engine::SoundPlayer* player, const std::shared_ptr<const engine::SoundClip>& clip,
               const char* what) {
     if (!player || !clip) {
-        owner.engine().log().errorf("{}: {} is not set; not played", owner.object().path(), what);
+        owner.reportErrorf("{} is not set; not played", what);
         return;
     }
     player->playOnce(clip);

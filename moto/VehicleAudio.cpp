@@ -24,7 +24,7 @@ float VehicleAudio::PitchFor(float speed, float topSpeed) const {
 
 void VehicleAudio::onFirstFrame() {
     if (!engineClip) {
-        engine().log().errorf("{}: VehicleAudio.engineClip is not set; the bike rides silent", object().path());
+        reportError(".engineClip is not set; the bike rides silent");
         return;
     }
     engine::SoundPlayer* p = MakeSoundPlayer(object(), engineClip, volume, true);

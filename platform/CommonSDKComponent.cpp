@@ -19,8 +19,8 @@ void CommonSDKComponent::Init() {
     if (!helper) helper = m_PlatformObject->add<CommonSDKHelper>();
     m_CommonSDKHelper = helper->handle<CommonSDKHelper>();
     if (m_PlatformObject->name() != RECEIVER_NAME)
-        engine().log().warningf("{}: the receiver \"{}\" is not named {}; native results will not reach it",
-                                object().path(), m_PlatformObject->name(), RECEIVER_NAME);
+        reportWarningf("finds its receiver named \"{}\", not {}; native results will not reach it",
+                       m_PlatformObject->name(), RECEIVER_NAME);
 
     m_GameHelperJavaClass = engine().platform().activity;
     engine().log().info("Platform Init com.tolvo.minigame.MessageMaster");

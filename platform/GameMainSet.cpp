@@ -58,11 +58,8 @@ void GameMainSet::onFirstFrame() {
         {"test", static_cast<bool>(test)}, {"btn_more", static_cast<bool>(btn_more)},
         {"btn_yszc", static_cast<bool>(btn_yszc)}};
     for (const auto& [name, set] : parts)
-        if (!set) engine().log().errorf("{}: GameMainSet.{} is not set; that part of the panel stays inactive",
-                                        object().path(), name);
-    if (btns.size() < 5)
-        engine().log().errorf("{}: GameMainSet.btns holds {} buttons; at least 5 are needed", object().path(),
-                              btns.size());
+        if (!set) reportErrorf(".{} is not set; that part of the panel stays inactive", name);
+    if (btns.size() < 5) reportErrorf(".btns holds {} buttons; at least 5 are needed", btns.size());
 
     if (engine::TextLabel* contact = emil.get()) {
         contact->text = ReplaceAll(contact->text, "@Pararm1", PlatformMessage::mQQ);
@@ -73,8 +70,7 @@ void GameMainSet::onFirstFrame() {
         if (engine::TextLabel* label = channel.get())
             label->text = name;
         else
-            engine().log().errorf("{}: GameMainSet has no channel text; the channel's name is not shown",
-                                  object().path());
+            reportError("has no channel text; the channel's name is not shown");
     }
     if (Channel() == HUAWEI)
         if (engine::TextLabel* contact = emil.get())
@@ -124,15 +120,13 @@ void GameMainSet::BindButtons() {
     Bind(*this, btn_yszc.get(), &GameMainSet::OnClickBtnYSZC);
     for (size_t i = 0; i < btns.size(); ++i) {
         if (!Bind(*this, btns[i].get(), [id = static_cast<int>(i) + 1](GameMainSet& p) { p.OnClickBtns(id); }))
-            reportErrorf(".btns[{}] is not set; SDK{} has no button", i,
-                                  i + 1);
+            reportErrorf(".btns[{}] is not set; SDK{} has no button", i, i + 1);
     }
 }
 
 void GameMainSet::SetInteractable(size_t position, bool on) {
     if (position >= btns.size()) {
-        engine().log().errorf("{}: GameMainSet.btns has {} buttons; position {} (SDK{}) is missing", object().path(),
-                              btns.size(), position, position + 1);
+        reportErrorf(".btns has {} buttons; position {} (SDK{}) is missing", btns.size(), position, position + 1);
         return;
     }
     if (engine::Button* button = btns[position].get()) button->interactable = on;
@@ -148,7 +142,7 @@ void GameMainSet::onFrame() {
 
 void GameMainSet::OnClickBtns(int id) {
     if (id < 1 || id > TEST_FUNCTIONS) {
-        engine().log().warningf("GameMainSet: there is no test function SDK{}; nothing is run", id);
+        reportWarningf("has no test function SDK{}; nothing is run", id);
         return;
     }
     (this->*kTests[static_cast<size_t>(id - 1)])();
@@ -236,7 +230,7 @@ void GameMainSet::OnClickBtnYSZC() {
     UIComponent* ui = GameEntry::UI.get();
     engine::SceneObject* page = ui ? ui->pag_Protocol.get() : nullptr;
     if (!page) {
-        engine().log().error("GameMainSet: no privacy agreement page (GameEntry::UI.pag_Protocol); nothing is shown");
+        reportError("finds no privacy agreement page (GameEntry::UI.pag_Protocol); nothing is shown");
         return;
     }
     page->setActive(true);

@@ -19,15 +19,14 @@ engine::SceneObject* AdvicePage() {
 
 bool SceneComponent::Begin(bool byIndex, const std::string& what) {
     if (loading()) {
-        engine().log().warningf("{}: a scene load is already running; the load of {} is ignored", object().path(),
-                                what);
+        reportWarningf("is already running a scene load; the load of {} is ignored", what);
         return false;
     }
     IsID = byIndex;
     if (engine::SceneObject* advise = AdvicePage())
         advise->setActive(true);
     else
-        engine().log().error("SceneComponent: no advice page (GameEntry::UI.pag_Advise) to cover the load");
+        reportError("finds no advice page (GameEntry::UI.pag_Advise) to cover the load");
     return true;
 }
 
@@ -49,14 +48,14 @@ engine::Routine SceneComponent::LoadingScreen() {
     if (root)
         engine().keepAcrossLoads(*root);
     else
-        engine().log().error("SceneComponent: no boot object root (GameEntry::UI.mysdk) to keep across the load");
+        reportError("finds no boot object root (GameEntry::UI.mysdk) to keep across the load");
 
     std::shared_ptr<engine::SceneOperation> op =
         IsID ? engine().loadSceneAsync(sceneID) : engine().loadSceneAsync(sceneName);
     while (!op->isDone()) co_await engine::NextFrame{};
     if (op->failed()) {
         // The advice page stays: there is no scene to show instead.
-        engine().log().errorf("SceneComponent: the load of {} failed", IsID ? std::to_string(sceneID) : sceneName);
+        reportErrorf("could not load {}", IsID ? "scene " + std::to_string(sceneID) : "\"" + sceneName + "\"");
         co_return;
     }
     if (engine::SceneObject* advise = AdvicePage()) advise->setActive(false);

@@ -144,12 +144,12 @@ void UIComponent::initoffcial() {
     if (engine::SceneObject* logo = FindBelow(pag_Advise.get(), entry->logo))
         logo->setActive(true);
     else
-        engine().log().errorf("{}: no logo \"{}\" under pag_Advise", object().path(), entry->logo);
+        reportErrorf("finds no logo \"{}\" under pag_Advise", entry->logo);
     engine::SceneObject* content = rt_content ? &rt_content->object() : nullptr;
     if (engine::SceneObject* text = FindBelow(content, entry->agreement))
         text->setActive(true);
     else
-        engine().log().errorf("{}: no agreement text \"{}\" under rt_content", object().path(), entry->agreement);
+        reportErrorf("finds no agreement text \"{}\" under rt_content", entry->agreement);
 }
 
 void UIComponent::OnClickBtnClose() {
@@ -192,8 +192,7 @@ bool UIComponent::TakeAnswer(Step step, int code) {
         awaited_.reset();
         return true;
     }
-    engine().log().warningf("UIComponent: an answer {} to the {} that is not awaited; ignored", code,
-                            StepName(static_cast<int>(step)));
+    reportWarningf("ignores an answer {} to the {}, which it does not await", code, StepName(static_cast<int>(step)));
     return false;
 }
 
@@ -202,7 +201,7 @@ void UIComponent::PlatformADinitCallBack(int code) {
     engine().log().infof("安卓传来信息 广告 : {}", code);
     if (code != 1) {
         if (RetryAfterFailure(Step::AdInit, adInitFailures_)) return;
-        engine().log().warningf("ad initialisation failed {} times; going on without ads", INIT_TRIES);
+        reportWarningf("goes on without ads: their initialisation failed {} times", INIT_TRIES);
         StartGameCenterInit();
         return;
     }
@@ -218,7 +217,7 @@ void UIComponent::PlatformGameCenterinitCallBack(int code) {
     engine().log().infof("安卓传来信息 游戏中心 : {}", code);
     if (code != 1) {
         if (RetryAfterFailure(Step::GameCenterInit, gameCenterFailures_)) return;
-        engine().log().warningf("game-centre initialisation failed {} times; going on without it", INIT_TRIES);
+        reportWarningf("goes on without the game centre: its initialisation failed {} times", INIT_TRIES);
     }
     AfterGameCenter();
 }
@@ -255,7 +254,7 @@ void UIComponent::gameIn() {
     if (SceneComponent* scene = GameEntry::Scene.get())
         scene->LoadSceneAsync(1);
     else
-        engine().log().error("UIComponent: GameEntry::Scene is empty; scene 1 is not loaded");
+        reportError("finds GameEntry::Scene empty; scene 1 is not loaded");
 }
 
 bool UIComponent::RetryAfterFailure(Step step, int& failures) {

@@ -69,8 +69,7 @@ const std::string* VivoRpkSDK::Rotate(std::vector<std::string>& ids, int& last, 
 
 Admanager* VivoRpkSDK::Ads(const char* request) {
     Admanager* ads = object().get<Admanager>();
-    if (!ads)
-        engine().log().errorf("{}: no Admanager on this object; {} is not forwarded", object().path(), request);
+    if (!ads) reportErrorf("finds no Admanager on its object; {} is not forwarded", request);
     return ads;
 }
 
@@ -79,10 +78,8 @@ void VivoRpkSDK::loopBanner() {
     engine().log().info("bannerL");
     float period = LoopBannerTime;
     if (!(period > 0) || !std::isfinite(period)) {
-        if (!loopTimeReported_)
-            engine().log().errorf("{}: VivoRpkSDK.LoopBannerTime {} is not a positive number of seconds; {} is used",
-                                  object().path(), LoopBannerTime, kDefaultLoopBannerTime);
-        loopTimeReported_ = true;
+        reportErrorOncef(".LoopBannerTime {} is not a positive number of seconds; {} is used", LoopBannerTime,
+                         kDefaultLoopBannerTime);
         period = kDefaultLoopBannerTime;
     }
     // One loop per component, also when loopBanner is called by name meanwhile.
@@ -132,11 +129,7 @@ bool VivoRpkSDK::timeAD() {
     // The gate is open whatever the time; limitTime is still checked, so that a typo
     // in the setting shows in the log.
     const std::optional<DateTime> limit = ParseDateTime(limitTime);
-    if (!limit && !limitTimeReported_) {
-        engine().log().errorf("{}: VivoRpkSDK.limitTime \"{}\" is not a date and time (YYYY-MM-DD HH:MM:SS)",
-                              object().path(), limitTime);
-        limitTimeReported_ = true;
-    }
+    if (!limit) reportErrorOncef(".limitTime \"{}\" is not a date and time (YYYY-MM-DD HH:MM:SS)", limitTime);
     return true;
 }
 

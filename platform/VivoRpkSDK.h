@@ -93,6 +93,5 @@ private:
     const std::string* Rotate(std::vector<std::string>& ids, int& last, const char* list);
     Admanager* Ads(const char* request);
 
-    bool limitTimeReported_ = false;
-    bool loopTimeReported_ = false;
+    
 };

@@ -31,9 +31,7 @@ engine::Rect CanvasScreenShot::PlaceCapture(engine::Rect& rect, engine::Vec2 mar
 }
 
 void CanvasScreenShot::onFirstFrame() {
-    if (!targetImage || !player)
-        engine().log().errorf("CanvasScreenShot on {}: needs \"targetImage\" and \"player\"; nothing is captured",
-                              object().path());
+    if (!targetImage || !player) reportError("needs .targetImage and .player; nothing is captured");
 }
 
 void CanvasScreenShot::onFrame() {

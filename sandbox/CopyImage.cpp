@@ -10,9 +10,7 @@ void CopyImage::Describe(engine::ClassBuilder<CopyImage>& c) {
 }
 
 void CopyImage::onFirstFrame() {
-    if (!slot_target || !slot_current)
-        engine().log().errorf("CopyImage on {}: needs both \"slot_target\" and \"slot_current\"; it copies nothing",
-                              object().path());
+    if (!slot_target || !slot_current) reportError("needs both .slot_target and .slot_current; it copies nothing");
 }
 
 void CopyImage::onFrame() {

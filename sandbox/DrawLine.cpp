@@ -34,7 +34,7 @@ void DrawLine::onFrame() {
         CreateLine();
     }
     if (input.mouseHeld())
-        if (const auto p = PointerOnPlane(*this, noCameraReported_)) addPoint(*p);
+        if (const auto p = PointerOnPlane(*this)) addPoint(*p);
     if (input.mouseUp()) finishStroke();
 }
 

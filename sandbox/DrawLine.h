@@ -54,5 +54,4 @@ private:
     void addPoint(engine::Vec2 p);
     void addCollider(engine::Vec2 a, engine::Vec2 b);
     void finishStroke();
-    bool noCameraReported_ = false;
 };

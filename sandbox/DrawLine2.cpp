@@ -42,7 +42,7 @@ void DrawLine2::StartDraw() {
 void DrawLine2::Drawing() {
     engine::LineRenderer* r = line.get();
     if (!r) return;  // a hold that began before this component saw a press
-    const auto p = PointerOnPlane(*this, noCameraReported_);
+    const auto p = PointerOnPlane(*this);
     if (!p) return;
     ++count;
     r->setPositionCount(count);

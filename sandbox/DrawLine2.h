@@ -46,5 +46,4 @@ protected:
     void onDisabled() override;
 
 private:
-    bool noCameraReported_ = false;
 };

@@ -20,8 +20,8 @@ void GravityContral::Describe(engine::ClassBuilder<GravityContral>& c) {
 void GravityContral::onFirstFrame() {
     q = object().rotation();
     // Without them the test still reads and logs; it only has nothing to turn or show.
-    if (!global) engine().log().errorf("GravityContral on {}: no \"global\" object to turn", object().path());
-    if (!tex) engine().log().errorf("GravityContral on {}: no \"tex\" label for the log", object().path());
+    if (!global) reportError(".global is not set; nothing turns");
+    if (!tex) reportError(".tex is not set; no label for the log");
 }
 
 void GravityContral::OnTest() { isleftright = isleftright == 1 ? 2 : 1; }

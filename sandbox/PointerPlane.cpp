@@ -6,14 +6,11 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/PointerRouter.h"
 
-std::optional<engine::Vec2> PointerOnPlane(engine::Component& reader, bool& missReported) {
+std::optional<engine::Vec2> PointerOnPlane(const engine::Component& reader) {
     engine::Engine& e = reader.engine();
     engine::Camera* camera = engine::Camera::Main(e);
     if (!camera) {
-        if (!missReported)
-            e.log().errorf("{} on {}: the scene has no camera; drawing is off", reader.className(),
-                           reader.object().path());
-        missReported = true;
+        reader.reportErrorOnce("finds no camera in the scene; drawing is off");
         return std::nullopt;
     }
     const engine::Vec2 screen = e.input().mousePosition();

@@ -12,8 +12,8 @@ class Component;
 }
 
 // The pointer's world (x, y), or nullopt when the scene has no camera; the first
-// miss of each component is logged as an error naming it.
-std::optional<engine::Vec2> PointerOnPlane(engine::Component& reader, bool& missReported);
+// miss of each component is logged as an error of it.
+std::optional<engine::Vec2> PointerOnPlane(const engine::Component& reader);
 
 // True when a press of the primary pointer went down on a widget that takes presses
 // (the sandbox's own buttons): such a press is the widget's, and starts no stroke.

@@ -24,8 +24,7 @@ void SandboxPanel::choose(bool first) {
     engine::SceneObject* on = (first ? drawLine : drawLine2).get();
     engine::SceneObject* off = (first ? drawLine2 : drawLine).get();
     if (!on) {
-        engine().log().errorf("SandboxPanel on {}: no \"{}\" object to draw with", object().path(),
-                              first ? "drawLine" : "drawLine2");
+        reportErrorf(".{} is not set; nothing to draw with", first ? "drawLine" : "drawLine2");
         return;
     }
     if (off) off->setActive(false);

@@ -24,9 +24,7 @@ void MoveToScreenPoint(engine::UiRect& marker, engine::Vec2 p) {
 }  // namespace
 
 void RotateCamera_target::reportMissing(const char* field) {
-    if (reported_.insert(field).second)
-        engine().log().errorf("RotateCamera_target {}: {} is not set; that part of the orbit view is off",
-                              object().path(), field);
+    reportErrorOncef(".{} is not set; that part of the orbit view is off", field);
 }
 
 void RotateCamera_target::onFrame() {

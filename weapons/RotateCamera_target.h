@@ -35,5 +35,4 @@ protected:
 private:
     // Logs once per field that the frame needed and found empty.
     void reportMissing(const char* field);
-    std::set<std::string> reported_;
 };

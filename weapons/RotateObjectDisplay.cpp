@@ -72,8 +72,7 @@ void RotateObjectDisplay::ShowBujian(int id) {
             engine().log().info(std::to_string(k));
             node->child(k)->setActive(true);
         } else {
-            engine().log().errorf("RotateObjectDisplay: {} has no child {} for attachment {}; nothing fitted",
-                                  node->path(), k, id);
+            reportErrorf("finds no child {} of {} for attachment {}; nothing fitted", k, node->path(), id);
         }
     }
     if (engine::SceneObject* node = clear ? model->childNamed(clear) : nullptr)

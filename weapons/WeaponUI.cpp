@@ -46,7 +46,8 @@ void WeaponUI::onCreate() {
     if (RotateObjectDisplay* turner = weaponsContainer ? weaponsContainer->get<RotateObjectDisplay>() : nullptr)
         turner_ = turner->handle<RotateObjectDisplay>();
     if (!turner_)
-        reportErrorf(".weaponsContainer {}; models are not turned and attachments not fitted", weaponsContainer ? "has no RotateObjectDisplay" : "is not set");
+        reportErrorf(".weaponsContainer {}; models are not turned and attachments not fitted",
+                     weaponsContainer ? "has no RotateObjectDisplay" : "is not set");
 
     BindCategoryTabs();
     for (int i = 0; i < kCategoryCount; ++i) {
@@ -64,7 +65,7 @@ void WeaponUI::onCreate() {
 // A screen placed in the scene (not made by the manager from its template) still
 // closes through the manager, so it joins the manager's list as a made one would.
 void WeaponUI::RegisterWithManager() {
-    UIManager* manager = UIManager::Current(engine(), "WeaponUI");
+    UIManager* manager = UIManager::Current(*this);
     if (!manager || manager->Find(object().name())) return;
     manager->Adopt(this);
 }
@@ -98,8 +99,7 @@ void WeaponUI::DiscoverWeaponCards() {
             engine::Toggle* toggle = child->get<engine::Toggle>();
             if (!toggle) continue;
             if (toggles_weapons.size() == kWeaponCardCapacity) {
-                reportErrorf("more than {} weapon cards; {} is not used",
-                                      kWeaponCardCapacity, child->path());
+                reportErrorf("more than {} weapon cards; {} is not used", kWeaponCardCapacity, child->path());
                 continue;
             }
             engine::Handle<Weapon_Card> card;
@@ -120,7 +120,8 @@ void WeaponUI::TakeModels() {
         return;
     }
     if (container->childCount() != weaponObjectCategories.size())
-        reportErrorf(".weaponsContainer has {} models but weaponObjectCategories has {} entries", container->childCount(), weaponObjectCategories.size());
+        reportErrorf(".weaponsContainer has {} models but weaponObjectCategories has {} entries",
+                     container->childCount(), weaponObjectCategories.size());
     for (size_t i = 0; i < weaponObjectCategories.size(); ++i)
         weaponObjectCategories[i] = i < container->childCount() ? container->child(i)->handle() : nullptr;
 }
@@ -131,8 +132,7 @@ void WeaponUI::BindEquipTabs() {
         engine::SceneObject* tab = static_cast<size_t>(l) < equipCategories.size() ? equipCategories[l].get() : nullptr;
         engine::Toggle* toggle = tab ? tab->get<engine::Toggle>() : nullptr;
         if (!toggle) {
-            reportErrorf(".equipCategories[{}] {}", l,
-                                  tab ? "has no Toggle" : "is missing");
+            reportErrorf(".equipCategories[{}] {}", l, tab ? "has no Toggle" : "is missing");
             continue;
         }
         toggles_equipItem[l] = toggle->handle<engine::Toggle>();
@@ -160,7 +160,8 @@ void WeaponUI::onEnabled() {
     if (opened_) return;
     opened_ = true;
     if (toggles_weapons.empty() || !toggles_weapons[0]) {
-        reportErrorf("no weapon card found under \"{}1\" to \"{}{}\"; nothing is shown", kCardListPath, kCardListPath, kCategoryCount);
+        reportErrorf("no weapon card found under \"{}1\" to \"{}{}\"; nothing is shown", kCardListPath, kCardListPath,
+                     kCategoryCount);
         return;
     }
     toggles_weapons[0]->onValueChanged.fire(true);
@@ -183,8 +184,8 @@ void WeaponUI::OnWeaponCard(engine::Handle<Weapon_Card> handle) {
     const Weapon* weapon = FindWeapon(weapons, card->weapon_id);
     if (!weapon) {
         // The screen stays as it was: the previous model, texts and tabs.
-        engine().log().errorf("WeaponUI: no weapon with id {} in the weapon catalog (card {})", card->weapon_id,
-                              card->object().path());
+        reportErrorf("finds no weapon with id {} in the weapon catalog (card {})", card->weapon_id,
+                     card->object().path());
         return;
     }
     if (RotateObjectDisplay* turner = turner_.get()) turner->weaponObject = card->weapon_object;

@@ -49,11 +49,7 @@ void Animator::setController(std::shared_ptr<const AnimatorController> c) {
     applyPose();
 }
 
-void Animator::reportOnce(const std::string& what) const {
-    if (std::find(reported_.begin(), reported_.end(), what) != reported_.end()) return;
-    reported_.push_back(what);
-    engine().log().errorf("{}: Animator: {}", object().path(), what);
-}
+void Animator::reportOnce(const std::string& what) const { reportErrorOnce(": " + what); }
 
 // ---- Parameters ----
 

@@ -139,7 +139,6 @@ private:
     // Per state that names a found clip and a pose too: the clip's tracks and the pose's.
     std::vector<std::vector<PoseTrack>> mixed_;
     bool clipsResolved_ = false;
-    mutable std::vector<std::string> reported_;
 };
 
 }  // namespace engine

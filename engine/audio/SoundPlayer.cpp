@@ -79,11 +79,11 @@ void SoundPlayer::finish(Playing& p, const char* op) {
 
 void SoundPlayer::play() {
     if (!isActiveAndEnabled()) {
-        engine().log().errorf("{}: SoundPlayer: not played, the player is switched off", object().path());
+        reportError("plays nothing: it is switched off");
         return;
     }
     if (!clip) {
-        engine().log().errorf("{}: SoundPlayer: no clip to play", object().path());
+        reportError("has no clip to play");
         return;
     }
     finish(main_, "stop");
@@ -94,11 +94,11 @@ void SoundPlayer::play() {
 
 void SoundPlayer::playOnce(std::shared_ptr<const SoundClip> c, float volumeScale, float pan) {
     if (!isActiveAndEnabled()) {
-        engine().log().errorf("{}: SoundPlayer: not played, the player is switched off", object().path());
+        reportError("plays nothing: it is switched off");
         return;
     }
     if (!c) {
-        engine().log().errorf("{}: SoundPlayer: no clip to play once", object().path());
+        reportError("has no clip to play once");
         return;
     }
     once_.push_back({0, std::move(c), volumeScale, 0, std::clamp(pan, -1.0f, 1.0f)});

@@ -4,6 +4,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 
+#include <algorithm>
+
 namespace engine {
 
 Component::Component() : life_(std::make_shared<Liveness>()) {}
@@ -18,11 +20,21 @@ const std::string& Component::className() const {
     return info_ ? info_->name : none;
 }
 
-void Component::reportError(std::string_view message) const {
+std::string Component::reportLine(std::string_view message) const {
     const std::string& cls = className();
-    const char* join = message.starts_with('.') || cls.empty() ? "" : " ";
-    engine().log().errorf("{}: {}{}{}", object_ ? object_->path() : std::string("(no object)"), cls, join, message);
+    const char* join = message.starts_with('.') || message.starts_with(':') || cls.empty() ? "" : " ";
+    return fmt::format("{}: {}{}{}", object_ ? object_->path() : std::string("(no object)"), cls, join, message);
 }
+
+void Component::reportError(std::string_view message) const { engine().log().error(reportLine(message)); }
+
+void Component::reportErrorOnce(std::string_view message) const {
+    if (std::find(reportedOnce_.begin(), reportedOnce_.end(), message) != reportedOnce_.end()) return;
+    reportedOnce_.emplace_back(message);
+    reportError(message);
+}
+
+void Component::reportWarning(std::string_view message) const { engine().log().warning(reportLine(message)); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && object_ && object_->activeInTree() && !destroyed_; }
 
@@ -40,7 +52,7 @@ RoutineId Component::startRoutine(Routine routine) {
     if (!object_) return {};  // not attached: no engine to step it
     if (!object_->activeInTree()) {
         // Like a routine of an inactive object: it would never be stepped.
-        engine().log().errorf("{}: routine not started, the object is inactive", object_->path());
+        reportError("starts no routine: its object is inactive");
         return {};
     }
     return engine().scheduler().start(this, std::move(routine));
@@ -67,13 +79,11 @@ static const MethodInfo* CallableMethod(Component& c, std::string_view name) {
     const ClassInfo* info = c.classInfo();
     const MethodInfo* m = info ? info->method(name) : nullptr;
     if (!m) {
-        c.engine().log().errorf("{}: {} has no method \"{}\" to call", c.object().path(),
-                                info ? info->name : "an unregistered class", name);
+        c.reportErrorf("has no method \"{}\" to call", name);
         return nullptr;
     }
     if (m->arg != ArgKindOf<void>) {
-        c.engine().log().errorf("{}: {}.{} takes {}; a delayed call passes none", c.object().path(), info->name,
-                                name, ArgKindName(m->arg));
+        c.reportErrorf(".{} takes {}; a delayed call passes none", name, ArgKindName(m->arg));
         return nullptr;
     }
     return m;
@@ -85,7 +95,7 @@ bool Component::callRepeating(std::string_view method, double delay, double peri
     const MethodInfo* m = CallableMethod(*this, method);
     if (!m) return false;
     if (!object_->activeInTree()) {
-        engine().log().errorf("{}: delayed call {} not started, the object is inactive", object_->path(), method);
+        reportErrorf("starts no delayed call {}: its object is inactive", method);
         return false;
     }
     engine().scheduler().start(this, DelayedCall(this, m, delay, period), std::string(method));
@@ -104,13 +114,12 @@ bool Component::isCallPending(std::string_view method) const { return engine().s
 bool Component::callMethod(std::string_view method, const Arg& arg) {
     const MethodInfo* m = info_ ? info_->method(method) : nullptr;
     if (!m) {
-        engine().log().errorf("{}: {} has no method \"{}\"", object_->path(), info_ ? info_->name : "?", method);
+        reportErrorf("has no method \"{}\"", method);
         return false;
     }
     const ArgKind given = KindOf(arg);
     if (given != m->arg) {
-        engine().log().errorf("{}: {}.{} takes {}, given {}", object_->path(), info_->name, method,
-                              ArgKindName(m->arg), ArgKindName(given));
+        reportErrorf(".{} takes {}, given {}", method, ArgKindName(m->arg), ArgKindName(given));
         return false;
     }
     m->call(*this, arg);

@@ -64,13 +64,29 @@ public:
     // The registered class name, or "" for a class that was never registered.
     const std::string& className() const;
 
-    // Logs an error of this component: "<object path>: <Class> <message>", or
-    // "<object path>: <Class>.<field> ..." for a message that starts with ".<field>".
-    // The one way to report bad data or a missing object; see also Check.h.
+        // Logs an error of this component: "<object path>: <Class> <message>", or
+    // "<object path>: <Class>.<field> ..." for a message that starts with ".<field>",
+    // or "<object path>: <Class>: ..." for one that starts with ": " (a problem found
+    // in what the component reads, in that reader's words). The one way a component
+    // reports bad data or a missing object; see also Check.h.
     void reportError(std::string_view message) const;
     template <class... A>
     void reportErrorf(fmt::format_string<A...> format, A&&... args) const {
         reportError(fmt::format(format, std::forward<A>(args)...));
+    }
+    // The same, logged only the first time this component reports this very text:
+    // for a check made every frame or physics step, which would fill the log.
+    void reportErrorOnce(std::string_view message) const;
+    template <class... A>
+    void reportErrorOncef(fmt::format_string<A...> format, A&&... args) const {
+        reportErrorOnce(fmt::format(format, std::forward<A>(args)...));
+    }
+    // A warning of the same shape: the data is odd, and the component goes on with a
+    // safe value.
+    void reportWarning(std::string_view message) const;
+    template <class... A>
+    void reportWarningf(fmt::format_string<A...> format, A&&... args) const {
+        reportWarning(fmt::format(format, std::forward<A>(args)...));
     }
 
     template <class T = Component>
@@ -132,8 +148,13 @@ private:
     friend class PhysicsCalls;
     friend struct ContactCalls2D;
 
+        // "<object path>: <Class> <message>", the shape of every report.
+    std::string reportLine(std::string_view message) const;
+
     SceneObject* object_ = nullptr;
     const ClassInfo* info_ = nullptr;
+    // The texts reportErrorOnce has logged.
+    mutable std::vector<std::string> reportedOnce_;
     std::shared_ptr<Liveness> life_;
     std::vector<RoutineId> routines_;
     size_t routinesPruneAt_ = 16;

@@ -483,7 +483,7 @@ glm::mat4 WorldPass::drawShadowMap(Engine& engine, Camera& camera, const SceneLi
     shadowMap_.resize(l.shadowMapSize());
     shadowMap_.bind();
     glDisable(GL_SCISSOR_TEST);
-    glClearDepth(1);
+    glClearDepthf(1);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);

@@ -54,6 +54,8 @@ private:
     void run();
     void finish(long status, std::string error);
     static size_t onBody(char* data, size_t size, size_t count, void* self);
+    // In the page: the browser's fetch answered (HttpGet.web.cpp).
+    void answered(void* fetch);
 
     const std::string url_;
     const HttpOptions options_;
@@ -68,7 +70,7 @@ private:
     std::atomic<bool> done_{false};
     std::atomic<bool> cancel_{false};
     // The worker's libcurl multi handle while it runs, so that the destructor can
-    // wake its wait; null before and after.
+    // wake its wait; null before and after. In the page: the unfinished fetch.
     std::mutex wakeMutex_;
     void* multi_ = nullptr;
     std::thread worker_;

@@ -81,7 +81,7 @@ void MeshCollider::setMesh(TriangleMesh mesh) {
 std::unique_ptr<btCollisionShape> MeshCollider::makeShape(Vec3 scale) const {
     const TriangleMesh m = mesh();
     if (const std::string problem = CheckTriangleMesh(m); !problem.empty()) {
-        engine().log().errorf("{}: MeshCollider: {}", object().path(), problem);
+        reportErrorf(": {}", problem);
         return nullptr;
     }
     std::vector<btVector3> vertices;

@@ -65,7 +65,7 @@ void Rigidbody::applySettings() {
     if (!rec_ || !rec_->co) return;
     btRigidBody& rb = *rec_->rigid();
     if (!(mass_ >= kMinMass)) {
-        engine().log().warningf("{}: Rigidbody mass {} is too small; using {} kg", object().path(), mass_, kMinMass);
+        reportWarningf(".mass {} is too small; using {} kg", mass_, kMinMass);
         mass_ = kMinMass;
     }
     int flags = rb.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -176,7 +176,7 @@ Vec3 Rigidbody::velocity() const { return inWorld() ? FromBt(rec_->rigid()->getL
 
 void Rigidbody::setVelocity(Vec3 v) {
     if (isKinematic_) {
-        engine().log().warningf("{}: the velocity of a kinematic body follows its moves; not set", object().path());
+        reportWarning("is kinematic: its velocity follows its moves and is not set");
         return;
     }
     velocity_ = v;

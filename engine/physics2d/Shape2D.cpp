@@ -117,9 +117,7 @@ void EdgeShape2D::makePieces(b2Body& body, const glm::mat4& toBody, b2FixtureDef
         // Said once for each list of points, not at every rebuild (a body attached
         // later rebuilds the shape); an edge not given its points yet says nothing.
         if (!points.empty() && !degenerateReported_)
-            engine().log().warningf("{}: EdgeShape2D has fewer than two distinct points ({} given); it collides "
-                                    "with nothing",
-                                    object().path(), points.size());
+            reportWarningf("has fewer than two distinct points ({} given); it collides with nothing", points.size());
         degenerateReported_ = !points.empty();
         return;
     }

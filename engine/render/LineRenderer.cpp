@@ -22,8 +22,7 @@ void LineRenderer::setPositionCount(int count) { positions.resize(static_cast<si
 
 void LineRenderer::setPosition(int index, Vec3 p) {
     if (index < 0 || index >= positionCount()) {
-        engine().log().errorf("{}: LineRenderer: point {} is outside its {} points", object().path(), index,
-                              positionCount());
+        reportErrorf("has no point {}: it holds {} points", index, positionCount());
         return;
     }
     positions[static_cast<size_t>(index)] = p;

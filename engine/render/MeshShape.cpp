@@ -40,7 +40,7 @@ std::shared_ptr<const Mesh> MeshShape::drawnMesh() {
         verticesChanged_ = false;
         auto m = std::make_shared<Mesh>();
         if (std::string err = MeshFromVertices(vertices, triangles, *m); !err.empty()) {
-            engine().log().errorf("{}: MeshShape: expected {}", object().path(), err);
+            reportErrorf("expected {}", err);
             m.reset();
         }
         built_ = std::move(m);

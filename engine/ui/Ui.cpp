@@ -173,10 +173,7 @@ bool ScrollView::onDrag(PointerEvent& e) {
     SceneObject* c = content.get();
     UiRect* r = c ? c->get<UiRect>() : nullptr;
     if (!r) {
-        if (!missingReported_)
-            engine().log().errorf("{}: ScrollView has no content {}", object().path(),
-                                  c ? "rectangle (UiRect) on " + c->path() : std::string("object"));
-        missingReported_ = true;
+        reportErrorOncef("has no content {}", c ? "rectangle (UiRect) on " + c->path() : std::string("object"));
         return true;
     }
     // The content's anchored position is measured at its parent's scale.

@@ -66,7 +66,7 @@ TEST_F(MatchStateTest, TheCountStopsAtTheBoundsOfItsRangeWithAWarning) {
     EXPECT_EQ(match.GetAICount(), INT_MIN);
     EXPECT_FALSE(match.isGameOver) << "a saturated count is not zero";
     EXPECT_EQ(engine.log().count(engine::LogLevel::Warning), 2u);
-    EXPECT_TRUE(engine.log().contains("DataItem: the enemy count 2147483647 + 1 is out of range; it stays at 2147483647"));
+    EXPECT_TRUE(engine.log().contains("DataItem: DataItem.ai_count 2147483647 + 1 is out of range; it stays at 2147483647"));
 }
 
 TEST_F(MatchStateTest, DetectionObjectsHideAtTheStartAndShowOnLanding) {

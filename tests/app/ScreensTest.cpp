@@ -103,7 +103,7 @@ TEST_F(MainUIBrokenTest, TheTitleStaysWhenTheMainMenuCannotBeShown) {
     EXPECT_EQ(manager.Find("StartUI"), title);
     EXPECT_TRUE(title->object().activeInTree());
     EXPECT_EQ(manager.Find("MainUI"), nullptr);
-    EXPECT_TRUE(engine.log().contains("UIManager: cannot show \"MainUI\": the template \"UI/MainUI\" did not load"));
+    EXPECT_TRUE(engine.log().contains("UIManager: UIManager cannot show \"MainUI\": the template \"UI/MainUI\" did not load"));
 }
 
 TEST_F(LoadingUIBrokenTest, TheMainMenuStaysWhenTheLoadingScreenCannotBeShown) {
@@ -188,7 +188,7 @@ TEST_F(ScreensTest, TheEndScreenShowsTheLossTextWhileEnemiesLiveAndAsksForOneAd)
         ASSERT_TRUE(end->kills_text);
         EXPECT_EQ(end->kills_text->text, c.kills) << "the players killed, as the HUD counts them";
         EXPECT_EQ(ads->requests, c.adsService ? 1 : 0);
-        EXPECT_EQ(engine.log().contains("EndUI: no active VivoRpkSDK in the scene; no native ad is requested"),
+        EXPECT_EQ(engine.log().contains("Canvas/EndUI: EndUI finds no active VivoRpkSDK in the scene; no native ad is requested"),
                   !c.adsService);
         engine.log().clearLines();
     }

@@ -188,7 +188,7 @@ TEST_F(ScreenManagerTest, ClickTriggersAreOnePerObjectAndGetEveryListener) {
     EXPECT_EQ(main->Register("Panel"), trigger);
     EXPECT_EQ(panel->getAll<UIEventTrigger>().size(), 1u);
     EXPECT_EQ(main->Register("Panel/Missing"), nullptr);
-    EXPECT_TRUE(engine.log().contains("MainUI: no object at \"Panel/Missing\" under the screen to listen to"));
+    EXPECT_TRUE(engine.log().contains("Canvas/MainUI: ProbeScreen finds no object at \"Panel/Missing\" under the screen to listen to"));
 
     auto click = [this] {
         const engine::Vec2 centre = engine.platform().screenSize() * 0.5f;
@@ -210,7 +210,7 @@ TEST_F(ScreenManagerTest, AMissingTemplateMakesNothing) {
     EXPECT_EQ(Show("NoSuchUI"), nullptr);
     EXPECT_EQ(manager.Find("NoSuchUI"), nullptr);
     EXPECT_EQ(canvas->childCount(), 0u);
-    EXPECT_TRUE(engine.log().contains("UIManager: cannot show \"NoSuchUI\": the template \"UI/NoSuchUI\" did not load"));
+    EXPECT_TRUE(engine.log().contains("UIManager: UIManager cannot show \"NoSuchUI\": the template \"UI/NoSuchUI\" did not load"));
 }
 
 TEST_F(ScreenManagerTest, AManagerTakesTheCanvasOfItsOwnSceneOnly) {
@@ -232,7 +232,7 @@ TEST_F(ScreenManagerTest, AManagerWithoutCanvasLogsAndShowsNothing) {
     engine::Scene& bare = engine.createScene("Bare");
     UIManager* bareManager = bare.createObject("UIManager")->add<UIManager>();
     EXPECT_EQ(UIManager::Instance.get(), bareManager);
-    EXPECT_TRUE(engine.log().contains("UIManager: scene \"Bare\" has no active object named \"Canvas\"; no screen can be shown"));
+    EXPECT_TRUE(engine.log().contains("UIManager: UIManager finds no active object named \"Canvas\" in the scene \"Bare\"; no screen can be shown"));
     EXPECT_EQ(bareManager->ShowUI<ProbeScreen>("MainUI"), nullptr);
     EXPECT_TRUE(bareManager->uiList.empty());
 }
@@ -242,7 +242,7 @@ TEST_F(ScreenManagerTest, AScreenWhoseTemplateLacksItsPathsLogsItAndStaysHarmles
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(menu->gameStart_btn);
     EXPECT_FALSE(menu->weaponRepository_btn);
-    EXPECT_TRUE(engine.log().contains("MainUI: no object at \"Background/Panel/StartGame\" in the scene"));
+    EXPECT_TRUE(engine.log().contains("Canvas/MainUI: MainUI finds no object at \"Background/Panel/StartGame\" in the scene"));
     EXPECT_EQ(engine.log().count(engine::LogLevel::Error), 1u);  // the handler stopped there
 
     // Without its text and slider the loading screen still switches scenes.

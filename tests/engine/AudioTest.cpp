@@ -91,7 +91,7 @@ TEST_F(AudioTest, APlayerSwitchedOffOrDestroyedStopsAndAPausedGameDoesNotHoldSou
     EXPECT_FALSE(p->isPlaying());
     p->play();
     EXPECT_FALSE(p->isPlaying());
-    EXPECT_EQ(errors(), std::vector<std::string>{"GameManager: SoundPlayer: not played, the player is switched off"});
+    EXPECT_EQ(errors(), std::vector<std::string>{"GameManager: SoundPlayer plays nothing: it is switched off"});
 
     p->setEnabled(true);
     engine().setTimeScale(0);

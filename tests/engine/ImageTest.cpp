@@ -1,5 +1,6 @@
 // Image files: PNG and JPEG decoded to RGBA rows, with sizes and memory capped before
 // anything large is made.
+#include "tests/support/InPage.h"
 #include "engine/render/Image.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,7 @@ TEST(Image, RefusesWhatIsNotAPictureOrTooLargeBeforeDecodingIt) {
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 32 << 10) << "kilobytes more at the peak: none of it was made";
+    if (testsupport::kInPage) return;  // a page has no /dev/zero
     std::string error;
     EXPECT_FALSE(engine::ReadImageFile("/dev/zero", error));
     EXPECT_EQ(error, "not a regular file; not read");

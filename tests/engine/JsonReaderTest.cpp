@@ -1,5 +1,6 @@
 // Outside JSON: every failure of the parser is an error with its place, never an
 // exception; typed reads refuse what does not fit.
+#include "tests/support/InPage.h"
 #include "engine/json/JsonReader.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,7 @@ TEST(JsonParse, EveryFailureIsAnErrorWithItsPlace) {
 }
 
 TEST(JsonParse, AFileReadStopsAtItsCapAndTakesOnlyRegularFiles) {
+    SKIP_IN_PAGE("named pipes");
     const auto path = std::filesystem::temp_directory_path() / ("battlefall-json-reader-test-" + std::to_string(getpid()) + ".json");
     const auto pipe = path.string() + ".pipe";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);

@@ -1,4 +1,5 @@
 // The log with its levels and sinks, and texts from the native side delivered by name.
+#include "tests/support/InPage.h"
 #include "engine/core/ClassRegistry.h"
 #include "tests/engine/CoreTestSupport.h"
 
@@ -44,6 +45,7 @@ public:
 };
 
 TEST_F(MessagesTest, NativeTextsArriveAtTheStartOfTheNextFrame) {
+    SKIP_IN_PAGE("second thread");
     engine::SceneObject* receiver = engine().activeScene()->createObject("Receiver");
     receiver->add<Bridge>();
     frames();

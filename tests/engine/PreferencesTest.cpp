@@ -1,3 +1,4 @@
+#include "tests/support/InPage.h"
 #include "engine/prefs/Preferences.h"
 
 #include "engine/core/Log.h"
@@ -293,6 +294,7 @@ TEST_F(PreferencesTest, ValuesSurviveReopening) {
 }
 
 TEST_F(PreferencesTest, ASetSurvivesAKillRightAfterItReturns) {
+    SKIP_IN_PAGE("fork");
     const PrefEntry values[] = {intEntry("Coins", 830), floatEntry("SteerSpeed", 3.7f),
                                 textEntry("nextPowerUp", "1767229200")};
     for (const auto& value : values) {
@@ -446,6 +448,7 @@ TEST_F(PreferencesTest, ReadingAStoreChangesNothingAndSaysWhenItIsNotSound) {
 }
 
 TEST_F(PreferencesTest, ASecondStoreOnTheFileIsRefusedAndReadsNothing) {
+    SKIP_IN_PAGE("fork");
     auto first = open();
     ASSERT_TRUE(first->setInt("Coins", 5));
     const std::string refused = "another store has it open";
@@ -545,6 +548,7 @@ enum DiskFullFinding {
 };
 
 TEST_F(PreferencesTest, AFailingWriteLogsSQLitesMessageAndChangesNothing) {
+    SKIP_IN_PAGE("fork");
     int status = inChild([&] {
         signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of killing
         Log log;

@@ -207,7 +207,7 @@ TEST_F(RenderDataTest, MaterialsKeepParametersByNameOrNumberAndRenderersCopyOnDe
     line->setPositionCount(2);
     line->setPosition(1, {1, 2, 0});
     line->setPosition(2, {9, 9, 9});
-    EXPECT_EQ(errors(), std::vector<std::string>{"Line: LineRenderer: point 2 is outside its 2 points"});
+    EXPECT_EQ(errors(), std::vector<std::string>{"Line: LineRenderer has no point 2: it holds 2 points"});
     line->useWorldSpace = false;
     EXPECT_EQ(line->worldPositions()[1], Vec3(11, 2, 0));
     line->useWorldSpace = true;

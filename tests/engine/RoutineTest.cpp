@@ -8,6 +8,7 @@
 namespace {
 
 using coretest::CoreTest;
+using coretest::CountFrames;
 using engine::Engine;
 using engine::Routine;
 using engine::RoutineId;
@@ -42,8 +43,6 @@ public:
         ++requestSteps;
     }
 };
-
-using coretest::CountFrames;
 
 enum class Wait { GameSeconds, UnscaledSeconds, NextFrame, Until, EndOfFrame };
 

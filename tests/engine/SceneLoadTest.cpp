@@ -8,11 +8,10 @@ namespace {
 using coretest::CoreTest;
 using coretest::Journal;
 using coretest::Probe;
+using coretest::CountFrames;
 using engine::Engine;
 using engine::Routine;
 using engine::SceneObject;
-
-using coretest::CountFrames;
 
 // The scene switch of a loading screen: load with activation held back, switch 0.5 s
 // after the progress reaches 0.9, and close the screen that runs it.

@@ -5,8 +5,8 @@
 #   SOURCE  the repository root
 # Fails naming each target made from a folder that no row of the table pairs with
 # that folder, each target the table names that the build does not define, and each
-# folder it names that does not exist. A name holding "<" (`test_<area>`) stands for
-# a family and is not checked.
+# folder it names that does not exist. A name holding "<" or "*" (`test_<area>`,
+# `engine/*.cpp`) stands for a family and is not checked.
 cmake_policy(VERSION 3.25)
 file(STRINGS "${MAP}" map_lines)
 set(built_pairs)
@@ -58,12 +58,12 @@ foreach(line ${doc_lines})
     endforeach()
   endif()
   foreach(folder ${folders})
-    if(NOT folder MATCHES "<" AND NOT EXISTS "${SOURCE}/${folder}")
+    if(NOT folder MATCHES "[<*]" AND NOT EXISTS "${SOURCE}/${folder}")
       list(APPEND problems "the table names the folder `${folder}`, which does not exist")
     endif()
   endforeach()
   foreach(target ${targets})
-    if(NOT target MATCHES "<" AND NOT target IN_LIST known_targets)
+    if(NOT target MATCHES "[<*]" AND NOT target IN_LIST known_targets)
       list(APPEND problems "the table names the target `${target}`, which the build does not define")
     endif()
   endforeach()

@@ -200,11 +200,11 @@ TEST_F(StartupTest, AFailedInitialisationIsTriedTwiceMoreThenSkipped) {
     };
     const Case cases[] = {
         {"ads fail once", 1, {{101, {0, 1}}}, {101, 101, 106, 102}, nullptr},
-        {"ads never ready", 1, {{101, {0}}}, {101, 101, 101, 102}, "ad initialisation failed 3 times; going on without ads"},
+        {"ads never ready", 1, {{101, {0}}}, {101, 101, 101, 102}, "GameEntry/Canvas: UIComponent goes on without ads: their initialisation failed 3 times"},
         {"game centre never ready", 2, {{202, {0}}}, {201, 206, 202, 202, 202},
-         "game-centre initialisation failed 3 times; going on without it"},
+         "GameEntry/Canvas: UIComponent goes on without the game centre: its initialisation failed 3 times"},
         {"Huawei game centre never ready", 3, {{302, {-1}}}, {301, 302, 302, 302, 307, 306},
-         "game-centre initialisation failed 3 times; going on without it"},
+         "GameEntry/Canvas: UIComponent goes on without the game centre: its initialisation failed 3 times"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -254,7 +254,7 @@ TEST_F(StartupTest, AnAnswerToAStepThatIsNotAwaitedIsIgnored) {
         EXPECT_TRUE(t.device->sent.empty());
         EXPECT_TRUE(t.sceneLoads.empty());
         EXPECT_FALSE(t.Visible("pag_hwlogin"));
-        EXPECT_EQ(t.LinesStartingWith("UIComponent: an answer").size(), c.late.size());
+        EXPECT_EQ(t.LinesStartingWith("GameEntry/Canvas: UIComponent ignores an answer").size(), c.late.size());
     }
 
     // A failure repeated while its retry waits is tried again once.
@@ -350,7 +350,7 @@ TEST_F(StartupTest, TheSceneLoaderCoversTheLoadWithTheAdvicePage) {
     loader.LoadSceneAsync(std::string("startup"));
     EXPECT_TRUE(loader.IsID);
     EXPECT_EQ(loader.sceneID, 1);
-    EXPECT_EQ(LinesStartingWith("GameEntry/SceneMgr: a scene load is already running").size(), 1u);
+    EXPECT_EQ(LinesStartingWith("GameEntry/SceneMgr: SceneComponent is already running a scene load").size(), 1u);
     ASSERT_TRUE(RunUntil([&] { return !loader.loading(); }));
     EXPECT_EQ(sceneLoads.size(), 2u);
     EXPECT_EQ(ActiveIndex(), 1);

@@ -129,8 +129,8 @@ TEST_F(Tilt, MissingTargetAndLabelAreReportedAndNothingBreaks) {
     read({0.01f, 0, -1});
     EXPECT_EQ(tilt->str, "0:左右: 0.5\n");
     ASSERT_EQ(errors().size(), 2u);
-    EXPECT_NE(errors()[0].find("\"global\""), std::string::npos);
-    EXPECT_NE(errors()[1].find("\"tex\""), std::string::npos);
+        EXPECT_NE(errors()[0].find("GravityContral.global"), std::string::npos);
+    EXPECT_NE(errors()[1].find("GravityContral.tex"), std::string::npos);
 }
 
 }  // namespace

@@ -324,7 +324,7 @@ TEST_F(Screen, CardWithUnknownIdLeavesTheScreenAsItWas) {
     choose(kContent + "Weapon_item4/Card5");
     EXPECT_TRUE(e->log().contains("Weapon ID: 99"));
     EXPECT_TRUE(
-        e->log().contains("WeaponUI: no weapon with id 99 in the weapon catalog (card " + kContent + "Weapon_item4/Card5)"));
+        e->log().contains("Canvas/WeaponUI: WeaponUI finds no weapon with id 99 in the weapon catalog (card " + kContent + "Weapon_item4/Card5)"));
     EXPECT_EQ(models(), "1000");
     EXPECT_EQ(text("Name"), "Rifle A");
     EXPECT_EQ(equipTabs(), "110");

@@ -1,9 +1,21 @@
+#include "engine/gl/GlContext.h"
 #include "engine/gl/HeadlessContext.h"
 
 // Epoxy's headers only: the system's EGL header before them does not compile.
 #include <epoxy/egl.h>
 
+#include <SDL2/SDL.h>
+
 namespace engine {
+
+void RequestWindowContext() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+const char* WindowContextName() { return "OpenGL 3.3 core context"; }
 
 HeadlessContext::~HeadlessContext() {
     if (!display_) return;

@@ -1,0 +1,13 @@
+#include "game/Page.h"
+
+namespace page {
+
+void Attach(engine::Engine*) {}
+bool PacesFrames() { return false; }
+void Yield(bool) {}
+void Persist() {}
+std::optional<engine::Vec3> DeviceTilt() { return std::nullopt; }
+int Exit(int status) { return status; }
+engine::Vec2 WindowSize(engine::Vec2 desktop) { return desktop; }
+
+}  // namespace page
