@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -84,7 +85,11 @@ TEST_F(WindowRecording, APlayedSessionReplaysToItsTraceHeadlessAndInAWindow) {
 
     VirtualDisplay x;
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-    const std::vector<std::string> env{"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy"};
+    std::vector<std::string> env{"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy"};
+    // Under the sanitizers: the window's system libraries (the D-Bus connection SDL
+    // opens, the GL driver) keep blocks until the process ends, which LeakSanitizer
+    // would report as the game's leaks and fail the exit status checked here.
+    if (const char* asan = std::getenv("ASAN_OPTIONS")) env.push_back(std::string("ASAN_OPTIONS=") + asan + ":detect_leaks=0");
     const fs::path trace = dir_ / "window.jsonl", recording = dir_ / "recording.json";
     Child game({BATTLEFALL_GAME_EXE, "--window", "--scenario", (dir_ / "seed.json").string(), "--record",
                 recording.string(), "--trace", trace.string()},
