@@ -1,13 +1,17 @@
 """Places the match map's models: three settlements (a town on a crossroads, a
 village, a farm with a warehouse and a tower), fences and walls round their yards,
 and trees, rocks and bushes over the open land. Rewrites the "Map" object of
-assets/scenes/match.json: its ground and hills stay; every object this script
-placed before (names starting Building, Prop, Tree, Rock, Bush, and the old
-Roof boxes) is replaced. The same seed places the same map.
+assets/scenes/match.json: every object this script placed before (names starting
+Building, Prop, Tree, Rock, Bush, Road, and the old Roof boxes) is replaced; its
+Terrain stays. The same seed places the same map.
 
 Everything the player cannot walk through gets a box collider of its footprint, so
-the navigation mesh is built around it; bushes and grass have none. Nothing is
-placed on a hill or outside the ground.
+the navigation mesh is built around it; bushes and grass have none. Each thing
+stands on the terrain's ground (its heights from scripts/make-terrain.py), at the
+lowest point under its footprint so that no edge floats: buildings, fences and
+walls only where the ground is level, trees, rocks and bushes on gentle slopes
+too. The terrain's scattered small rocks and grass tufts are kept off the streets
+and out of the yards: the script gives their Scatter the clearings.
 
     python3 assets-src/place_map.py
 """
@@ -17,10 +21,16 @@ import os
 import random
 import sys
 
+import importlib.util
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SCENE = os.path.join(ROOT, "assets", "scenes", "match.json")
+
+_spec = importlib.util.spec_from_file_location("make_terrain", os.path.join(ROOT, "scripts", "make-terrain.py"))
+terrain = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(terrain)
 
 # width (x), height, depth (z) of each model's solid part, in the game's axes; kept
 # in step with FOOTPRINTS in buildings.py (x, depth, height there)
@@ -36,28 +46,42 @@ RADIUS = {"tree_round": 2.5, "tree_pine": 2.2, "tree_tall": 1.8, "bush": 1.4, "r
           "grass_tuft": 0.4}
 PLACED_PREFIXES = ("Building", "Prop", "Tree", "Rock", "Bush", "Roof", "Road")
 GROUND_HALF = 590.0
+LEVEL = 0.3        # metres the ground may fall across a building's or fence's footprint
+NATURE = ("tree_round", "tree_pine", "tree_tall", "bush", "rock_a", "rock_b", "grass_tuft")
+
+
+def ground(x, z, r):
+    """The lowest and highest ground under a footprint of radius r about x, z."""
+    hs = [terrain.ground_height(x + dx * r, z + dz * r)
+          for dx, dz in ((0, 0), (1, 0), (-1, 0), (0, 1), (0, -1), (0.7, 0.7), (-0.7, 0.7), (0.7, -0.7), (-0.7, -0.7))]
+    return min(hs), max(hs)
 
 
 class Map:
-    def __init__(self, hills, seed=7):
+    def __init__(self, seed=7):
         self.rnd = random.Random(seed)
-        self.hills = hills      # (x, z, radius on the ground)
         self.taken = []         # (x, z, radius)
         self.objects = []
         self.counts = {}
 
-    def free(self, x, z, r, margin=1.0):
+    def free(self, x, z, r, margin=1.0, fall=LEVEL):
+        """Whether a footprint of radius r fits at x, z: on the map, on ground that
+        falls no more than `fall` metres across it, clear of what stands."""
         if abs(x) > GROUND_HALF - r or abs(z) > GROUND_HALF - r:
             return False
-        for hx, hz, hr in self.hills:
-            if math.hypot(x - hx, z - hz) < hr + r:
-                return False
+        low, high = ground(x, z, r)
+        if high - low > fall:
+            return False
         return all(math.hypot(x - tx, z - tz) >= r + tr + margin for tx, tz, tr in self.taken)
 
     def put(self, model, prefix, x, z, yaw=0.0, collide=True, radius=None, scale=None):
         self.counts[prefix] = self.counts.get(prefix, 0) + 1
+        if radius is None:
+            w, _, d = SOLID.get(model, (2 * RADIUS.get(model, 1), 0, 2 * RADIUS.get(model, 1)))
+            radius = math.hypot(w, d) / 2 * (scale or 1)
+        y = round(ground(x, z, radius)[0], 2)
         o = {"name": "%s_%s_%d" % (prefix, model, self.counts[prefix]),
-             "position": [round(x, 2), 0, round(z, 2)]}
+             "position": [round(x, 2), y if y else 0, round(z, 2)]}
         if yaw:
             o["euler"] = [0, round(yaw, 1), 0]
         if scale:
@@ -68,9 +92,6 @@ class Map:
             comps.append({"class": "BoxCollider", "size": [w, h, d], "center": [0, round(h / 2, 2), 0]})
         o["components"] = comps
         self.objects.append(o)
-        if radius is None:
-            w, _, d = SOLID.get(model, (2 * RADIUS.get(model, 1), 0, 2 * RADIUS.get(model, 1)))
-            radius = math.hypot(w, d) / 2 * (scale or 1)
         self.taken.append((x, z, radius))
         return o
 
@@ -163,24 +184,43 @@ class Map:
                 z = self.rnd.uniform(-GROUND_HALF, GROUND_HALF)
             s = round(self.rnd.uniform(*scale), 2)
             r = RADIUS[model] * s
-            if not self.free(x, z, r):
+            if not self.free(x, z, r, fall=max(LEVEL, 0.6 * r)):
                 continue
             self.put(model, prefix, x, z, self.rnd.randrange(360), collide=collide, radius=r,
                      scale=s if s != 1 else None)
             placed += 1
 
 
+def clear_settlements(kept, placed):
+    """Gives the terrain's scattered copies that may fall in the play area (those
+    without a clearing the size of it) clearings over the streets and round every
+    building, fence, wall and crate."""
+    clearings = []
+    for o in placed:
+        x, _, z = o["position"]
+        if o["name"].startswith("Road"):
+            yaw = math.radians(o["euler"][1])
+            width, length = o["scale"][0], o["scale"][2]
+            for k in range(int(length // 4) + 1):
+                t = k * 4 - length / 2
+                clearings.append([round(x + math.sin(yaw) * t, 1), round(z + math.cos(yaw) * t, 1), width / 2 + 0.5])
+            continue
+        model = o["components"][0]["asset"][7:-4]
+        if model in NATURE:
+            continue
+        w, _, d = SOLID[model]
+        clearings.append([x, z, round(math.hypot(w, d) / 2 + 1.5, 1)])
+    for o in kept:
+        for c in o.get("components", []):
+            if c.get("class") == "Scatter" and not any(r >= 300 for _, _, r in c.get("clearings", [])):
+                c["clearings"] = clearings
+
+
 def main():
     scene = json.load(open(SCENE, encoding="utf-8"))
     world = next(o for o in scene["objects"] if o["name"] == "Map")
     keep = [o for o in world.get("children", []) if not o["name"].startswith(PLACED_PREFIXES)]
-    hills = []
-    for o in keep:
-        if o["name"].startswith("Hill"):
-            x, y, z = o["position"]
-            r = o["scale"][0] / 2
-            hills.append((x, z, math.sqrt(max(0.0, r * r - y * y)) + 4))
-    m = Map(hills)
+    m = Map()
     # the town: two streets crossing near the middle of the map
     homes = ["house_small", "house_large", "house_flat", "house_small", "house_large"]
     m.street(-20, 40, 150, 40, homes, 16, 6)
@@ -205,6 +245,7 @@ def main():
             x, _, z = o["position"]
             m.scatter("bush", "Bush", 1, False, near=(x, z), spread=9)
     world["children"] = keep + m.objects
+    clear_settlements(keep, m.objects)
     text = json.dumps(scene, ensure_ascii=False, indent=2) + "\n"
     with open(SCENE, "w", encoding="utf-8") as f:
         f.write(text)

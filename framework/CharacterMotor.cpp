@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleEmitter.h"
 #include "framework/ZoneSource.h"
 
 #include <algorithm>
@@ -30,6 +31,9 @@ void CharacterMotor::Describe(engine::ClassBuilder<CharacterMotor>& c) {
         .field("poisonCircleDamage", &CharacterMotor::poisonCircleDamage)
         .field("damageScaledMultiplier", &CharacterMotor::damageScaledMultiplier)
         .field("circleMgr", &CharacterMotor::circleMgr)
+        .field("landingDust", &CharacterMotor::landingDust)
+        .field("landingDustHeight", &CharacterMotor::landingDustHeight)
+        .field("landingDustCount", &CharacterMotor::landingDustCount)
         .method("Jump", &CharacterMotor::Jump)
         .method("EnableRagdoll", &CharacterMotor::EnableRagdoll);
 }
@@ -44,13 +48,28 @@ void CharacterMotor::UpdateMotor(float dt) {
         // A body let go of (a landing) or dynamic in its scene file is moved from now on.
         if (engine::Rigidbody* b = body(); b && !b->isKinematic() && !ragdolled && !isFreefall && !isParachute)
             TakeBody(*b);
+        const bool wasGrounded = isGrounded;
         if (useGroundCheck) CheckGround();
+        if (isGrounded && !wasGrounded) ThrowLandingDust();
         ControlLocomotion(dt);
         ControlRotation(dt);
     }
     UpdateAnimatorParameters();
     CircleDamageTrigger();
     onMotorUpdated.Fire();
+}
+
+void CharacterMotor::ThrowLandingDust() {
+    engine::SceneObject* dust = landingDust.get();
+    // heightReached holds the top of this time in the air until the locomotion
+    // after the ground check brings it down to the feet.
+    if (!dust || heightReached - object().position().y < landingDustHeight) return;
+    auto* emitter = dust->get<engine::ParticleEmitter>();
+    if (!emitter) {
+        reportErrorOncef(".landingDust '{}' carries no ParticleEmitter; no dust on landing", dust->path());
+        return;
+    }
+    emitter->emit(std::max(landingDustCount, 0));
 }
 
 // ---- Zone damage ----

@@ -65,6 +65,12 @@ public:
     float damageScaledMultiplier = 1;
     // The object carrying the safe zone (a component that is a ZoneSource).
     engine::Handle<engine::SceneObject> circleMgr;
+    // An object with a ParticleEmitter that throws landingDustCount particles where
+    // the character comes down on the ground after falling landingDustHeight metres
+    // or more (a parachute's landing, a drop off a roof); none: no dust.
+    engine::Handle<engine::SceneObject> landingDust;
+    float landingDustHeight = 1.5f;
+    int landingDustCount = 24;
 
     // ---- State ----
     float currentHealth = 100;
@@ -139,6 +145,8 @@ protected:
 
 private:
     void CheckGround();
+    // The landing's dust, when the fall was high enough (see landingDust).
+    void ThrowLandingDust();
     void ControlLocomotion(float dt);
     void ControlRotation(float dt);
     // Takes over a dynamic body (kinematic from now on, keeping its velocity).

@@ -9,6 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshShape.h"
+#include "engine/render/ParticleEmitter.h"
 #include "framework/CharacterMotor.h"
 #include "framework/Gunfire.h"
 #include "framework/SpatialSound.h"
@@ -188,6 +189,42 @@ void Shooter::ShowFlash(engine::Vec3 ahead) {
     f->setPosition(MuzzlePoint(ahead));
     f->setActive(true);
     flashUntil_ = engine().time().time + flashTime;
+    engine::ParticleEmitter& sparks = Effect(sparks_, true);
+    sparks.object().setPosition(f->position());
+    sparks.object().setRotation(object().rotation());
+    sparks.emit(6);
+}
+
+engine::ParticleEmitter& Shooter::Effect(engine::Handle<engine::SceneObject>& slot, bool sparks) {
+    if (engine::SceneObject* o = slot.get()) return *o->get<engine::ParticleEmitter>();
+    engine::SceneObject* o = scene().createObject(sparks ? "ShotSparks" : "HitDust");
+    auto* e = o->add<engine::ParticleEmitter>();
+    struct Look {
+        float life, speed, spread, gravity, drag, startSize, endSize;
+        engine::Color startColor, endColor;
+        engine::ParticleBlend blend;
+    };
+    // Sparks: hot bits thrown forward, gone in a tenth of a second. The dust: thrown up
+    // from the surface, settling.
+    static const Look kSparks{0.12f, 6, 25, 0, 0, 0.08f, 0.02f, {1, 0.85f, 0.4f, 1}, {1, 0.4f, 0.1f, 0},
+                              engine::ParticleBlend::Additive};
+    static const Look kDust{0.6f, 1.5f, 180, 3, 2, 0.15f, 0.6f, {0.55f, 0.5f, 0.42f, 0.7f}, {0.6f, 0.56f, 0.5f, 0},
+                            engine::ParticleBlend::Alpha};
+    const Look& l = sparks ? kSparks : kDust;
+    e->playOnStart = false;
+    e->life = l.life;
+    e->speed = l.speed;
+    e->spread = l.spread;
+    e->gravity = l.gravity;
+    e->drag = l.drag;
+    e->startSize = l.startSize;
+    e->endSize = l.endSize;
+    e->startColor = l.startColor;
+    e->endColor = l.endColor;
+    e->blend = l.blend;
+    e->maxParticles = 64;
+    slot = o->handle();
+    return *e;
 }
 
 void Shooter::ShowPuff(const Shot& shot) {
@@ -200,6 +237,14 @@ void Shooter::ShowPuff(const Shot& shot) {
     p->setPosition(shot.point);
     p->setActive(true);
     puffUntil_ = engine().time().time + puffTime;
+    // Off a character a few small red drops, not a cloud that hides what is behind.
+    engine::ParticleEmitter& dust = Effect(dust_, false);
+    dust.startColor = shot.hitCharacter ? engine::Color{0.7f, 0.08f, 0.06f, 0.8f} : engine::Color{0.55f, 0.5f, 0.42f, 0.7f};
+    dust.endColor = engine::Color{dust.startColor.r, dust.startColor.g, dust.startColor.b, 0};
+    dust.startSize = shot.hitCharacter ? 0.06f : 0.15f;
+    dust.endSize = shot.hitCharacter ? 0.12f : 0.6f;
+    dust.object().setPosition(shot.point);
+    dust.emit(shot.hitCharacter ? 5 : 10);
 }
 
 void Shooter::onFrame() {

@@ -3,8 +3,8 @@
 // allows. A shot finds the first collider on the ray within range, passing over the
 // shooter's own; when that collider belongs to a character, the character takes a
 // DamageRecord and the hit sound plays. A wall in front of a character takes the
-// shot. Every shot shows a short muzzle flash at the muzzle and a puff where it hit,
-// and its sound is heard from where it was fired (SpatialSound.h); the shot is
+// shot. Every shot shows a short muzzle flash at the muzzle, with sparks, and a puff
+// where it hit, with dust thrown up (red off a character), and its sound is heard from where it was fired (SpatialSound.h); the shot is
 // recorded in the Gunfire service.
 //
 // Ammunition: a magazine holds the kind's `magazine` rounds (0: no magazine, never
@@ -31,6 +31,7 @@
 #include <string>
 
 namespace engine {
+class ParticleEmitter;
 class SceneObject;
 class SoundPlayer;
 struct SoundClip;
@@ -108,6 +109,9 @@ private:
     float RollDamage();
     void ShowFlash(engine::Vec3 at);
     void ShowPuff(const Shot& shot);
+    // A particle emitter of this shooter's, made on first use under the scene's root
+    // (its particles outlive the flash): the sparks at the muzzle, the dust at a hit.
+    engine::ParticleEmitter& Effect(engine::Handle<engine::SceneObject>& slot, bool sparks);
     // A small glowing sphere kept in `held`, made on first use under `parent`
     // (nullptr: a root of the shooter's scene).
     engine::SceneObject* Marker(engine::Handle<engine::SceneObject>& held, const char* name, float size,
@@ -132,7 +136,7 @@ private:
     int kills_ = 0;
     Shot lastShot_;
     std::minstd_rand random_{12345};
-    engine::Handle<engine::SceneObject> flash_;
-    engine::Handle<engine::SceneObject> puff_;
+    engine::Handle<engine::SceneObject> flash_, sparks_;
+    engine::Handle<engine::SceneObject> puff_, dust_;
     engine::Handle<engine::SoundPlayer> sound_;
 };

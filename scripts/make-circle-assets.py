@@ -2,8 +2,9 @@
 """Makes the pictures and meshes that are drawn by script rather than from models:
 
 - assets/textures/match_map.png, the map's picture, drawn from the shapes of
-  assets/scenes/match.json seen from above (ground, hills, buildings, trees); run
-  it again after assets-src/place_map.py. It
+  assets/scenes/match.json seen from above (buildings, streets, trees) over the
+  terrain's hills (scripts/make-terrain.py); run it again after
+  assets-src/place_map.py. It
   covers world X and Z from -500 to 500 m, north (+Z) up, so that the picture's
   centre is the world origin, as the big map and the minimap place it.
 - assets/meshes/zone_ring.obj, the zone's ring: one metre across in X and Z (the
@@ -22,6 +23,7 @@
 
     python3 scripts/make-circle-assets.py
 """
+import importlib.util
 import json
 import math
 import os
@@ -30,6 +32,9 @@ import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
+_spec = importlib.util.spec_from_file_location("make_terrain", os.path.join(HERE, "make-terrain.py"))
+terrain = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(terrain)
 SIZE = 512          # pixels
 EXTENT = 1000.0     # metres across
 
@@ -169,7 +174,14 @@ def write_ring(path, segments=96):
 def main():
     scene = json.load(open(os.path.join(ROOT, "assets/scenes/match.json"), encoding="utf-8"))
     world = next(o for o in scene["objects"] if o["name"] == "Map")
-    pixels = [[(70, 120, 60, 255)] * SIZE for _ in range(SIZE)]
+    # The ground, darker up the hills.
+    pixels = []
+    for py in range(SIZE):
+        row = []
+        for px in range(SIZE):
+            h = terrain.ground_height((px + 0.5) / SIZE * EXTENT - EXTENT / 2, EXTENT / 2 - (py + 0.5) / SIZE * EXTENT)
+            row.append((48, 88, 42, 255) if h > 20 else (55, 100, 48, 255) if h > 2 else (70, 120, 60, 255))
+        pixels.append(row)
 
     def disc(cx, cz, r, colour):
         x0, y0 = to_pixel(cx - r, cz + r)
@@ -192,14 +204,7 @@ def main():
         name = o["name"]
         x, y, z = o.get("position", [0, 0, 0])
         s = o.get("scale", [1, 1, 1])
-        if name.startswith("Hill"):
-            r = s[0] / 2
-            top = y + r
-            # The part of the sphere above the ground: a disc of this radius.
-            ground_r = math.sqrt(max(0.0, r * r - y * y)) if top > 0 else 0
-            disc(x, z, ground_r, (55, 100, 48, 255))
-            disc(x, z, ground_r * 0.55, (48, 88, 42, 255))
-        elif name.startswith("Building"):
+        if name.startswith("Building"):
             # a placed model: its collider's footprint, turned by its yaw (quarter turns)
             size = next((c.get("size") for c in o.get("components", []) if c.get("class") == "BoxCollider"),
                         None) or s

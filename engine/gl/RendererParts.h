@@ -7,9 +7,12 @@
 #include "engine/gl/Renderer.h"
 #include "engine/gl/TextCache.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Terrain.h"
 #include "engine/ui/Ui.h"
 
+#include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -70,6 +73,9 @@ public:
         kAlphaMask = 16,
         kEmissiveMap = 32,
         kMetalRoughMap = 64,
+        kSplat = 128,
+        kInstanced = 256,
+        kBakedSplat = 512,
     };
     explicit WorldLook(Quality q);
     Quality quality() const { return quality_; }
@@ -103,6 +109,18 @@ private:
     void drawSky(WorldLook& l, const glm::mat4& viewProj, const Sky& sky, const SceneLight& light);
     void drawLines(Engine& engine, Camera& camera, const glm::mat4& viewProj, WorldLook& l, int fog);
     void drawParticles(Engine& engine, Camera& camera, const glm::mat4& viewProj, WorldLook& l, int fog);
+    // The terrains: their meshes, splat-mapped at the full looks.
+    void drawTerrains(Engine& engine, GpuTextures& textures, const std::function<const GlProgram&(int)>& program,
+                      int features, bool full);
+    // The scattered copies near the camera, a draw of each part's copies.
+    void drawScatters(Engine& engine, Vec3 eye, GpuTextures& textures,
+                      const std::function<const GlProgram&(int)>& program, int features, bool full);
+    // Draws `mesh` once for each of `copies` (uploaded as the vertex attributes 8 to 11).
+    void drawCopies(const std::shared_ptr<const Mesh>& mesh, const std::vector<glm::mat4>& copies);
+    // A terrain's baked ground colours, uploaded on first use.
+    GLuint bakedTexture(const Terrain& t, const Terrain::BakedGround& baked);
+    // A ground texture, repeating and with mipmaps.
+    GLuint groundTexture(GpuTextures& textures, const std::string& path);
     // The blob shadows: dark soft discs on the ground.
     void drawShadows(Engine& engine, Camera& camera, const glm::mat4& viewProj, WorldLook& l, int fog);
     // Sets the material's colour, emission, textures, alpha and lighting (none: plain
@@ -118,7 +136,17 @@ private:
     bool fullFailed_ = false;
     GpuMeshes meshes_;
     GlVertexArray lines_, spots_;  // spots: particles and blob shadows
-    GLuint skyVao_ = 0;
+    GlVertexArray dome_;  // the sky's directions
+    GLsizei domeCount_ = 0;
+    std::set<GLuint> groundTextures_;
+    // The baked ground colours of each terrain, while it lives.
+    struct Baked {
+        std::weak_ptr<Liveness> alive;
+        GLuint texture = 0;
+    };
+    std::map<const Terrain*, Baked> baked_;
+    GLuint copiesBuffer_ = 0;
+    std::vector<glm::mat4> near_;  // the copies in view, gathered for a draw
     ShadowMap shadowMap_;
     std::vector<glm::mat4> joints_;
     std::vector<Vec4> jointRows_;

@@ -2,8 +2,9 @@
 
 namespace engine::shaders {
 
-// INSTANCED: each instance's transform comes as a vertex attribute (locations 8 to
-// 11), after the object's own (uModel); its scale must be the same on every axis.
+// INSTANCED: each copy's transform comes as a vertex attribute (locations 8 to 11)
+// and places the part (uModel, uNormal) in the world; it may turn and scale alike on
+// every axis, not stretch.
 // SKINNED: each vertex follows up to four joints (locations 3 and 4), whose matrices
 // place it in the world themselves (uModel is not used).
 const char* const kMeshVertex = R"(
@@ -39,8 +40,8 @@ void main() {
     // Joints turn and scale evenly, so their own matrix carries directions.
     vNormal = mat3(model) * aNormal;
 #elif defined(INSTANCED)
-    mat4 model = uModel * aInstance;
-    vNormal = mat3(model) * aNormal;
+    mat4 model = aInstance * uModel;
+    vNormal = mat3(aInstance) * (uNormal * aNormal);
 #else
     mat4 model = uModel;
     vNormal = uNormal * aNormal;
@@ -65,11 +66,14 @@ uniform vec3 uSkyGround;
 // 2): a multiply and a square root, where the exact curve costs the software
 // renderer two transcendental functions a channel.
 vec3 toLinear(vec3 c) { return c * c; }
+// The sky's gradient along a unit direction.
+vec3 skyGradient(vec3 d) {
+    return d.y > 0.0 ? mix(uSkyHorizon, uSkyZenith, sqrt(d.y)) : mix(uSkyHorizon, uSkyGround, min(-d.y * 4.0, 1.0));
+}
 // The sky seen along a unit direction: the gradient and the glow about the sun.
 vec3 skyColor(vec3 d) {
-    vec3 c = d.y > 0.0 ? mix(uSkyHorizon, uSkyZenith, sqrt(d.y)) : mix(uSkyHorizon, uSkyGround, min(-d.y * 4.0, 1.0));
     float s = max(dot(d, -uSunDir), 0.0);
-    return c + uSunColor * (0.25 * pow(s, 48.0));
+    return skyGradient(d) + uSunColor * (0.25 * pow(s, 48.0));
 }
 // Tone mapping and gamma: a linear colour as the screen shows it. The tone curve
 // leaves colours below 0.6 as they are and rolls brighter ones off towards 1, so
@@ -79,9 +83,17 @@ vec3 display(vec3 c) {
     return sqrt(min(c, vec3(0.6)) + over / (1.0 + over * 2.5));
 }
 #ifdef FOG
-uniform vec2 uFog;  // density (per metre, in powers of 2), distance where it starts
-// How much of a world point the fog hides: the horizon's colour takes it.
-float fogAmount(vec3 world) { return 1.0 - exp2(-uFog.x * max(length(world - uEye) - uFog.y, 0.0)); }
+// The density per metre at the eye's height, the distance where it starts, and how
+// fast it thins with height (per metre; 0 even).
+uniform vec3 uFog;
+// How much of a world point the fog hides: the horizon's colour takes it. The
+// density along the way is integrated over the heights the view passes.
+float fogAmount(vec3 world) {
+    float along = max(length(world - uEye) - uFog.y, 0.0);
+    float rise = uFog.z * (world.y - uEye.y);
+    float thinning = abs(rise) > 1e-3 ? (1.0 - exp(-rise)) / rise : 1.0;
+    return 1.0 - exp(-uFog.x * along * thinning);
+}
 #else
 float fogAmount(vec3 world) { return 0.0; }
 #endif
@@ -95,7 +107,8 @@ vec3 finish(vec3 c, vec3 world) { return display(mix(c, uSkyHorizon, fogAmount(w
 // colours. With SKY linear colours, ambient from the sky's gradient, the sun's shadow
 // map (SHADOW_TAPS lookups, each a 2 x 2 filter), normal maps, FOG; SPECULAR the
 // glTF metallic-roughness model, else matt.
-// SPLAT: the base colour is four ground textures mixed by a splat map's channels.
+// SPLAT: the base colour is four ground textures mixed by a splat map's channels;
+// SPLAT_BAKED: the mix baked at the splat map's size, with the first layer's grain.
 const char* const kMeshFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
@@ -118,13 +131,14 @@ uniform sampler2D uEmissiveMap;
 uniform sampler2D uMetalRoughMap;  // green: roughness, blue: metalness
 #endif
 out vec4 outColor;
-#ifdef SPLAT
+#if defined(SPLAT) || defined(SPLAT_BAKED)
 uniform sampler2D uSplat;
 uniform sampler2D uLayer0;
 uniform sampler2D uLayer1;
 uniform sampler2D uLayer2;
 uniform sampler2D uLayer3;
 uniform vec4 uLayerTiling;  // repeats of each layer's texture across the splat map
+uniform float uDetailMean;  // SPLAT_BAKED: the first layer's mean brightness
 #endif
 #ifdef SKY
 uniform float uMetallic;
@@ -179,6 +193,11 @@ void main() {
     w /= max(w.r + w.g + w.b + w.a, 1e-3);
     vec4 base = uColor * (texture(uLayer0, vUv * uLayerTiling.x) * w.r + texture(uLayer1, vUv * uLayerTiling.y) * w.g +
                           texture(uLayer2, vUv * uLayerTiling.z) * w.b + texture(uLayer3, vUv * uLayerTiling.w) * w.a);
+#elif defined(SPLAT_BAKED)
+    // The layers' colours mixed beforehand (uSplat), the first layer's grain over
+    // them: two lookups where the full mix takes five.
+    vec4 base = uColor * texture(uSplat, vUv);
+    base.rgb *= dot(texture(uLayer0, vUv * uLayerTiling.x).rgb, vec3(1.0 / 3.0)) / uDetailMean;
 #else
     vec4 base = uColor;
     if (uTextured == 1) base *= texture(uTexture, vUv);
@@ -270,29 +289,30 @@ void main() {
 }
 )";
 
-// The sky behind everything: a screen-filling triangle at the far plane; each pixel's
-// direction from the inverse of the camera's view and projection.
+// The sky behind everything: a dome of directions seen from the camera, at
+// infinity (on the far plane), its gradient worked out at its vertices; the glow
+// and the disc of the sun for each pixel.
 const char* const kSkyVertex = R"(
-uniform mat4 uInverseViewProj;
+layout(location = 0) in vec3 aDir;
+uniform mat4 uViewProj;
 out vec3 vDir;
+out vec3 vColor;
 void main() {
-    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vec4 farPoint = uInverseViewProj * vec4(p, 1.0, 1.0);
-    vec4 nearPoint = uInverseViewProj * vec4(p, -1.0, 1.0);
-    vDir = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
-    gl_Position = vec4(p, 1.0, 1.0);
+    vDir = aDir;
+    vColor = skyGradient(aDir);
+    vec4 clip = uViewProj * vec4(aDir, 0.0);
+    gl_Position = clip.xyww;
 }
 )";
 
 const char* const kSkyFragment = R"(
 in vec3 vDir;
+in vec3 vColor;
 uniform float uSunCos;  // cosine of the sun disc's angular radius
 out vec4 outColor;
 void main() {
-    vec3 d = normalize(vDir);
-    vec3 c = skyColor(d);
-    float s = dot(d, -uSunDir);
-    c += uSunColor * 4.0 * smoothstep(uSunCos - (1.0 - uSunCos) * 0.6, uSunCos, s);
+    float s = max(dot(normalize(vDir), -uSunDir), 0.0);
+    vec3 c = vColor + uSunColor * (0.25 * pow(s, 48.0) + 4.0 * smoothstep(uSunCos - (1.0 - uSunCos) * 0.6, uSunCos, s));
     outColor = vec4(display(c), 1.0);
 }
 )";

@@ -12,6 +12,8 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/Skin.h"
 #include "engine/render/Sky.h"
+#include "engine/render/Scatter.h"
+#include "engine/render/Terrain.h"
 #include "engine/render/Texture.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -112,7 +114,7 @@ void ShadowMap::bind() const {
 WorldLook::WorldLook(Quality q) : quality_(q) {}
 
 const GlProgram& WorldLook::use(Kind kind, int features) {
-    std::unique_ptr<GlProgram>& p = programs_[kind * 256 + features];
+    std::unique_ptr<GlProgram>& p = programs_[kind * 1024 + features];
     if (!p) {
         p = std::make_unique<GlProgram>();
         std::string defines;
@@ -124,10 +126,12 @@ const GlProgram& WorldLook::use(Kind kind, int features) {
             defines += "#define SKY 1\n";
             if (features & kFog) defines += "#define FOG 1\n";
             if (features & kSpecular) defines += "#define SPECULAR 1\n";
+            if (features & kSplat) defines += "#define SPLAT 1\n";
+            if (features & kBakedSplat) defines += "#define SPLAT_BAKED 1\n";
             const int taps = features & kShadows ? 4 : 0;
             defines += "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
-
         }
+        if (features & kInstanced) defines += "#define INSTANCED 1\n";
         const std::pair<const char*, const char*> kSources[kKinds] = {
             {shaders::kMeshVertex, shaders::kMeshFragment},
             {shaders::kLineVertex, shaders::kLineFragment},
@@ -135,8 +139,11 @@ const GlProgram& WorldLook::use(Kind kind, int features) {
             {shaders::kSkyVertex, shaders::kSkyFragment},
             {shaders::kMeshVertex, shaders::kDepthFragment}};
         const std::string fragment = std::string(shaders::kWorldCommon) + kSources[kind].second;
+        // The sky's vertices take the gradient: the shared functions go before them too.
+        const std::string vertex = kind == kSky ? std::string(shaders::kWorldCommon) + kSources[kind].first
+                                                : std::string(kSources[kind].first);
         std::string error;
-        if (!p->build(kSources[kind].first, fragment.c_str(), error, defines) && error_.empty()) error_ = error;
+        if (!p->build(vertex.c_str(), fragment.c_str(), error, defines) && error_.empty()) error_ = error;
     }
     p->use();
     return *p;
@@ -172,7 +179,9 @@ void SetSky(const GlProgram& p, const Sky* sky, const SceneLight& light, Vec3 ey
         p.set("uSkyZenith", Linear(sky->zenithColor));
         p.set("uSkyHorizon", Linear(sky->horizonColor));
         p.set("uSkyGround", Linear(sky->groundColor));
-        p.set("uFog", Vec2(std::max(sky->fogDensity, 0.0f) * 1.442695f, std::max(sky->fogStart, 0.0f)));
+        const float thinning = sky->fogHeight > 0 ? 1 / sky->fogHeight : 0.0f;
+        const float atEye = std::exp(-thinning * (eye.y - sky->object().position().y));
+        p.set("uFog", Vec3(std::max(sky->fogDensity, 0.0f) * atEye, std::max(sky->fogStart, 0.0f), thinning));
         p.set("uAmbientScale", std::max(sky->ambient, 0.0f));
     } else {
         const Vec3 a = Linear(light.ambient);
@@ -203,12 +212,36 @@ bool WorldPass::init(std::string& error) {
     lines_.make({3, 4});  // position, colour
     spots_.make({3, 2, 4});  // position, corner, colour
     glBindVertexArray(0);
-    glGenVertexArrays(1, &skyVao_);
+    // The sky's dome: rings of directions, close together about the horizon where the
+    // gradient changes fastest, 32 about.
+    constexpr float kRings[] = {-90, -30, -12, -4, 0, 2, 5, 10, 18, 30, 45, 65, 90};
+    constexpr int kAround = 32, kRingCount = static_cast<int>(std::size(kRings));
+    std::vector<float> dirs;
+    std::vector<uint32_t> order;
+    for (float e : kRings)
+        for (int k = 0; k <= kAround; ++k) {
+            const float a = 6.2831853f * static_cast<float>(k) / kAround, up = glm::radians(e);
+            dirs.insert(dirs.end(), {std::cos(up) * std::cos(a), std::sin(up), std::cos(up) * std::sin(a)});
+        }
+    for (int r = 0; r + 1 < kRingCount; ++r)
+        for (int k = 0; k < kAround; ++k) {
+            const uint32_t a = r * (kAround + 1) + k, b = a + 1, c = a + kAround + 1, d = c + 1;
+            order.insert(order.end(), {a, b, c, b, d, c});
+        }
+    dome_.make({3}, true);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dirs.size() * sizeof(float)), dirs.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(order.size() * sizeof(uint32_t)), order.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    domeCount_ = static_cast<GLsizei>(order.size());
+    glGenBuffers(1, &copiesBuffer_);
     return true;
 }
 
 WorldPass::~WorldPass() {
-    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    for (auto& [terrain, b] : baked_) glDeleteTextures(1, &b.texture);
+
+    if (copiesBuffer_) glDeleteBuffers(1, &copiesBuffer_);
 }
 
 WorldLook& WorldPass::look(Engine& engine) {
@@ -393,7 +426,11 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
         glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
     };
     std::for_each(shapes.begin(), firstSeeThrough, drawShape);
-    if (sky && camera.clearColor) drawSky(l, viewProj, *sky, light);
+    drawTerrains(engine, textures, meshProgram, lightFeatures, full);
+    // The scattered copies from medium up: the plain look keeps its cost.
+    if (full) drawScatters(engine, eye, textures, meshProgram, lightFeatures, full);
+    // (Seen through an orthographic camera the sky has no far point: its background.)
+    if (sky && camera.clearColor && !camera.orthographic) drawSky(l, viewProj, *sky, light);
     std::for_each(firstSeeThrough, shapes.end(), drawShape);
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
@@ -483,6 +520,30 @@ glm::mat4 WorldPass::drawShadowMap(Engine& engine, Camera& camera, const SceneLi
         b.vertices.bind();
         glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
     }
+    const GlProgram& depthCopies = l.use(WorldLook::kDepth, WorldLook::kInstanced);
+    depthCopies.set("uViewProj", sunViewProj);
+    for (Scatter* s : engine.findComponents<Scatter>())
+        for (const ScatterPart& part : s->parts) {
+            if (!part.castShadows) continue;
+            depthCopies.set("uModel", part.transform());
+            const glm::mat3 normal(1);
+            glUniformMatrix3fv(depthCopies.at("uNormal"), 1, GL_FALSE, &normal[0][0]);
+            near_.clear();
+            const float reach = radius + s->drawDistance;
+            for (const glm::mat4& c : s->copies())
+                if (glm::length(Vec3(c[3]) - centre) < reach) near_.push_back(c);
+            drawCopies(s->meshOf(part), near_);
+        }
+    const GlProgram& depth = l.use(WorldLook::kDepth);
+    depth.set("uViewProj", sunViewProj);
+    for (Terrain* t : engine.findComponents<Terrain>()) {
+        std::shared_ptr<const Mesh> m = t->castShadows ? t->mesh() : nullptr;
+        if (!m) continue;
+        depth.set("uModel", glm::translate(glm::mat4(1), t->object().position()));
+        const auto& b = meshes_.of(m);
+        b.vertices.bind();
+        glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
+    }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
@@ -490,17 +551,144 @@ glm::mat4 WorldPass::drawShadowMap(Engine& engine, Camera& camera, const SceneLi
     return toMap * sunViewProj;
 }
 
+void WorldPass::drawCopies(const std::shared_ptr<const Mesh>& mesh, const std::vector<glm::mat4>& copies) {
+    if (!mesh || mesh->indices.empty() || copies.empty()) return;
+    const auto& b = meshes_.of(mesh);
+    b.vertices.bind();
+    glBindBuffer(GL_ARRAY_BUFFER, copiesBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(copies.size() * sizeof(glm::mat4)), copies.data(), GL_STREAM_DRAW);
+    for (GLuint i = 0; i < 4; ++i) {
+        glEnableVertexAttribArray(8 + i);
+        glVertexAttribPointer(8 + i, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                              reinterpret_cast<const void*>(sizeof(glm::vec4) * i));
+        glVertexAttribDivisor(8 + i, 1);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(copies.size()));
+    // The mesh's array is shared with its single drawings: it keeps no copies.
+    for (GLuint i = 0; i < 4; ++i) glDisableVertexAttribArray(8 + i);
+    glBindVertexArray(0);
+}
+
+void WorldPass::drawScatters(Engine& engine, Vec3 eye, GpuTextures& textures,
+                             const std::function<const GlProgram&(int)>& program, int features, bool full) {
+    for (Scatter* s : engine.findComponents<Scatter>()) {
+        near_.clear();
+        const float far = std::max(s->drawDistance, 0.0f);
+        for (const glm::mat4& c : s->copies())
+            if (glm::length(Vec3(c[3]) - eye) < far) near_.push_back(c);
+        if (near_.empty()) continue;
+        for (const ScatterPart& part : s->parts) {
+            const Material* material = part.material.get();
+            const GlProgram& p = program(WorldLook::kInstanced |
+                                         (full && HasHighlight(material) ? features | WorldLook::kSpecular : features));
+            const glm::mat4 model = part.transform();
+            glFrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW);
+            p.set("uModel", model);
+            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+            glUniformMatrix3fv(p.at("uNormal"), 1, GL_FALSE, &normal[0][0]);
+            useMaterial(p, material, textures, full);
+            drawCopies(s->meshOf(part), near_);
+        }
+    }
+    glFrontFace(GL_CCW);
+}
+
+GLuint WorldPass::bakedTexture(const Terrain& t, const Terrain::BakedGround& baked) {
+    for (auto it = baked_.begin(); it != baked_.end();) {
+        if (it->second.alive.expired()) {
+            glDeleteTextures(1, &it->second.texture);
+            it = baked_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    Baked& b = baked_[&t];
+    if (b.texture) return b.texture;
+    b.alive = t.liveness();
+    b.texture = MakeTexture(baked.width, baked.height, 4, baked.rgba.data(), true);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    return b.texture;
+}
+
+GLuint WorldPass::groundTexture(GpuTextures& textures, const std::string& path) {
+    const GLuint t = textures.ofFile(path);
+    if (!t || groundTextures_.count(t)) return t;
+    groundTextures_.insert(t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    return t;
+}
+
+void WorldPass::drawTerrains(Engine& engine, GpuTextures& textures,
+                             const std::function<const GlProgram&(int)>& program, int features, bool full) {
+    for (Terrain* t : engine.findComponents<Terrain>()) {
+        std::shared_ptr<const Mesh> m = t->mesh();
+        if (!m) continue;
+        // The splat map and its layers (the first stands in for any left out) at
+        // high quality, their baked mix at medium (each lookup costs the software
+        // renderer a millisecond or more over the ground); the plain colour without
+        // them, and in the plain look.
+        const bool mixAll = full && engine.service<RenderSettings>().atLeast(Quality::High);
+        GLuint splat = 0, layers[4] = {0, 0, 0, 0};
+        const Terrain::BakedGround* baked = full && !mixAll ? t->bakedGround() : nullptr;
+        if (mixAll && !t->splatMap.empty() && !t->layers.empty()) {
+            splat = textures.ofFile(t->splatMap.path);
+            for (size_t i = 0; i < 4; ++i) layers[i] = groundTexture(textures, t->layers[std::min(i, t->layers.size() - 1)].path);
+        } else if (baked) {
+            splat = bakedTexture(*t, *baked);
+            layers[0] = layers[1] = layers[2] = layers[3] = groundTexture(textures, t->layers[0].path);
+        }
+        const bool splatted = splat && std::all_of(std::begin(layers), std::end(layers), [](GLuint l) { return l != 0; });
+        const GlProgram& p =
+            program(!splatted ? features : features | (mixAll ? WorldLook::kSplat : WorldLook::kBakedSplat));
+        glFrontFace(GL_CW);
+        p.set("uModel", glm::translate(glm::mat4(1), t->object().position()));
+        const glm::mat3 normal(1);
+        glUniformMatrix3fv(p.at("uNormal"), 1, GL_FALSE, &normal[0][0]);
+        const Color c = splatted ? t->color : t->plainColor;
+        p.set("uColor", Vec4(c.r, c.g, c.b, 1));
+        p.set("uEmission", Vec3(0));
+        p.set("uTextured", 0);
+        p.set("uLit", 1);
+        if (full) {
+            p.set("uMetallic", 0.0f);
+            p.set("uRoughness", 1.0f);
+            p.set("uNormalMapped", 0);
+        }
+        if (splatted) {
+            const char* names[5] = {"uSplat", "uLayer0", "uLayer1", "uLayer2", "uLayer3"};
+            const GLuint units[5] = {splat, layers[0], layers[1], layers[2], layers[3]};
+            for (int i = 0; i < 5; ++i) {
+                glActiveTexture(GL_TEXTURE2 + i);
+                glBindTexture(GL_TEXTURE_2D, units[i]);
+                p.set(names[i], 2 + i);
+            }
+            glActiveTexture(GL_TEXTURE0);
+            p.set("uLayerTiling", Vec4(std::max(t->tiling, 0.0f)));
+            p.set("uDetailMean", baked ? baked->detailMean : 1.0f);
+        }
+        const auto& b = meshes_.of(m);
+        b.vertices.bind();
+        glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
+    }
+    glFrontFace(GL_CCW);
+}
+
 void WorldPass::drawSky(WorldLook& l, const glm::mat4& viewProj, const Sky& sky, const SceneLight& light) {
     const GlProgram& p = l.use(WorldLook::kSky);
     SetSky(p, &sky, light, Vec3(0));
-    p.set("uInverseViewProj", glm::inverse(viewProj));
+    p.set("uViewProj", viewProj);
     p.set("uSunCos", std::cos(glm::radians(std::clamp(sky.sunSize, 0.01f, 30.0f))));
     // At the far plane, behind everything drawn so far, and only where nothing is.
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
-    glBindVertexArray(skyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    dome_.bind();
+    glDrawElements(GL_TRIANGLES, domeCount_, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     glEnable(GL_BLEND);
     glDepthMask(GL_TRUE);

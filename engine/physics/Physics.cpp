@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/TerrainCollider.h"
 #include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
@@ -57,6 +58,7 @@ void RegisterPhysicsClasses(ClassRegistry& classes) {
     classes.add<CapsuleCollider>("CapsuleCollider");
     classes.add<PlaneCollider>("PlaneCollider");
     classes.add<MeshCollider>("MeshCollider");
+    classes.add<TerrainCollider>("TerrainCollider");
 }
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/render/MeshShape.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/Sky.h"
+#include "engine/render/Scatter.h"
+#include "engine/render/Terrain.h"
 
 namespace engine {
 
@@ -19,6 +21,8 @@ void RegisterRenderClasses(ClassRegistry& classes) {
     classes.add<ColorGrading>("ColorGrading");
     classes.add<BlobShadow>("BlobShadow");
     classes.add<Sky>("Sky");
+    classes.add<Terrain>("Terrain");
+    classes.add<Scatter>("Scatter");
     classes.add<ParticleEmitter>("ParticleEmitter");
 }
 

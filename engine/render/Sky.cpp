@@ -14,7 +14,8 @@ void Sky::Describe(ClassBuilder<Sky>& c) {
         .field("sunSize", &Sky::sunSize)
         .field("ambient", &Sky::ambient)
         .field("fogDensity", &Sky::fogDensity)
-        .field("fogStart", &Sky::fogStart);
+        .field("fogStart", &Sky::fogStart)
+        .field("fogHeight", &Sky::fogHeight);
 }
 
 }  // namespace engine

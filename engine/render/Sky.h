@@ -21,6 +21,9 @@ public:
     float ambient = 0.6f;      // how strongly the sky's colours light surfaces
     float fogDensity = 0.002f; // per metre beyond fogStart; 0: no fog
     float fogStart = 40;       // metres from the camera where the fog begins
+    // Metres above the sky's object over which the fog thins to a third (e), so that
+    // the ground seen from high up stays clear; 0: as thick at every height.
+    float fogHeight = 0;
 
     static Sky* Current(Engine& engine);
     static void Describe(ClassBuilder<Sky>& c);

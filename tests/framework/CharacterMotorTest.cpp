@@ -1,11 +1,12 @@
 // The motor on its rigid body: ground distance on level ground, slopes and steps,
-// walking into walls, and health.
+// walking into walls, health, and the dust of a landing.
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleEmitter.h"
 #include "framework/CharacterMotor.h"
 #include "framework/PlayerInput.h"
 #include "game/GameClasses.h"
@@ -168,6 +169,35 @@ TEST_F(MotorTest, ADynamicBodyLetGoOfIsTakenOverWithItsSpeedAndADeadOneFallsAsAB
     m.TakeDamage(kill);
     EXPECT_TRUE(m.isDead);
     EXPECT_FALSE(m.body()->isKinematic()) << "the fall over is the solver's";
+}
+
+TEST_F(MotorTest, ALandingFromHighEnoughThrowsDustAndAnEmitterlessDustObjectIsReported) {
+    Box(engine::Vec3(0, -1, 0), engine::Vec3(100, 2, 100));
+    struct Case {
+        const char* what;
+        float height;
+        size_t dust;
+    } cases[] = {{"a fall of 6 m", 6, 24}, {"a step of 0.5 m", 0.5f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CharacterMotor& m = Character(engine::Vec3(0, c.height, 0));
+        engine::SceneObject* dust = scene->createObject("Dust");
+        auto* emitter = dust->add<engine::ParticleEmitter>();
+        emitter->playOnStart = false;
+        emitter->life = 30;  // still there when looked at
+        m.landingDust = dust->handle();
+        Run(3);
+        EXPECT_TRUE(m.isGrounded);
+        EXPECT_EQ(emitter->particles().size(), c.dust);
+        m.object().destroy();
+        dust->destroy();
+        engine.frame(kFrame);
+    }
+    CharacterMotor& m = Character(engine::Vec3(0, 6, 0));
+    m.landingDust = scene->createObject("NoEmitter")->handle();
+    Run(3);
+    EXPECT_TRUE(m.isGrounded);
+    EXPECT_TRUE(engine.log().contains("Player: CharacterMotor.landingDust 'NoEmitter' carries no ParticleEmitter; no dust on landing"));
 }
 
 }  // namespace
