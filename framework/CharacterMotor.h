@@ -35,6 +35,7 @@
 namespace engine {
 class Rigidbody;
 class CapsuleCollider;
+class Collider;
 class Animator;
 struct RaycastHit;
 }  // namespace engine
