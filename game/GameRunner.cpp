@@ -419,9 +419,10 @@ bool GameRunner::openPrefs(const Scenario& scenario) {
     engine::Quality quality = engine::Quality::Medium;
     if (options_.quality) {
         quality = *options_.quality;
-    } else if (const std::string named = prefs.getString("RenderQuality");
+    } else if (const std::string named = prefs.getString(engine::RenderSettings::kPreferenceKey);
                !named.empty() && !engine::QualityFromName(named, quality)) {
-        e.log().errorf("preferences: RenderQuality \"{}\" is not low, medium or high; drawing at medium", named);
+        e.log().errorf("preferences: {} \"{}\" is not low, medium or high; drawing at medium",
+                       engine::RenderSettings::kPreferenceKey, named);
     }
     e.service<engine::RenderSettings>().quality = quality;
     return true;

@@ -96,6 +96,7 @@ void FightHUD::onFirstFrame() {
         for (size_t i = 0; i < marks->childCount(); ++i) marks->child(i)->setActive(false);
     }
     shotsSeen_ = engine().service<Gunfire>().count();
+    killsRecorded_ = engine().service<Gunfire>().killCount();
     if (Shooter* gun = m->object().get<Shooter>()) {
         gun_ = gun->handle<Shooter>();
         hitsSeen_ = gun->hits(), killsSeen_ = gun->kills();
@@ -252,6 +253,11 @@ void FightHUD::ShowDamage(double now) {
 }
 
 void FightHUD::ShowKillFeed(double now) {
+    // Kills among the others; the player's own kills and death come in above.
+    const engine::SceneObject* me = player.get() ? &player.get()->object() : nullptr;
+    killsRecorded_ = engine().service<Gunfire>().KillsSince(killsRecorded_, [&](const Gunfire::Kill& k) {
+        if (k.shooter.get() != me && (!me || k.targetName != me->name())) AddKill(k.shooterName, k.targetName);
+    });
     while (!kills_.empty() && now >= kills_.back().until) kills_.pop_back();
     for (size_t i = 0; i < feedLines_.size(); ++i) {
         engine::TextLabel* t = feedLines_[i].get();

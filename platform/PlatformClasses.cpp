@@ -11,6 +11,7 @@
 #include "platform/OPPOSDKComponent.h"
 #include "platform/OhayooSDKComponent.h"
 #include "platform/PowerUI.h"
+#include "platform/QualityChoice.h"
 #include "platform/SceneComponent.h"
 #include "platform/StartAll.h"
 #include "platform/UIComponent.h"
@@ -36,6 +37,7 @@ void RegisterPlatformClasses(engine::ClassRegistry& classes) {
     classes.add<Admanager>("Admanager");
     classes.add<VivoRpkSDK>("VivoRpkSDK");
     classes.add<GameMainSet>("GameMainSet");
+    classes.add<QualityChoice>("QualityChoice");
     classes.add<PowerUI>("PowerUI");
     classes.add<CoinsLabel>("CoinsLabel");
 }

@@ -83,16 +83,19 @@ vec3 display(vec3 c) {
     return sqrt(min(c, vec3(0.6)) + over / (1.0 + over * 2.5));
 }
 #ifdef FOG
-// The density per metre at the eye's height, the distance where it starts, and how
-// fast it thins with height (per metre; 0 even).
-uniform vec3 uFog;
+// The density per metre at the eye's height, the distance where it starts, how fast
+// it thins with height (per metre; 0 even), and 1 / the camera's far clip distance.
+uniform vec4 uFog;
 // How much of a world point the fog hides: the horizon's colour takes it. The
-// density along the way is integrated over the heights the view passes.
+// density along the way is integrated over the heights the view passes. Whatever
+// the density, it takes all towards the far clip distance, so that the ground ends
+// in the horizon's haze, not at an edge (seen from high up, where the fog is thin).
 float fogAmount(vec3 world) {
-    float along = max(length(world - uEye) - uFog.y, 0.0);
+    float distance = length(world - uEye);
+    float along = max(distance - uFog.y, 0.0);
     float rise = uFog.z * (world.y - uEye.y);
     float thinning = abs(rise) > 1e-3 ? (1.0 - exp(-rise)) / rise : 1.0;
-    return 1.0 - exp(-uFog.x * along * thinning);
+    return max(1.0 - exp(-uFog.x * along * thinning), smoothstep(0.5, 0.95, distance * uFog.w));
 }
 #else
 float fogAmount(vec3 world) { return 0.0; }
@@ -299,7 +302,9 @@ out vec3 vDir;
 out vec3 vColor;
 void main() {
     vDir = aDir;
-    vColor = skyGradient(aDir);
+    // Below the horizon the dome shows the horizon's haze, into which the fogged
+    // ground's far edge runs.
+    vColor = skyGradient(vec3(aDir.x, max(aDir.y, 0.0), aDir.z));
     vec4 clip = uViewProj * vec4(aDir, 0.0);
     gl_Position = clip.xyww;
 }

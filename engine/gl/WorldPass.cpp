@@ -170,8 +170,9 @@ constexpr Vec2 kSquare[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1
 bool Opaque(const MeshShape* s) { return !s->material || !s->material->seeThrough(); }
 
 // The sky's uniforms, which every program of the full look shares: the sky's
-// colours (or the flat ambient light when the scene has no sky) and its fog.
-void SetSky(const GlProgram& p, const Sky* sky, const SceneLight& light, Vec3 eye) {
+// colours (or the flat ambient light when the scene has no sky) and its fog, seen
+// from `eye` out to the camera's far clip distance `far`.
+void SetSky(const GlProgram& p, const Sky* sky, const SceneLight& light, Vec3 eye, float far) {
     p.set("uEye", eye);
     p.set("uSunDir", light.sunDirection);
     p.set("uSunColor", Linear(light.sunColor));
@@ -181,7 +182,8 @@ void SetSky(const GlProgram& p, const Sky* sky, const SceneLight& light, Vec3 ey
         p.set("uSkyGround", Linear(sky->groundColor));
         const float thinning = sky->fogHeight > 0 ? 1 / sky->fogHeight : 0.0f;
         const float atEye = std::exp(-thinning * (eye.y - sky->object().position().y));
-        p.set("uFog", Vec3(std::max(sky->fogDensity, 0.0f) * atEye, std::max(sky->fogStart, 0.0f), thinning));
+        p.set("uFog", Vec4(std::max(sky->fogDensity, 0.0f) * atEye, std::max(sky->fogStart, 0.0f), thinning,
+                           far > 0 ? 1 / far : 0.0f));
         p.set("uAmbientScale", std::max(sky->ambient, 0.0f));
     } else {
         const Vec3 a = Linear(light.ambient);
@@ -372,7 +374,7 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
             p.set("uAmbient", light.ambient);
             return p;
         }
-        SetSky(p, sky, light, eye);
+        SetSky(p, sky, light, eye, camera.farClip);
         if (sunShadows) {
             p.set("uShadowMatrix", shadowMatrix);
             const float texel = 1.0f / static_cast<float>(l.shadowMapSize());
@@ -680,10 +682,12 @@ void WorldPass::drawTerrains(Engine& engine, GpuTextures& textures,
 
 void WorldPass::drawSky(WorldLook& l, const glm::mat4& viewProj, const Sky& sky, const SceneLight& light) {
     const GlProgram& p = l.use(WorldLook::kSky);
-    SetSky(p, &sky, light, Vec3(0));
+    SetSky(p, &sky, light, Vec3(0), 0);
     p.set("uViewProj", viewProj);
     p.set("uSunCos", std::cos(glm::radians(std::clamp(sky.sunSize, 0.01f, 30.0f))));
     // At the far plane, behind everything drawn so far, and only where nothing is.
+    // Seen from inside: the last shape drawn may have left face culling on.
+    glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
@@ -711,7 +715,7 @@ void WorldPass::drawShadows(Engine& engine, Camera& camera, const glm::mat4& vie
     // Black spots, drawn as particles are.
     const GlProgram& p = look.use(WorldLook::kParticle, fog);
     p.set("uViewProj", viewProj);
-    if (look.full()) SetSky(p, Sky::Current(engine), CurrentLight(engine), camera.object().position());
+    if (look.full()) SetSky(p, Sky::Current(engine), CurrentLight(engine), camera.object().position(), camera.farClip);
     p.set("uAdditive", 0);
     spots_.bind();
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -727,7 +731,7 @@ void WorldPass::drawLines(Engine& engine, Camera& camera, const glm::mat4& viewP
     const GlProgram& line = look.use(WorldLook::kLine, fog);
     line.set("uViewProj", viewProj);
     if (look.full())
-        SetSky(line, Sky::Current(engine), CurrentLight(engine), camera.object().position());
+        SetSky(line, Sky::Current(engine), CurrentLight(engine), camera.object().position(), camera.farClip);
     lines_.bind();
     const Vec3 eye = camera.object().position();
     const Vec3 forward = camera.object().forward();
@@ -767,7 +771,7 @@ void WorldPass::drawParticles(Engine& engine, Camera& camera, const glm::mat4& v
     std::stable_sort(emitters.begin(), emitters.end(), [&](auto* a, auto* b) { return key(a) < key(b); });
     const GlProgram& p = look.use(WorldLook::kParticle, fog);
     p.set("uViewProj", viewProj);
-    if (look.full()) SetSky(p, Sky::Current(engine), CurrentLight(engine), eye);
+    if (look.full()) SetSky(p, Sky::Current(engine), CurrentLight(engine), eye, camera.farClip);
     spots_.bind();
     glDepthMask(GL_FALSE);
     std::vector<float> quads;

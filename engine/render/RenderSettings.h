@@ -23,6 +23,8 @@ const char* QualityName(Quality q);
 class RenderSettings : public Service {
 public:
     explicit RenderSettings(Engine&) {}
+    // The preferences store's key of the level a player chose ("low", "medium", "high").
+    static constexpr const char* kPreferenceKey = "RenderQuality";
     Quality quality = Quality::Medium;
     bool atLeast(Quality q) const { return static_cast<int>(quality) >= static_cast<int>(q); }
 };

@@ -454,6 +454,8 @@ TEST_F(RendererTest, TheSkyShadesFromTheHorizonUpAndFogTakesFarThingsIntoIt) {
     sky->fogStart = 10;
     sky->fogDensity = 0.01f;
     auto red = unlit({1, 0, 0, 1});
+    // One-sided, as a model's faces are: the sky is drawn after them, from inside.
+    red->doubleSided = false;
     const auto box = [&](const char* name, Vec3 at, float size) {
         auto& b = object(name);
         b.setPosition(at);

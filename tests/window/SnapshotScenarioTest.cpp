@@ -143,6 +143,14 @@ TEST(SnapshotScenario, LeavesAPictureOfEachMomentOfTheGame) {
         }
     EXPECT_GT(introduction, 50) << "the weapon's introduction starts under its heading";
 
+    // The match's sky fills the top of its pictures: a light blue, not the camera's
+    // dark background colour (the sky's dome was once culled away after the models).
+    for (const char* name : {"plane", "landed"}) {
+        const unsigned char* sky = pictures[name].at(360, 250);
+        EXPECT_TRUE(sky[0] > 110 && sky[2] > sky[0] + 30)
+            << name << ": (" << int(sky[0]) << ", " << int(sky[1]) << ", " << int(sky[2]) << ") at the top";
+    }
+
     // The fight: the enemy's dark olive clothes stand by the crosshair, where the
     // landing (the same place before the fight) shows the grass, and yellow muzzle
     // flashes are on screen (the landing has the mini map's yellow mark).
