@@ -143,6 +143,9 @@ private:
     // Per state that names a found clip and a pose too: the clip's tracks and the pose's.
     std::vector<std::vector<PoseTrack>> mixed_;
     bool clipsResolved_ = false;
+    // applyPose's working lists, by target.
+    std::vector<const PoseTrack*> otherTracks_;
+    std::vector<bool> doneTargets_;
 };
 
 }  // namespace engine
