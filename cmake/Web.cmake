@@ -123,5 +123,10 @@ function(battlefall_web_page target name)
     -sMINIFY_HTML=0
     "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html"
     ${preload})
+  # The functions' names kept in the module, for a browser's profiler to show
+  # (scripts/build-web.sh --profiling): about a tenth more to download.
+  if(BATTLEFALL_WEB_PROFILING)
+    target_link_options(${target} PRIVATE --profiling-funcs)
+  endif()
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${depends})
 endfunction()

@@ -15,8 +15,18 @@
 namespace {
 
 // Resumes at the browser's next animation frame (Asyncify unwinds and rewinds the
-// stack of the run around it).
-EM_ASYNC_JS(void, WaitForAnimationFrame, (), { await new Promise(resolve => requestAnimationFrame(resolve)); });
+// stack of the run around it). Module.frameWork adds up the milliseconds the game's
+// frames took between animation frames, and their count, without the wait (for
+// bench/web/frame-times.mjs: where a frame's time goes, the game or the browser).
+EM_ASYNC_JS(void, WaitForAnimationFrame, (), {
+    const work = Module.frameWork || (Module.frameWork = { ms: 0, frames: 0 });
+    if (work.since !== undefined) {
+        work.ms += performance.now() - work.since;
+        ++work.frames;
+    }
+    await new Promise(resolve => requestAnimationFrame(resolve));
+    work.since = performance.now();
+});
 
 std::optional<engine::Vec3> tilt;
 engine::Engine* attached = nullptr;

@@ -4,6 +4,8 @@
 #   bash scripts/build-web.sh            # the game's page: build-web/index.html, .js, .wasm, .data
 #   bash scripts/build-web.sh --tests    # also the test programs as pages (for the browser pass)
 #   bash scripts/build-web.sh --deps     # only the libraries
+#   bash scripts/build-web.sh --profiling  # the game's page with its functions' names, into
+#                                          # build-web-profiling/ (for a browser's profiler)
 #
 # The libraries the game links are built once from Debian's source packages with
 # emcmake into a cache outside the clone, one folder per set of versions:
@@ -16,11 +18,13 @@ ROOT=$PWD
 
 WANT_TESTS=0
 DEPS_ONLY=0
+PROFILING=0
 for arg in "$@"; do
   case "$arg" in
     --tests) WANT_TESTS=1 ;;
     --deps) DEPS_ONLY=1 ;;
-    *) echo "build-web.sh: unknown option '$arg' (--tests, --deps)" >&2; exit 2 ;;
+    --profiling) PROFILING=1 ;;
+    *) echo "build-web.sh: unknown option '$arg' (--tests, --deps, --profiling)" >&2; exit 2 ;;
   esac
 done
 
@@ -254,6 +258,7 @@ for h in glm nlohmann fmt stb tiny_gltf.h; do
 done
 
 OUT=$ROOT/build-web
+(( PROFILING )) && OUT=$ROOT/build-web-profiling
 mkdir -p "$OUT/font"
 # The font, cut to the characters the game's texts use: everything its data and code
 # can show, and printable ASCII for names and numbers.
@@ -283,7 +288,7 @@ TREE=$OUT/tree
 TESTS=OFF
 (( WANT_TESTS )) && TESTS=ON
 emcmake cmake -S . -B "$TREE" -DCMAKE_BUILD_TYPE=Release -DBATTLEFALL_WEB_PREFIX="$PREFIX" \
-  -DBATTLEFALL_WEB_OUT="$OUT" -DBUILD_TESTING=$TESTS \
+  -DBATTLEFALL_WEB_OUT="$OUT" -DBUILD_TESTING=$TESTS -DBATTLEFALL_WEB_PROFILING=$PROFILING \
   -DCMAKE_CXX_COMPILER_LAUNCHER="$(command -v ccache || true)" > "$OUT/configure.log" 2>&1 ||
   { tail -40 "$OUT/configure.log" >&2; exit 1; }
 targets=(game)
@@ -298,4 +303,4 @@ total=0
 for f in index.html index.js index.wasm index.data manifest.webmanifest icon.png; do
   total=$((total + $(gzip -9c "$OUT/$f" | wc -c)))
 done
-echo "build-web/index.html: $(du -ch "$OUT"/index.{html,js,wasm,data} | tail -1 | cut -f1) to download, $((total / 1024)) KiB compressed"
+echo "${OUT#"$ROOT"/}/index.html: $(du -ch "$OUT"/index.{html,js,wasm,data} | tail -1 | cut -f1) to download, $((total / 1024)) KiB compressed"

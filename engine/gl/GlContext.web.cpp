@@ -9,6 +9,11 @@
 namespace engine {
 
 void RequestWindowContext() {
+    // SDL's swap would give the browser control itself (emscripten_sleep(0)) from a
+    // function Asyncify does not instrument: the run unwinds from the runner's frame,
+    // and rewinding calls the frame's drawing and swap a second time. The runner
+    // hands control over once per frame itself (page::Yield).
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

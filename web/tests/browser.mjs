@@ -2,12 +2,21 @@
 // mode with WebGL 2 on SwiftShader, and a page run to its `exit N` title.
 import { spawn, execFileSync } from 'node:child_process';
 import { realpathSync, readFileSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const pages = process.env.BATTLEFALL_WEB_OUT || path.join(repo, 'build-web');
+
+// What a phone downloads to play the page, compressed as the server sends it (gzip
+// -9): { total, each: [[file, bytes]...] } in bytes.
+export function downloadSize(folder = pages) {
+  const files = ['index.html', 'index.js', 'index.wasm', 'index.data', 'manifest.webmanifest', 'icon.png'];
+  const each = files.map(f => [f, gzipSync(readFileSync(path.join(folder, f)), { level: 9 }).length]);
+  return { total: each.reduce((sum, [, bytes]) => sum + bytes, 0), each };
+}
 
 // Serves `folder` with web/serve.py on a free port; resolves to { url, stop }.
 export function serve(folder = pages) {

@@ -5,8 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { gzipSync } from 'node:zlib';
-import { serve, launch, runPage, repo, pages } from './browser.mjs';
+import { serve, launch, runPage, downloadSize, repo, pages } from './browser.mjs';
 
 let server, browser;
 before(async () => { server = await serve(); browser = await launch(); });
@@ -14,11 +13,9 @@ after(async () => { await browser?.close(); server?.stop(); });
 
 // What a phone downloads to play, compressed as the server sends it: at most 4 MiB.
 test('the page downloads in at most 4 MiB compressed', () => {
-  const files = ['index.html', 'index.js', 'index.wasm', 'index.data', 'manifest.webmanifest', 'icon.png'];
-  const sizes = files.map(f => gzipSync(readFileSync(path.join(pages, f)), { level: 9 }).length);
-  const total = sizes.reduce((a, b) => a + b, 0);
-  const each = files.map((f, i) => `${f} ${(sizes[i] / 1024).toFixed(0)} KiB`).join(', ');
-  assert.ok(total <= 4 * 1024 * 1024, `${(total / 1024).toFixed(0)} KiB compressed: ${each}`);
+  const { total, each } = downloadSize();
+  const files = each.map(([f, bytes]) => `${f} ${(bytes / 1024).toFixed(0)} KiB`).join(', ');
+  assert.ok(total <= 4 * 1024 * 1024, `${(total / 1024).toFixed(0)} KiB compressed: ${files}`);
 });
 
 for (const name of ['test_engine', 'test_render']) {
