@@ -552,14 +552,18 @@ TEST_F(RendererTest, EveryShaderCompilesAsGlslEs300AsInThePage) {
     ASSERT_TRUE(renderer_->init(error)) << error;
 
     drawWorldThenUi();
-    // The higher qualities' programs, built as they are first drawn: lit shapes matt
-    // and with a highlight, the sky with its fog, particles, the sun's shadow map.
+    // The higher qualities' programs, built as they are first drawn: lit shapes matt,
+    // with a highlight and normal-mapped, the sky with its fog, particles, the sun's
+    // shadow map.
     object("Sky").add<engine::Sky>();
     object("Sun").add<engine::Light>();
     auto shiny = std::make_shared<engine::Material>();
     shiny->setFloat("_Roughness", 0.4f);
     object("Shiny").add<engine::MeshShape>()->material = shiny;
     object("Matt").add<engine::MeshShape>()->material = std::make_shared<engine::Material>();
+    auto bumpy = std::make_shared<engine::Material>();
+    bumpy->normalMap.texture = std::make_shared<engine::Texture>(4, 4);
+    object("Bumpy").add<engine::MeshShape>()->material = bumpy;
     object("Puff").add<engine::ParticleEmitter>()->burst = 5;
     // The mesh shader's variants for models: skinned, and masked with a texture.
     model(testsupport::TwoBoneBar().bytes(), 1);
