@@ -242,9 +242,12 @@ void FightHUD::ShowDamage(double now) {
     indicator->setActive(on);
     const engine::Camera* cam = engine().service<MainView>().camera();
     if (!on || !cam) return;
-    // The source's bearing from the camera's heading, on the ground: 0 ahead, 90 to
-    // the right, 180 behind. Up the screen is ahead.
-    const engine::Vec3 to = damageFrom_ - cam->object().position();
+    // The source's bearing from the player, against the camera's heading, on the
+    // ground: 0 ahead, 90 to the right, 180 behind. Up the screen is ahead. From the
+    // player, not the camera: the camera stands metres behind, and a shooter between
+    // the two is behind the player all the same.
+    const CharacterMotor* m = player.get();
+    const engine::Vec3 to = damageFrom_ - (m ? m->object().position() : cam->object().position());
     const engine::Vec3 ahead = cam->object().forward();
     const float bearing = glm::degrees(std::atan2(to.x, to.z) - std::atan2(ahead.x, ahead.z));
     const float a = glm::radians(bearing);
