@@ -21,9 +21,10 @@
 
 namespace {
 
-constexpr engine::Color kHealthy{0.35f, 0.85f, 0.35f, 1};
-constexpr engine::Color kHurt{0.95f, 0.8f, 0.2f, 1};
-constexpr engine::Color kDying{0.9f, 0.15f, 0.1f, 1};
+// Deep enough that the white number on the bar reads on each of them.
+constexpr engine::Color kHealthy{0.18f, 0.6f, 0.24f, 1};
+constexpr engine::Color kHurt{0.8f, 0.55f, 0.08f, 1};
+constexpr engine::Color kDying{0.78f, 0.12f, 0.08f, 1};
 constexpr engine::Color kHitColor{1, 1, 1, 1};
 constexpr engine::Color kKillColor{0.95f, 0.15f, 0.1f, 1};
 constexpr engine::Color kAmmoColor{1, 1, 1, 1};
