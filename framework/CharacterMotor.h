@@ -36,6 +36,7 @@
 namespace engine {
 class Rigidbody;
 class CapsuleCollider;
+class Collider;
 class Animator;
 struct RaycastHit;
 }  // namespace engine
