@@ -3,11 +3,12 @@
 // onClick with the clicked object and the pointer event. One trigger per object.
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/ui/PointerListener.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Event.h"
 #include "engine/ui/PointerRouter.h"
 
-class UIEventTrigger : public engine::Component {
+class UIEventTrigger : public engine::Component, public engine::PointerListener {
 public:
     static void Describe(engine::ClassBuilder<UIEventTrigger>& c);
     engine::Event<engine::SceneObject*, const engine::PointerEvent&> onClick;

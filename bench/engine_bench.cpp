@@ -1,7 +1,7 @@
 // The runtime core's costs: per-frame steps of many components, many routines
 // waiting, loading scenes of 1,000 to 100,000 objects (nested with components and
-// references, plain, and box colliders on a grid: the time per object stays the same),
-// and an empty frame.
+// references, plain, and box colliders on a grid: the time per object stays about the
+// same), the first frames after the grid loaded, and an empty frame.
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
@@ -161,7 +161,35 @@ BENCHMARK(BM_LoadPlainScene)->Arg(1000)->Arg(100000)->Unit(benchmark::kMilliseco
 void BM_LoadColliderGrid(benchmark::State& state) {
     LoadRepeatedly(state, PlainSceneOf(static_cast<int>(state.range(0)), true));
 }
-BENCHMARK(BM_LoadColliderGrid)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadColliderGrid)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// The first three frames after the collider grid loaded: by the third, the physics has
+// moved every object that stood still into its tree of fixed objects.
+void BM_ColliderGridFirstFrames(benchmark::State& state) {
+    TempAssets assets;
+    assets.write("scenes/big.json", PlainSceneOf(static_cast<int>(state.range(0)), true));
+    auto e = MakeEngine(assets);
+    engine::RegisterPhysicsClasses(e->classes());
+    e->setBuildList({"scenes/big.json"});
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool loaded = e->loadSceneNow(0);
+        state.ResumeTiming();
+        if (!loaded) {
+            state.SkipWithError("the scene did not load");
+            break;
+        }
+        for (int i = 0; i < 3; ++i) e->frame(kFrame);
+        state.PauseTiming();
+        e->createScene("Empty");
+        e->frame(kFrame);
+        state.ResumeTiming();
+    }
+    state.counters["us_per_object"] = benchmark::Counter(
+        static_cast<double>(state.range(0)) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ColliderGridFirstFrames)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
 
 void BM_EmptyFrame(benchmark::State& state) {
     TempAssets assets;

@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
+#include "engine/physics/ContactListener.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 constexpr double kStep = 0.02;  // one frame of this length runs one fixed step
 
-class StayCounter : public engine::Component {
+class StayCounter : public engine::Component, public engine::ContactListener {
 public:
     long stays = 0;
 

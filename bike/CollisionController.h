@@ -14,6 +14,7 @@
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/physics/ContactListener.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 
@@ -28,7 +29,7 @@ class TrafficSpawner;
 class BikeInputSystem;
 }
 
-class CollisionController : public engine::Component {
+class CollisionController : public engine::Component, public engine::ContactListener {
 public:
     std::shared_ptr<const engine::SoundClip> collisionSound;
     std::shared_ptr<const engine::SoundClip> deadSound;

@@ -2,10 +2,11 @@
 // A score gate: awards score once when the player's bike passes through it at
 // `scoreSpeed` km/h or more; a slower pass awards nothing and leaves it armed.
 #include "engine/core/Component.h"
+#include "engine/physics/ContactListener.h"
 
 class GameManager;
 
-class ScoreTrigger : public engine::Component {
+class ScoreTrigger : public engine::Component, public engine::ContactListener {
 public:
     engine::Handle<GameManager> manager;
     int awardedScore = 100;

@@ -3,6 +3,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Service.h"
 #include "engine/json/Json.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -20,6 +21,27 @@ constexpr double kProgressWindow = 2;    // seconds: less than kMinProgress in t
 constexpr float kMinProgress = 0.5f;
 
 float Flat(engine::Vec3 v) { return glm::length(engine::Vec2(v.x, v.z)); }
+
+// The AI characters made so far, for those that look for a rival: a look goes over
+// them rather than over every object of the scene.
+class AIRoster : public engine::Service {
+public:
+    explicit AIRoster(engine::Engine&) {}
+    void Add(AIController& ai) { members_.push_back(ai.handle<AIController>()); }
+    // Drops `gone` and every member destroyed already.
+    void Remove(const AIController* gone) {
+        std::erase_if(members_, [gone](const engine::Handle<AIController>& h) { return !h || h.get() == gone; });
+    }
+    const std::vector<engine::Handle<AIController>>& members() const { return members_; }
+
+private:
+    std::vector<engine::Handle<AIController>> members_;
+};
+
+bool Alive(const engine::SceneObject& o) {
+    const CharacterMotor* m = o.get<CharacterMotor>();
+    return o.activeInTree() && m && !m->isDead;
+}
 
 // Degrees from the character's heading to `direction`, in (-180, 180].
 float YawError(const engine::SceneObject& o, engine::Vec3 direction) {
@@ -53,6 +75,8 @@ void AIController::Describe(engine::ClassBuilder<AIController>& c) {
         .field("coverRetry", &AIController::coverRetry)
         .field("crouchDrop", &AIController::crouchDrop)
         .field("upperBody", &AIController::upperBody)
+        .field("rivalRange", &AIController::rivalRange)
+        .field("rivalLook", &AIController::rivalLook)
         .method("RemoveBody", &AIController::RemoveBody);
 }
 
@@ -80,7 +104,11 @@ void AIController::onCreate() {
     }
     // Thinking is spread over the interval so that a crowd does not think in one frame.
     nextThink_ = engine().time().time + std::uniform_real_distribution<double>(0, thinkInterval)(random_);
+    nextRivalLook_ = engine().time().time + std::uniform_real_distribution<double>(0, rivalLook)(random_);
+    engine().service<AIRoster>().Add(*this);
 }
+
+void AIController::onDestroy() { engine().service<AIRoster>().Remove(this); }
 
 engine::SceneObject* AIController::Player() {
     if (!player_)
@@ -127,8 +155,11 @@ void AIController::onFrame() {
         nextThink_ = now + thinkInterval;
         Think();
     }
-    if (sees_)
-        if (engine::SceneObject* p = player_.get()) Attack(*p, static_cast<float>(engine().time().deltaTime));
+    if (sees_) {
+        engine::SceneObject* t = target_.get();
+        if (t && Alive(*t)) Attack(*t, static_cast<float>(engine().time().deltaTime));
+        else sees_ = false;  // it fell between two decisions
+    }
     // The flinch leans the character back and straightens it as it fades.
     if (now < flinchUntil_) {
         const float lean = flinchAngle * static_cast<float>((flinchUntil_ - now) / std::max(1e-3f, flinchTime));
@@ -174,15 +205,15 @@ void AIController::Think() {
             return;
         }
     }
-    if (sees_ && player) {
+    if (engine::SceneObject* t = target()) {
         mode_ = Mode::Chase;
         hunting_ = true;
-        float distance = Flat(player->position() - object().position());
+        float distance = Flat(t->position() - object().position());
         if (distance <= attackDistance * Range()) {
             Stop();
         } else if (now >= nextRepath_ || corner_ >= path_.size()) {
             nextRepath_ = now + repathInterval;
-            GoTo(player->position());
+            GoTo(t->position());
         }
         return;
     }
@@ -200,15 +231,41 @@ void AIController::Think() {
 }
 
 void AIController::Sense(engine::SceneObject* player) {
-    bool sees = player && InView(player->position()) && CanSee(*player);
-    if (sees && !sees_) {
+    engine::SceneObject* target = player && InView(player->position()) && CanSee(*player) ? player : Rival();
+    if (target && (!sees_ || target != target_.get())) {
         seenSince_ = engine().time().time;
-        Trace("saw");
-    } else if (!sees && sees_) {
+        if (target == player) Trace("saw");
+        else if (engine().tracing("ai"))
+            engine().trace({{"kind", "ai"}, {"op", "rival"}, {"name", object().name()}, {"target", target->name()}});
+    } else if (!target && sees_) {
         Trace("lost");
     }
-    sees_ = sees;
-    if (sees) lastSeenAt_ = player->position();
+    sees_ = target != nullptr;
+    target_ = target ? target->handle() : engine::Handle<engine::SceneObject>();
+    if (target) lastSeenAt_ = target->position();
+}
+
+engine::SceneObject* AIController::Rival() {
+    if (rivalRange <= 0) return nullptr;
+    const engine::Vec3 at = object().position();
+    engine::SceneObject* current = sees_ ? target_.get() : nullptr;
+    if (current && current != player_.get() && Alive(*current) && glm::distance(current->position(), at) <= rivalRange &&
+        CanSee(*current))
+        return current;
+    const double now = engine().time().time;
+    if (now < nextRivalLook_) return nullptr;
+    nextRivalLook_ = now + rivalLook;
+    engine::SceneObject* best = nullptr;
+    float bestDistance = rivalRange;
+    for (const engine::Handle<AIController>& h : engine().service<AIRoster>().members()) {
+        AIController* other = h.get();
+        if (!other || other == this || other->mode_ == Mode::Dead) continue;
+        engine::SceneObject& o = other->object();
+        const float d = glm::distance(o.position(), at);
+        if (d < bestDistance && Alive(o) && InView(o.position())) best = &o, bestDistance = d;
+    }
+    // One ray, for the nearest: a rival hidden behind something is left for a later look.
+    return best && CanSee(*best) ? best : nullptr;
 }
 
 bool AIController::OutsideZone(engine::Vec3& centre) {
@@ -344,6 +401,7 @@ void AIController::Damaged() {
     if (!from) return;
     threat_ = from->position();
     if (!sees_) Face(threat_);
+    if (from != player_.get()) nextRivalLook_ = 0;  // shot by another AI: it looks for it next
     if (mode_ == Mode::Cover || mode_ == Mode::ReturnToZone || mode_ == Mode::Dead || now < noCoverUntil_) return;
     engine::Vec3 cover;
     if (!FindCover(threat_, cover)) {

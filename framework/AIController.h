@@ -16,12 +16,19 @@
 // and after coverTime it leaves cover. Where no cover is near, it looks again only
 // after coverRetry seconds (the search casts dozens of rays, and hits come fast).
 //
+// It also fights other AI characters: every rivalLook seconds, when the player is
+// not in sight, it looks for the nearest other living AI character within
+// rivalRange, inside its view cone and in sight, and fights it as it would the
+// player (a hit from one makes it look again at once). The player in sight comes
+// first.
+//
 // Decisions are taken every thinkInterval seconds; the motor is steered along the
 // path every physics step, through its input and moveDirection.
 //
-// Trace: {"kind": "ai", "op": "saw" | "lost" | "zone" | "heard" | "cover", "name"} when
-// it first sees the player, loses sight of them, heads back into the zone, hears a
-// shot, or runs for cover.
+// Trace: {"kind": "ai", "op": "saw" | "rival" | "lost" | "zone" | "heard" | "cover",
+// "name"} when it first sees the player, takes on another AI character ("target":
+// its name), loses sight of what it fought, heads back into the zone, hears a shot,
+// or runs for cover.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
@@ -54,20 +61,24 @@ public:
     float reactionTime = 0.4f;    // seconds from first sight to the first shot
     float removeAfterDeath = 5;   // seconds; below 0 the body stays
     float viewAngle = 150;        // degrees across the view cone
-    float hearingRange = 45;      // metres it hears the player's shots at
+    float hearingRange = 80;      // metres it hears the player's shots at
     float flinchTime = 0.3f;      // seconds
     float flinchAngle = 14;       // degrees it leans back
     float coverRadius = 14;       // metres it looks for cover within
     float coverTime = 4;          // seconds it stays in cover
     float coverRetry = 1.5f;      // seconds before it looks for cover again after finding none
     float crouchDrop = 0.45f;     // metres the upper body and the eyes go down
+    float rivalRange = 35;        // metres it takes on another AI character at; 0: never
+    float rivalLook = 1;          // seconds between looks for one
     std::string upperBody;        // path under the character of what a crouch lowers
     int seed = 1;
 
     static void Describe(engine::ClassBuilder<AIController>& c);
 
     Mode mode() const { return mode_; }
-    bool seesPlayer() const { return sees_; }
+    bool seesPlayer() const { return sees_ && target_.get() == player_.get(); }
+    // What it fights now (the player or another AI character); null when it sees neither.
+    engine::SceneObject* target() const { return sees_ ? target_.get() : nullptr; }
     // Whether `target` can be seen from here now: within sightRange and the first
     // thing on the ray from the eyes to its aim point is the target itself.
     bool CanSee(const engine::SceneObject& target) const;
@@ -84,11 +95,15 @@ protected:
     void onCreate() override;
     void onFrame() override;
     void onPhysicsStep() override;
+    void onDestroy() override;
 
 private:
     engine::SceneObject* Player();
     void Think();
     void Sense(engine::SceneObject* player);
+    // The other AI character to fight, if any: the one fought now while it lives and
+    // stays in sight, else (once every rivalLook) the nearest one in view and sight.
+    engine::SceneObject* Rival();
     // Whether the character stands outside an active zone; `centre` is then the
     // zone's centre at its height.
     bool OutsideZone(engine::Vec3& centre);
@@ -114,6 +129,8 @@ private:
     engine::Handle<AIMotor> motor_;
     engine::Handle<Shooter> shooter_;
     engine::Handle<engine::SceneObject> player_;
+    engine::Handle<engine::SceneObject> target_;  // the player or a rival, while sees_
+    double nextRivalLook_ = 0;
     Mode mode_ = Mode::Wander;
     std::mt19937 random_;
     std::vector<engine::Vec3> path_;

@@ -8,6 +8,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleEmitter.h"
+#include "framework/Shooter.h"
 #include "framework/ZoneSource.h"
 
 #include <algorithm>
@@ -27,6 +28,8 @@ void CharacterMotor::Describe(engine::ClassBuilder<CharacterMotor>& c) {
         .field("groundCheckDistance", &CharacterMotor::groundCheckDistance)
         .field("useGroundCheck", &CharacterMotor::useGroundCheck)
         .field("useAnimations", &CharacterMotor::useAnimations)
+        .field("hitPoseTime", &CharacterMotor::hitPoseTime)
+        .field("firePoseTime", &CharacterMotor::firePoseTime)
         .field("groundLayers", &CharacterMotor::groundLayers)
         .field("poisonCircleDamage", &CharacterMotor::poisonCircleDamage)
         .field("damageScaledMultiplier", &CharacterMotor::damageScaledMultiplier)
@@ -121,6 +124,7 @@ void CharacterMotor::TakeDamage(const DamageRecord& damage) {
     if (isDead) return;
     currentHealth -= damage.damageValue;
     lastDamage = damage;
+    if (damage.hitReaction) hitAt_ = engine().time().time;
     onReceiveDamage.Fire();
     if (currentHealth <= 0) Die();
 }
@@ -130,7 +134,11 @@ void CharacterMotor::Die() {
     isDead = true;
     input = engine::Vec2(0);
     moveDirection = engine::Vec3(0);
-    EnableRagdoll();
+    // A death the animator plays (its controller has IsDead) shows the fall in its
+    // clip: the body only drops to the ground, upright, or the clip's fall and the
+    // body's would add up.
+    const engine::Animator* a = useAnimations ? animator() : nullptr;
+    LetGo(!(a && a->hasParameter("IsDead")));
     onDead.Fire();
 }
 
@@ -140,7 +148,8 @@ void CharacterMotor::Crouch(bool on) { isCrouching = on && !isDead; }
 
 const CharacterMotor::Parts& CharacterMotor::parts() const {
     Parts& p = parts_;
-    const bool gone = (p.hadBody && !p.body) || (p.hadCapsule && !p.capsule) || (p.hadAnimator && !p.animator);
+    const bool gone = (p.hadBody && !p.body) || (p.hadCapsule && !p.capsule) || (p.hadAnimator && !p.animator) ||
+                      (p.hadShooter && !p.shooter);
     if (gone || p.components != object().componentCount()) {
         auto find = [this]<class T>(engine::Handle<T>& h, bool& had) {
             T* c = object().get<T>();
@@ -150,6 +159,7 @@ const CharacterMotor::Parts& CharacterMotor::parts() const {
         find(p.body, p.hadBody);
         find(p.capsule, p.hadCapsule);
         find(p.animator, p.hadAnimator);
+        find(p.shooter, p.hadShooter);
         p.components = object().componentCount();
     }
     return p;
@@ -331,7 +341,9 @@ void CharacterMotor::Jump() {
     moveGrounded_ = false;
 }
 
-void CharacterMotor::EnableRagdoll() {
+void CharacterMotor::EnableRagdoll() { LetGo(true); }
+
+void CharacterMotor::LetGo(bool fallOver) {
     ragdolled = true;
     moveGrounded_ = false;
     if (engine::Rigidbody* b = body()) {
@@ -341,6 +353,12 @@ void CharacterMotor::EnableRagdoll() {
             b->setVelocity(velocity_ + engine::Vec3(0, verticalVelocity, 0));
         }
         ownsBody_ = false;
+        if (!fallOver) {
+            // Upright and not turning (a flinch may have leant it), for the clip.
+            object().setEuler(engine::Vec3(0, object().euler().y, 0));
+            b->setAngularVelocity(engine::Vec3(0));
+            return;
+        }
         b->setConstraints(0);
         if (!b->isKinematic()) b->addTorque(object().right() * 40.0f, engine::ForceMode::Impulse);
     }
@@ -355,4 +373,12 @@ void CharacterMotor::UpdateAnimatorParameters() {
     a->setFloat("InputMagnitude", isDead ? 0.0f : std::min(1.0f, glm::length(input)), 0.1f, dt);
     a->setBool("IsGrounded", isGrounded);
     a->setBool("IsCrouching", isCrouching);
+    // The fight's parameters, for a controller that has them.
+    const double now = engine().time().time;
+    if (a->hasParameter("IsDead")) a->setBool("IsDead", isDead);
+    if (a->hasParameter("IsHit")) a->setBool("IsHit", !isDead && now - hitAt_ < hitPoseTime);
+    const Shooter* gun = parts().shooter.get();
+    if (a->hasParameter("IsFiring"))
+        a->setBool("IsFiring", gun && !isDead && gun->shotsFired() > 0 && now - gun->lastShot().time < firePoseTime);
+    if (a->hasParameter("IsReloading")) a->setBool("IsReloading", gun && !isDead && gun->reloading());
 }

@@ -4,7 +4,8 @@
 // AI). It walks, runs, sprints, crouches and jumps, climbs steps up to stepHeight,
 // refuses slopes steeper than slopeLimit, keeps health and dies: a dead character is
 // let fall over (its body turns dynamic and its rotation is freed, standing in for a
-// ragdoll) and stays so.
+// ragdoll) and stays so; one whose animator plays a death (its controller has IsDead)
+// only drops to the ground, upright, and the clip shows the fall.
 //
 // A living character's body is kinematic, moved by the motor through the physics
 // world's character move (a swept capsule that slides along what it meets), with the
@@ -35,10 +36,12 @@
 namespace engine {
 class Rigidbody;
 class CapsuleCollider;
+class Collider;
 class Animator;
 struct RaycastHit;
 }  // namespace engine
 
+class Shooter;
 class ZoneSource;
 
 class CharacterMotor : public engine::Component {
@@ -59,7 +62,14 @@ public:
     // hangs from) is left out.
     int groundLayers = ~(1 << 2);
     bool useGroundCheck = true;
+    // The motor sets the animator's parameters every update: InputMagnitude,
+    // IsGrounded and IsCrouching, and those of the fight that the controller
+    // declares: IsDead; IsHit for hitPoseTime after a hit the character reacts to;
+    // IsFiring for firePoseTime after a shot of the object's Shooter, IsReloading
+    // while its reload runs.
     bool useAnimations = true;
+    float hitPoseTime = 0.15f;   // seconds
+    float firePoseTime = 0.25f;  // seconds
     // Zone damage outside the safe circle: damage per hit and its factor.
     float poisonCircleDamage = 0.5f;
     float damageScaledMultiplier = 1;
@@ -163,6 +173,9 @@ private:
     std::optional<engine::RaycastHit> CastDown(engine::Vec3 from, float radius, float distance) const;
     void UpdateAnimatorParameters();
     void Die();
+    // The body handed to the solver, falling from where it is with the speed it had;
+    // with fallOver its rotation is freed and it is tipped over.
+    void LetGo(bool fallOver);
     float TargetSpeed() const;
 
     // The body, capsule and animator, found again only when the object's components
@@ -172,8 +185,9 @@ private:
         engine::Handle<engine::Rigidbody> body;
         engine::Handle<engine::CapsuleCollider> capsule;
         engine::Handle<engine::Animator> animator;
+        engine::Handle<Shooter> shooter;
         size_t components = static_cast<size_t>(-1);
-        bool hadBody = false, hadCapsule = false, hadAnimator = false;
+        bool hadBody = false, hadCapsule = false, hadAnimator = false, hadShooter = false;
     };
     const Parts& parts() const;
     mutable Parts parts_;
@@ -184,6 +198,7 @@ private:
     // The last move ended on walkable ground (its normal), so no ground cast is needed.
     bool moveGrounded_ = false;
     engine::Vec3 moveGroundNormal_{0, 1, 0};
+    double hitAt_ = -1e9;  // game time of the last hit with a reaction
     engine::Handle<engine::Component> zoneComponent_;
     ZoneSource* zone_ = nullptr;
 };

@@ -3,6 +3,7 @@
 // character hears the contacts of a body the character hangs from. Made at run
 // time by the controller that listens; not part of scene files.
 #include "engine/core/Component.h"
+#include "engine/physics/ContactListener.h"
 
 #include <functional>
 
@@ -10,7 +11,7 @@ namespace engine {
 struct Contact;
 }
 
-class ContactRelay : public engine::Component {
+class ContactRelay : public engine::Component, public engine::ContactListener {
 public:
     // Called on the start of a contact and on every step while it lasts.
     std::function<void(const engine::Contact&)> onContact;

@@ -4,6 +4,7 @@
 // of button-down, seen in the frame after the press like a press of a real control;
 // every simulated press is written to the log with the button's name.
 #include "engine/core/Component.h"
+#include "engine/ui/PointerListener.h"
 #include "engine/ui/HoldButton.h"
 #include "engine/ui/PointerRouter.h"
 
@@ -31,7 +32,7 @@ public:
 // An on-screen stick of the layer: a drag from where it was pressed sets the two
 // named axes to the offset divided by `radius` (pixels), each limited to [-1, 1];
 // they return to 0 when the drag ends.
-class VirtualJoystick : public engine::Component {
+class VirtualJoystick : public engine::Component, public engine::PointerListener {
 public:
     std::string horizontalAxis = "Horizontal";
     std::string verticalAxis = "Vertical";
@@ -56,7 +57,7 @@ private:
 // finger's movement in this frame (pixels, right and up) times `sensitivity`, as a
 // mouse's movement does in a window, so a swipe turns the camera; at the end of a
 // frame that set them they go back to 0.
-class VirtualLookArea : public engine::Component {
+class VirtualLookArea : public engine::Component, public engine::PointerListener {
 public:
     std::string horizontalAxis = "Mouse X";
     std::string verticalAxis = "Mouse Y";

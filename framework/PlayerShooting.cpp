@@ -153,13 +153,19 @@ bool PlayerShooting::FireAtCrosshair() {
     Shooter* gun = object().get<Shooter>();
     if (!gun || !gun->Ready()) return false;
     const engine::Vec3 chest = object().position() + engine::Vec3(0, aimHeight, 0);
-    const engine::Vec3 origin = gun->MuzzlePoint(chest);
-    engine::Vec3 aim = AimPoint() - origin;
-    // A point at or behind the muzzle (the camera's ray met something beside the
-    // character) gives no direction: then the shot goes along the camera's view.
+    engine::Vec3 origin = gun->MuzzlePoint(chest);
+    const engine::Vec3 target = AimPoint();
+    engine::Vec3 aim = target - origin;
+    // A point at or behind the muzzle (an enemy at arm's length, something beside
+    // the character) is aimed at from the chest; one behind that too gives no
+    // direction, and the shot goes along the camera's view.
     const ThirdPersonCamera* cam = Camera();
     const engine::Vec3 view = cam ? cam->object().forward() : object().forward();
-    if (glm::dot(aim, view) < 0.5f) aim = view;
+    if (glm::dot(aim, view) < 0.5f) {
+        origin = chest;
+        aim = target - chest;
+        if (glm::dot(aim, view) < 0.5f) aim = view;
+    }
     return gun->Fire(origin, Spread(aim));
 }
 

@@ -158,6 +158,7 @@ void Shooter::Hit(const engine::RaycastHit& h, Shot& shot) {
                         {"target", target->object().path()},
                         {"damage", shot.damage},
                         {"health", target->currentHealth}});
+    if (shot.killed) engine().service<Gunfire>().RecordKill(object(), target->object());
     if (shot.killed && engine().tracing("kill"))
         engine().trace({{"kind", "kill"}, {"shooter", object().path()}, {"target", target->object().path()}});
 }

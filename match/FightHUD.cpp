@@ -21,9 +21,10 @@
 
 namespace {
 
-constexpr engine::Color kHealthy{0.35f, 0.85f, 0.35f, 1};
-constexpr engine::Color kHurt{0.95f, 0.8f, 0.2f, 1};
-constexpr engine::Color kDying{0.9f, 0.15f, 0.1f, 1};
+// Deep enough that the white number on the bar reads on each of them.
+constexpr engine::Color kHealthy{0.18f, 0.6f, 0.24f, 1};
+constexpr engine::Color kHurt{0.8f, 0.55f, 0.08f, 1};
+constexpr engine::Color kDying{0.78f, 0.12f, 0.08f, 1};
 constexpr engine::Color kHitColor{1, 1, 1, 1};
 constexpr engine::Color kKillColor{0.95f, 0.15f, 0.1f, 1};
 constexpr engine::Color kAmmoColor{1, 1, 1, 1};
@@ -96,6 +97,7 @@ void FightHUD::onFirstFrame() {
         for (size_t i = 0; i < marks->childCount(); ++i) marks->child(i)->setActive(false);
     }
     shotsSeen_ = engine().service<Gunfire>().count();
+    killsRecorded_ = engine().service<Gunfire>().killCount();
     if (Shooter* gun = m->object().get<Shooter>()) {
         gun_ = gun->handle<Shooter>();
         hitsSeen_ = gun->hits(), killsSeen_ = gun->kills();
@@ -241,9 +243,12 @@ void FightHUD::ShowDamage(double now) {
     indicator->setActive(on);
     const engine::Camera* cam = engine().service<MainView>().camera();
     if (!on || !cam) return;
-    // The source's bearing from the camera's heading, on the ground: 0 ahead, 90 to
-    // the right, 180 behind. Up the screen is ahead.
-    const engine::Vec3 to = damageFrom_ - cam->object().position();
+    // The source's bearing from the player, against the camera's heading, on the
+    // ground: 0 ahead, 90 to the right, 180 behind. Up the screen is ahead. From the
+    // player, not the camera: the camera stands metres behind, and a shooter between
+    // the two is behind the player all the same.
+    const CharacterMotor* m = player.get();
+    const engine::Vec3 to = damageFrom_ - (m ? m->object().position() : cam->object().position());
     const engine::Vec3 ahead = cam->object().forward();
     const float bearing = glm::degrees(std::atan2(to.x, to.z) - std::atan2(ahead.x, ahead.z));
     const float a = glm::radians(bearing);
@@ -252,6 +257,11 @@ void FightHUD::ShowDamage(double now) {
 }
 
 void FightHUD::ShowKillFeed(double now) {
+    // Kills among the others; the player's own kills and death come in above.
+    const engine::SceneObject* me = player.get() ? &player.get()->object() : nullptr;
+    killsRecorded_ = engine().service<Gunfire>().KillsSince(killsRecorded_, [&](const Gunfire::Kill& k) {
+        if (k.shooter.get() != me && (!me || k.targetName != me->name())) AddKill(k.shooterName, k.targetName);
+    });
     while (!kills_.empty() && now >= kills_.back().until) kills_.pop_back();
     for (size_t i = 0; i < feedLines_.size(); ++i) {
         engine::TextLabel* t = feedLines_[i].get();

@@ -9,7 +9,8 @@
 //   - the ammunition, rounds left and magazine ("30/30"; red when the magazine is
 //     empty), with the reload button; during a reload the reload bar under the
 //     crosshair, where the player looks, fills as it goes;
-//   - the kill feed: the last kKillLines kills, newest first, each for kKillLineTime.
+//   - the kill feed: the last kKillLines kills, newest first, each for kKillLineTime:
+//     the player's, the player's death and the enemies' kills of each other.
 // For kHitMarkerTime after the player's shot hits a character the hit marker shows
 // (white; red and larger for a kill). After a hit on the player the screen's edges
 // flash red, and for kDamageIndicatorTime the damage indicator stands on a ring
@@ -118,5 +119,6 @@ private:
     std::vector<FireMark> fireMarks_;
     size_t nextMark_ = 0;
     long long shotsSeen_ = 0;
+    long long killsRecorded_ = 0;  // the Gunfire record's kills read so far
     bool hooked_ = false;
 };

@@ -27,6 +27,7 @@ constexpr double kSidestepTime = 1.5;   // seconds
 constexpr double kLookInterval = 0.1;  // seconds between looks for an enemy in sight
 constexpr float kOutsideShare = 0.95f;  // of the radius: as good as outside
 constexpr float kOnGroundDistance = 1.5f;  // metres above the ground that still count as on it
+constexpr double kBlockedStep = 0.8;    // seconds it steps aside after a shot met a cover
 }  // namespace
 
 void PlayerBot::Describe(engine::ClassBuilder<PlayerBot>& c) {
@@ -36,7 +37,9 @@ void PlayerBot::Describe(engine::ClassBuilder<PlayerBot>& c) {
         .field("zoneInner", &PlayerBot::zoneInner)
         .field("arriveDistance", &PlayerBot::arriveDistance)
         .field("sightRange", &PlayerBot::sightRange)
-        .field("burstSpread", &PlayerBot::burstSpread);
+        .field("burstSpread", &PlayerBot::burstSpread)
+        .field("reactionTime", &PlayerBot::reactionTime)
+        .field("aimError", &PlayerBot::aimError);
 }
 
 void PlayerBot::HandOver(engine::Engine& engine, bool on) {
@@ -179,17 +182,32 @@ CharacterMotor* PlayerBot::Target(CharacterMotor& player, const Shooter& gun) {
     }
     nextLook_ = now + kLookInterval;
     CharacterMotor* m = VisibleEnemy(player, gun);
+    if (m != seen_.get()) seenSince_ = now;
     seen_ = m ? m->handle<CharacterMotor>() : engine::Handle<CharacterMotor>();
     return m;
 }
 
 void PlayerBot::Fight(CharacterMotor& player, Shooter& gun, CharacterMotor& enemy) {
     SetState("fight", &enemy);
-    Stick(player, engine::Vec3(0));
     const engine::Vec3 aim = Eye(enemy, aimHeight) - Eye(player, eyeHeight);
     const float yaw = glm::degrees(std::atan2(aim.x, aim.z));
     player.object().setEuler(engine::Vec3(0, yaw, 0));
+    const double now = engine().time().time;
+    if (now < blockedUntil_) {
+        // Left, away from the shoulder the muzzle sits on, and on towards the enemy.
+        const engine::Vec3 ahead = glm::normalize(engine::Vec3(aim.x, 0, aim.z) + engine::Vec3(1e-6f, 0, 0));
+        Stick(player, glm::normalize(ahead + 1.5f * engine::Vec3(-ahead.z, 0, ahead.x)));
+    } else {
+        Stick(player, engine::Vec3(0));
+    }
+    if (now - seenSince_ < reactionTime) return;
+    const int fired = gun.shotsFired();
     Shoot(player, gun, enemy);
+    if (gun.shotsFired() == fired) return;
+    const Shooter::Shot& shot = gun.lastShot();
+    if (shot.hitSomething && !shot.hitCharacter &&
+        glm::distance(shot.origin, shot.point) + 1 < glm::distance(shot.origin, enemy.object().position()))
+        blockedUntil_ = now + kBlockedStep;
 }
 
 void PlayerBot::AimCamera(CharacterMotor& player, engine::Vec3 target) {
@@ -215,7 +233,13 @@ void PlayerBot::Shoot(CharacterMotor& player, Shooter& gun, const CharacterMotor
         return;
     }
     if (!trigger->CanShoot()) return;
-    AimCamera(player, Eye(enemy, aimHeight));
+    // The thumb's error: the aim falls a little off the enemy, across and up or down.
+    const engine::Vec3 target = Eye(enemy, aimHeight);
+    const engine::Vec3 from = Eye(player, eyeHeight);
+    const engine::Vec3 ahead = glm::normalize(target - from);
+    const engine::Vec3 across = glm::normalize(glm::cross(ahead, engine::Vec3(0, 1, 0)) + engine::Vec3(1e-6f, 0, 0));
+    std::normal_distribution<float> off(0, std::tan(glm::radians(aimError)) * glm::distance(target, from));
+    AimCamera(player, target + across * off(random_) + engine::Vec3(0, off(random_), 0));
     // As a player taps: the next shot waits until the spread has closed again.
     if (trigger->spread() > burstSpread) return;
     trigger->FireAtCrosshair();

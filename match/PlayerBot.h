@@ -4,7 +4,10 @@
 //   - looks (ten times a second) for the nearest living enemy (tag "AI") within its
 //     sight range and its gun's range and in sight (a ray from its eyes reaches the
 //     enemy first), turns to it, puts the crosshair on it and fires through it as
-//     the player's trigger does, in bursts (waiting for the spread to close);
+//     the player's trigger does, in bursts (waiting for the spread to close), after
+//     reactionTime from first seeing it; when its shots meet something in front of
+//     the enemy (the muzzle sits beside its eyes: a corner the eyes see past), it
+//     steps to its left towards the enemy for a moment, firing as it goes;
 //   - otherwise walks: towards the zone's centre when it is near or past the edge
 //     (read from the safe zone the player's motor uses), sprinting and firing on the
 //     way, until well inside; outside the zone this comes before any fight; else
@@ -22,6 +25,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 
+#include <random>
 #include <string>
 
 class CharacterMotor;
@@ -41,6 +45,8 @@ public:
     float arriveDistance = 3;   // metres: close enough to stop walking
     float sightRange = 80;      // metres it spots an enemy at, as a player on a phone would
     float burstSpread = 1.6f;   // degrees: it fires again once the spread is down to this
+    float reactionTime = 0.3f;  // seconds from first seeing an enemy to the first shot
+    float aimError = 0.7f;      // degrees: how far off the enemy a shot's aim may fall, as a thumb's is
 
     static void Describe(engine::ClassBuilder<PlayerBot>& c);
 
@@ -76,6 +82,9 @@ private:
     std::string state_;
     engine::Handle<CharacterMotor> player_;
     engine::Handle<CharacterMotor> seen_;  // the enemy in sight at the last look
+    std::minstd_rand random_{7};  // the aim's error
+    double seenSince_ = 0;      // when seen_ was first seen
+    double blockedUntil_ = 0;   // a shot met something short of the enemy: step aside until then
     double nextLook_ = 0;
     std::string target_;  // the path of the enemy fought, while fighting
     std::string walkedIn_;  // the state of the walk whose headway is measured

@@ -9,6 +9,7 @@
 // The widget takes the drags of its own object; the knob it moves is `knob` (the
 // object itself when unset). Positions are screen pixels.
 #include "engine/core/Component.h"
+#include "engine/ui/PointerListener.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 
@@ -16,7 +17,7 @@ namespace engine {
 class SceneObject;
 }
 
-class StickController : public engine::Component {
+class StickController : public engine::Component, public engine::PointerListener {
 public:
     static constexpr float kIgnoreDistance = 200;  // pixels from the rest place
 

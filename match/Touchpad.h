@@ -7,6 +7,7 @@
 // during a swipe. It keeps its values to itself: the camera and the character are
 // driven by the mobile input layer.
 #include "engine/core/Component.h"
+#include "engine/ui/PointerListener.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "match/ControlMovementDirection.h"
@@ -19,7 +20,7 @@ namespace engine {
 class SceneObject;
 }
 
-class Touchpad : public engine::Component {
+class Touchpad : public engine::Component, public engine::PointerListener {
 public:
     static constexpr double kResetPeriod = 2;      // seconds of game time
     static constexpr float kMaxTravel = 400;       // pixels: past this the frame step stops

@@ -8,6 +8,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "engine/ui/Event.h"
 #include "engine/core/Component.h"
+#include "engine/physics/ContactListener.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
@@ -23,7 +24,7 @@ struct Contact;
 class PlayerInput;
 class CharacterMotor;
 
-class vParachuteController : public engine::Component {
+class vParachuteController : public engine::Component, public engine::ContactListener {
 public:
     bool canMove = false;
     bool inForwardCollidion = false;

@@ -9,11 +9,12 @@
 //      after the farthest one, so that the road never ends.
 // A checkpoint counts once per placing of its segment.
 #include "engine/core/Component.h"
+#include "engine/physics/ContactListener.h"
 #include "engine/core/Routine.h"
 
 namespace moto {
 
-class CheckpointTrigger : public engine::Component {
+class CheckpointTrigger : public engine::Component, public engine::ContactListener {
 public:
     int checkpointSeconds = 20;
     engine::Handle<engine::SceneObject> timeReceiver;  // has a component offering CheckpointTime(int)

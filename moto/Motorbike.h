@@ -15,13 +15,14 @@
 // `steerSpeed`. A contact of the bike's body is a knock that may shake the camera
 // (CameraShake.h).
 #include "engine/core/Component.h"
+#include "engine/physics/ContactListener.h"
 #include "engine/ui/Ui.h"
 
 namespace moto {
 
 class BikeInputSystem;
 
-class Motorbike : public engine::Component {
+class Motorbike : public engine::Component, public engine::ContactListener {
 public:
     enum ThrottleMode { HeldThrottle = 0, AutoThrottle = 1 };
 

@@ -428,17 +428,22 @@ void Animator::applyPose() {
         }
         o->setLocalPosition(p);
         o->setLocalRotation(Blend(o->localRotation(), Rotations(a), tc, Rotations(b), tn, w, Slerp));
-        o->setLocalScale(Blend(o->localScale(), Scales(a), tc, Scales(b), tn, w, Lerp));
+        // Scale keys are rare: without any and without a fade the scale stays as it is.
+        if (w > 0 || !Scales(a).empty() || !Scales(b).empty())
+            o->setLocalScale(Blend(o->localScale(), Scales(a), tc, Scales(b), tn, w, Lerp));
     };
-    // The faded-to state's tracks by target, so that each object blends once.
-    std::vector<const PoseTrack*> other(targets_.size(), nullptr);
+    // The faded-to state's tracks by target, so that each object blends once (the
+    // lists are kept between frames, so that a frame's pose does not allocate).
+    std::vector<const PoseTrack*>& other = otherTracks_;
+    other.assign(targets_.size(), nullptr);
     if (nxtPose)
         for (size_t i = 0; i < nxtPose->size(); ++i) {
             const int t = targetOf(next_, i);
             if (static_cast<size_t>(t) >= other.size()) other.resize(static_cast<size_t>(t) + 1, nullptr);
             other[static_cast<size_t>(t)] = &(*nxtPose)[i];
         }
-    std::vector<bool> done(other.size(), false);
+    std::vector<bool>& done = doneTargets_;
+    done.assign(other.size(), false);
     for (size_t i = 0; i < curPose.size(); ++i) {
         const int t = targetOf(current_, i);
         if (static_cast<size_t>(t) >= other.size()) {

@@ -66,6 +66,10 @@ public:
     // A trigger stays set until a transition uses it up or it is reset.
     void setTrigger(std::string_view name);
     void resetTrigger(std::string_view name);
+    // Whether the controller declares a parameter of that name (of any type): code
+    // that drives optional parameters asks first, so a controller without them logs
+    // nothing.
+    bool hasParameter(std::string_view name) const { return controller && controller->parameterIndex(name) >= 0; }
     int getInteger(std::string_view name) const;
     float getFloat(std::string_view name) const;
     bool getBool(std::string_view name) const;
@@ -139,6 +143,9 @@ private:
     // Per state that names a found clip and a pose too: the clip's tracks and the pose's.
     std::vector<std::vector<PoseTrack>> mixed_;
     bool clipsResolved_ = false;
+    // applyPose's working lists, by target.
+    std::vector<const PoseTrack*> otherTracks_;
+    std::vector<bool> doneTargets_;
 };
 
 }  // namespace engine

@@ -5,12 +5,21 @@
 #include "engine/core/SceneObject.h"
 
 #include <algorithm>
+#include <atomic>
+#include <stdexcept>
 
 namespace engine {
 
 Component::Component() : life_(std::make_shared<Liveness>()) {}
 
 Component::~Component() { life_->alive = false; }
+
+int Component::NewListenerSlot() {
+    static std::atomic<int> next{0};
+    const int slot = next++;
+    if (slot >= kListenerKinds) throw std::logic_error("more listener interfaces than Component::kListenerKinds");
+    return slot;
+}
 
 Engine& Component::engine() const { return object_->engine(); }
 Scene& Component::scene() const { return object_->scene(); }

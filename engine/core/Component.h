@@ -9,25 +9,25 @@
 //   onFrame       every frame; onPhysicsStep every fixed step of 0.02 s game time
 //   onDisabled    each time it stops being enabled-and-active
 //   onDestroy     when its object (or it) is destroyed, at the end of the frame
-//   onPointer*    pointer events routed to its object (return true when handled;
-//                 an unhandled event goes on to the parent)
-//   onContact*    3D physics, after a world step: a solid contact of a collider of
-//                 this object (or of the body on it) began, lasts, or ended
-//   onTrigger*    3D physics: a trigger volume and another collider began or ended
-//                 overlapping; once each per pair of colliders
-//   onContact*2D  2D contacts of a shape of its object or of its object's body:
-//   onTrigger*2D  begin, every later fixed step of the contact, end; after the
-//                 world step (see engine/physics2d/Contact2D.h)
 // A component of an inactive object gets no calls.
+//
+// The modules above the core call components through listener interfaces of their
+// own, which a component implements beside this base: pointer events
+// (engine/ui/PointerListener.h), 3D contacts and triggers
+// (engine/physics/ContactListener.h), 2D ones (engine/physics2d/ContactListener2D.h).
+// A module finds them with listener<L>().
 #include "engine/core/Arg.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 
 #include <fmt/format.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -36,10 +36,6 @@ class Engine;
 class Scene;
 class SceneObject;
 struct ClassInfo;
-struct PointerEvent;
-class Collider;
-struct Contact;
-struct Contact2D;
 // A class describes its fields and methods with one (see ClassRegistry.h).
 template <class T>
 class ClassBuilder;
@@ -64,7 +60,7 @@ public:
     // The registered class name, or "" for a class that was never registered.
     const std::string& className() const;
 
-        // Logs an error of this component: "<object path>: <Class> <message>", or
+    // Logs an error of this component: "<object path>: <Class> <message>", or
     // "<object path>: <Class>.<field> ..." for a message that starts with ".<field>",
     // or "<object path>: <Class>: ..." for one that starts with ": " (a problem found
     // in what the component reads, in that reader's words). The one way a component
@@ -88,6 +84,13 @@ public:
     void reportWarningf(fmt::format_string<A...> format, A&&... args) const {
         reportWarning(fmt::format(format, std::forward<A>(args)...));
     }
+
+    // This component as the listener interface `L` of a module above the core, or
+    // nullptr if it does not implement it. The cast is made the first time a module
+    // asks and kept, so that a module calling listeners on every event or step pays
+    // a look into the component, not a search of its class.
+    template <class L>
+    L* listener() const;
 
     template <class T = Component>
     Handle<T> handle() { return Handle<T>(static_cast<T*>(this), life_); }
@@ -119,42 +122,33 @@ protected:
     virtual void onFrame() {}
     virtual void onPhysicsStep() {}
     virtual void onDestroy() {}
-    virtual bool onPointerDown(PointerEvent&) { return false; }
-    virtual bool onPointerUp(PointerEvent&) { return false; }
-    virtual bool onPointerClick(PointerEvent&) { return false; }
-    virtual bool onBeginDrag(PointerEvent&) { return false; }
-    virtual bool onDrag(PointerEvent&) { return false; }
-    virtual bool onEndDrag(PointerEvent&) { return false; }
-    virtual void onContactBegin(const Contact&) {}
-    virtual void onContactStay(const Contact&) {}
-    virtual void onContactEnd(const Contact&) {}
-    virtual void onTriggerEnter(Collider& other) { (void)other; }
-    virtual void onTriggerExit(Collider& other) { (void)other; }
-    virtual void onContactBegin2D(const Contact2D&) {}
-    virtual void onContactStay2D(const Contact2D&) {}
-    virtual void onContactEnd2D(const Contact2D&) {}
-    virtual void onTriggerEnter2D(const Contact2D&) {}
-    virtual void onTriggerExit2D(const Contact2D&) {}
-    // True if this component stops the pointer (a picture, a text, a widget): the
-    // topmost such object under the pointer receives the event.
-    virtual bool blocksPointer() const { return false; }
 
 private:
     friend class SceneObject;
     friend class Engine;
     friend class Scheduler;
-    friend class PointerRouter;
     friend class ObjectBuilder;
-    friend class PhysicsCalls;
-    friend struct ContactCalls2D;
 
-        // "<object path>: <Class> <message>", the shape of every report.
+    // "<object path>: <Class> <message>", the shape of every report.
     std::string reportLine(std::string_view message) const;
+
+    // How many listener interfaces there may be; each has a slot in every component,
+    // given out the first time one is asked for.
+    static constexpr int kListenerKinds = 4;
+    template <class L>
+    static int ListenerSlot() {
+        static const int slot = NewListenerSlot();
+        return slot;
+    }
+    static int NewListenerSlot();  // fails past kListenerKinds
 
     SceneObject* object_ = nullptr;
     const ClassInfo* info_ = nullptr;
     // The texts reportErrorOnce has logged.
     mutable std::vector<std::string> reportedOnce_;
+    // listener<L>()'s casts, slot by slot, once its bit in listenersFound_ is set.
+    mutable std::array<void*, kListenerKinds> listeners_{};
+    mutable uint8_t listenersFound_ = 0;
     std::shared_ptr<Liveness> life_;
     std::vector<RoutineId> routines_;
     size_t routinesPruneAt_ = 16;
@@ -167,5 +161,18 @@ private:
     bool destroyed_ = false; // queued for destruction
     bool destroyNotified_ = false;  // onDestroy has run
 };
+
+template <class L>
+L* Component::listener() const {
+    static_assert(std::is_polymorphic_v<L> && !std::is_base_of_v<Component, L>,
+                  "a listener is an interface of its own, beside Component");
+    const int slot = ListenerSlot<L>();
+    const auto bit = static_cast<uint8_t>(1u << slot);
+    if (!(listenersFound_ & bit)) {
+        listeners_[slot] = dynamic_cast<L*>(const_cast<Component*>(this));
+        listenersFound_ |= bit;
+    }
+    return static_cast<L*>(listeners_[slot]);
+}
 
 }  // namespace engine

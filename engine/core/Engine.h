@@ -33,6 +33,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -215,6 +216,20 @@ private:
     friend class Component;
     friend class Scene;
 
+    // The objects of a tag, in scene order, whatever their activity: walked for once
+    // and kept while no object takes or drops the tag, comes into the scenes with it
+    // (its activation) or changes places among the others (treeOrder_).
+    struct TaggedObjects {
+        std::vector<Handle<SceneObject>> objects;
+        uint64_t order = 0;
+        bool fresh = false;
+    };
+    const std::vector<Handle<SceneObject>>& tagged(std::string_view tag) const;
+    void tagTouched(std::string_view tag) {
+        if (auto it = tagged_.find(tag); it != tagged_.end()) it->second.fresh = false;
+    }
+    void treeReordered() { ++treeOrder_; }
+
     // Lifecycle helpers used by objects and components.
     void componentActivated(Component& c);
     void componentDeactivated(Component& c);
@@ -266,6 +281,9 @@ private:
     double clockShown_ = -1;
     Scheduler scheduler_;
 
+    // Before the scenes: it outlives their objects.
+    mutable std::map<std::string, TaggedObjects, std::less<>> tagged_;
+    uint64_t treeOrder_ = 0;
     std::vector<std::string> buildList_;
     std::string buildError_;
     std::vector<std::unique_ptr<Scene>> scenes_;  // kept_ first

@@ -30,6 +30,13 @@ std::string SceneObject::path() const {
     return p;
 }
 
+void SceneObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    engine_->tagTouched(tag_);
+    tag_ = std::move(tag);
+    engine_->tagTouched(tag_);
+}
+
 // ---- Activity ----
 
 void SceneObject::setActive(bool on) {
@@ -48,6 +55,8 @@ bool SceneObject::updateFlags(std::vector<SceneObject*>& changed) {
     const bool now = activeSelf_ && parentActive && !destroyed_;
     if (now == activeInTree_) return false;
     activeInTree_ = now;
+    // An object that comes into the scenes with a tag may be new to its look-ups.
+    if (now) engine_->tagTouched(tag_);
     changed.push_back(this);
     for (auto& c : children_) c->updateFlags(changed);
     return true;
@@ -105,6 +114,7 @@ void SceneObject::setSiblingIndex(int index) {
     auto& list = parent_ ? parent_->children_ : scene_->roots_;
     const int from = siblingIndex();
     if (from < 0) return;
+    engine_->treeReordered();
     index = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
     auto self = std::move(list[from]);
     list.erase(list.begin() + from);
@@ -120,6 +130,7 @@ bool SceneObject::isDescendantOf(const SceneObject* other) const {
 }
 
 void SceneObject::setSceneRecursive(Scene& scene) {
+    engine_->treeReordered();
     scene_ = &scene;
     for (auto& c : children_) c->setSceneRecursive(scene);
 }
@@ -147,16 +158,18 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
     from.erase(it);
 
     Scene& target = newParent ? *newParent->scene_ : *scene_;
+    engine_->treeReordered();
     parent_ = newParent;
     (newParent ? newParent->children_ : target.roots_).push_back(std::move(self));
     setSceneRecursive(target);
+    markWorldStale();
 
     if (keepWorldPose) {
         setPosition(worldPos);
         setRotation(worldRot);
         const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
-        localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
-                           ps.z != 0 ? worldScale.z / ps.z : 0);
+        setLocalScale(Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                           ps.z != 0 ? worldScale.z / ps.z : 0));
     }
     refreshActivity();
 }
@@ -169,27 +182,42 @@ glm::mat4 SceneObject::localMatrix() const {
     return glm::scale(m, localScale_);
 }
 
-glm::mat4 SceneObject::worldMatrix() const {
-    return parent_ ? parent_->worldMatrix() * localMatrix() : localMatrix();
+const SceneObject::World& SceneObject::world() const {
+    if (worldStale_) {
+        // The same products, in the same order, as walking up the parents each time.
+        if (parent_) {
+            const World& p = parent_->world();
+            world_ = {p.matrix * localMatrix(), p.rotation * localRot_, p.scale * localScale_};
+        } else {
+            world_ = {localMatrix(), localRot_, localScale_};
+        }
+        worldStale_ = false;
+    }
+    return world_;
+}
+
+void SceneObject::markWorldStale() {
+    worldStale_ = true;
+    for (auto& c : children_)
+        if (!c->worldStale_) c->markWorldStale();
 }
 
 Vec3 SceneObject::position() const {
     return parent_ ? Vec3(parent_->worldMatrix() * glm::vec4(localPos_, 1)) : localPos_;
 }
 
-Quat SceneObject::rotation() const { return parent_ ? parent_->rotation() * localRot_ : localRot_; }
+// A root's are its local ones: no matrix to work out.
+Quat SceneObject::rotation() const { return parent_ ? world().rotation : localRot_; }
 
-Vec3 SceneObject::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+Vec3 SceneObject::lossyScale() const { return parent_ ? world().scale : localScale_; }
 
 void SceneObject::setPosition(Vec3 p) {
-    localPos_ = parent_ ? Vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(p, 1)) : p;
+    setLocalPosition(parent_ ? Vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(p, 1)) : p);
 }
 
-void SceneObject::setRotation(Quat q) {
-    localRot_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
-}
+void SceneObject::setRotation(Quat q) { setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q); }
 
-void SceneObject::rotate(Vec3 eulerDegrees) { localRot_ = glm::normalize(localRot_ * QuatFromEuler(eulerDegrees)); }
+void SceneObject::rotate(Vec3 eulerDegrees) { setLocalRotation(localRot_ * QuatFromEuler(eulerDegrees)); }
 
 void SceneObject::rotateAround(Vec3 point, Vec3 axis, float degrees) {
     const Quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));

@@ -29,7 +29,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);
     // The physics layer, 0 to 31: queries and collision filters select objects by it.
     // Values outside that range read as 0.
     int layer() const { return layer_; }
@@ -63,10 +63,22 @@ public:
     Quat localRotation() const { return localRot_; }
     Vec3 localScale() const { return localScale_; }
     Vec3 localEuler() const { return EulerFromQuat(localRot_); }
-    void setLocalPosition(Vec3 p) { localPos_ = p; }
-    void setLocalRotation(Quat q) { localRot_ = glm::normalize(q); }
-    void setLocalEuler(Vec3 degrees) { localRot_ = QuatFromEuler(degrees); }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalPosition(Vec3 p) {
+        localPos_ = p;
+        moved();
+    }
+    void setLocalRotation(Quat q) {
+        localRot_ = glm::normalize(q);
+        moved();
+    }
+    void setLocalEuler(Vec3 degrees) {
+        localRot_ = QuatFromEuler(degrees);
+        moved();
+    }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        moved();
+    }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -76,7 +88,7 @@ public:
     void setRotation(Quat q);
     void setEuler(Vec3 degrees) { setRotation(QuatFromEuler(degrees)); }
     glm::mat4 localMatrix() const;
-    glm::mat4 worldMatrix() const;
+    glm::mat4 worldMatrix() const { return world().matrix; }
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
@@ -123,6 +135,20 @@ private:
     bool updateFlags(std::vector<SceneObject*>& changed);
     static void RefreshActivity(const std::vector<SceneObject*>& roots);
     void setSceneRecursive(Scene& scene);
+    // The world transform is worked out when first asked for and kept until this
+    // object's local transform, or that of a parent, changes (or its parent does).
+    // A stale object's descendants are all stale too, so marking stops at the first
+    // object that already is.
+    struct World {
+        glm::mat4 matrix{1};
+        Quat rotation{1, 0, 0, 0};
+        Vec3 scale{1};
+    };
+    const World& world() const;
+    void moved() {
+        if (!worldStale_) markWorldStale();
+    }
+    void markWorldStale();
     // Handles to this tree and its components read as empty from here on.
     void markDead();
 
@@ -138,6 +164,8 @@ private:
     Vec3 localPos_{0};
     Quat localRot_{1, 0, 0, 0};
     Vec3 localScale_{1};
+    mutable World world_;
+    mutable bool worldStale_ = true;
     bool activeSelf_ = true;
     bool activeInTree_ = false;  // set once the object is placed in a live scene
     bool destroyQueued_ = false;

@@ -1,5 +1,7 @@
 #include "engine/physics/ConvexSweep.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -170,6 +172,94 @@ bool SweepRoundSegments(const RoundSegment& s, const btVector3& motion, const Ro
     return true;
 }
 
+// A round segment's sweep against a triangle mesh, as Bullet's own cast of a convex
+// shape against one (btCollisionWorld::objectQuerySingle), with the same hits, but
+// without Bullet's iterative cast for a triangle the whole sweep stays clear of on
+// one side of a plane: the triangle's own (a character walking on the ground or
+// rising off it), or one through an edge (the triangles beside a character that its
+// sweep's bounds still meet). Bullet's cast reports a hit only once the distance it
+// finds falls to 1 mm (a distance it can only find too long, never too short), so a
+// sweep that keeps beyond that and the mesh's margin, and half a millimetre more for
+// rounding, from such a plane cannot meet the triangle.
+class MeshSweepCallback : public btTriangleConvexcastCallback {
+public:
+    MeshSweepCallback(const btConvexShape* shape, const btTransform& from, const btTransform& to,
+                      btCollisionWorld::ConvexResultCallback& result, const btCollisionObject* co,
+                      const btTriangleMeshShape& mesh, const btTransform& meshPose, const RoundSegment& local,
+                      const btVector3& localMotion)
+        : btTriangleConvexcastCallback(shape, from, to, meshPose, mesh.getMargin()), result_(result), co_(co) {
+        corners_[0] = local.a;
+        corners_[1] = local.b;
+        corners_[2] = local.a + localMotion;
+        corners_[3] = local.b + localMotion;
+        clearance_ = local.radius + mesh.getMargin() + btScalar(0.0015);
+    }
+
+    void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
+        if (!clear(triangle)) btTriangleConvexcastCallback::processTriangle(triangle, partId, triangleIndex);
+    }
+
+    btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction, int partId,
+                       int triangleIndex) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = partId;
+        info.m_triangleIndex = triangleIndex;
+        if (fraction > result_.m_closestHitFraction) return fraction;
+        btCollisionWorld::LocalConvexResult r(co_, &info, normal, point, fraction);
+        return result_.addSingleResult(r, true);
+    }
+
+private:
+    // True when the sweep stays clear of the triangle on one side of a plane: the
+    // triangle's own (either side), or one through an edge, square to the triangle,
+    // with the triangle behind it.
+    bool clear(const btVector3* t) const {
+        const btVector3 n = (t[1] - t[0]).cross(t[2] - t[0]);
+        if (n.length2() < SIMD_EPSILON) return false;
+        btScalar lo, hi;
+        const auto span = [&](const btVector3& axis, const btVector3& at) {
+            const btVector3 unit = axis.normalized();
+            lo = BT_LARGE_FLOAT, hi = -BT_LARGE_FLOAT;
+            for (const btVector3& c : corners_) {
+                const btScalar d = unit.dot(c - at);
+                lo = std::min(lo, d);
+                hi = std::max(hi, d);
+            }
+        };
+        span(n, t[0]);
+        if (lo > clearance_ || hi < -clearance_) return true;
+        for (int i = 0; i < 3; ++i) {
+            const btVector3& a = t[i];
+            const btVector3& b = t[(i + 1) % 3];
+            span((b - a).cross(n), a);
+            if (lo > clearance_) return true;
+        }
+        return false;
+    }
+
+    btCollisionWorld::ConvexResultCallback& result_;
+    const btCollisionObject* co_;
+    btVector3 corners_[4];
+    btScalar clearance_ = 0;
+};
+
+void SweepMesh(const btConvexShape& shape, const RoundSegment& segment, const btTransform& from, const btTransform& to,
+               const btCollisionObject& co, const btBvhTriangleMeshShape& mesh, SweepHit& hit) {
+    const btTransform& pose = co.getWorldTransform();
+    const btTransform toMesh = pose.inverse();
+    const btVector3 fromLocal = toMesh * from.getOrigin();
+    const btVector3 toLocal = toMesh * to.getOrigin();
+    const btTransform turn(toMesh.getBasis() * to.getBasis());
+    const RoundSegment local{toMesh * segment.a, toMesh * segment.b, segment.radius};
+    MeshSweepCallback callback(&shape, from, to, hit, &co, mesh, pose, local, toLocal - fromLocal);
+    callback.m_hitFraction = hit.m_closestHitFraction;
+    callback.m_allowedPenetration = 0;
+    btVector3 boxLo, boxHi;
+    shape.getAabb(turn, boxLo, boxHi);
+    // Bullet's walk of the mesh's tree is not marked const, but changes nothing.
+    const_cast<btBvhTriangleMeshShape&>(mesh).performConvexcast(&callback, fromLocal, toLocal, boxLo, boxHi);
+}
+
 // The broadphase's objects whose bounds meet [lo, hi], kept with their exact bounds
 // (the broadphase's trees hold enlarged ones).
 struct Gatherer : btDbvt::ICollide {
@@ -296,6 +386,10 @@ void ConvexSweep::sweep(const btTransform& from, const btTransform& to, SweepHit
                 }
                 continue;
             }
+        }
+        if (round && other->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
+            SweepMesh(*shape_, segment, from, to, *c.co, static_cast<const btBvhTriangleMeshShape&>(*other), hit);
+            continue;
         }
         btCollisionWorld::objectQuerySingle(shape_, from, to, c.co, other, c.co->getWorldTransform(), hit, 0);
     }

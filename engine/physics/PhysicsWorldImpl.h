@@ -1,6 +1,7 @@
 #pragma once
 // The Bullet side of a PhysicsWorld (private to engine/physics).
 #include "engine/physics/BodyRecord.h"
+#include "engine/physics/Broadphase.h"
 #include "engine/physics/ContactTracker.h"
 #include "engine/physics/ConvexSweep.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -55,7 +56,7 @@ struct PhysicsWorld::Impl {
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
+    Broadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     DynamicsWorld world;
     Filter filter;

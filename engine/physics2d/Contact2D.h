@@ -1,11 +1,11 @@
 #pragma once
-// What a 2D contact or trigger call receives (Component::onContactBegin2D and the
-// others). Calls come after the world step of a fixed step, once per pair of bodies
-// (a shape without a body counts as a body of its own), however many shapes of the
-// two touch: begin when the first pair of shapes starts touching, stay in every later
-// fixed step while any still touches, end when the last stops (also when a shape is
-// disabled or destroyed, or its object deactivated). A trigger shape overlaps
-// without a response and gives enter and exit only.
+// What a 2D contact or trigger call receives (ContactListener2D::onContactBegin2D
+// and the others). Calls come after the world step of a fixed step, once per pair of
+// bodies (a shape without a body counts as a body of its own), however many shapes
+// of the two touch: begin when the first pair of shapes starts touching, stay in
+// every later fixed step while any still touches, end when the last stops (also
+// when a shape is disabled or destroyed, or its object deactivated). A trigger shape
+// overlaps without a response and gives enter and exit only.
 //
 // Each side gets the call with itself as `shape` and the other side as `other*`.
 // At an end, a side that is gone reads as nullptr.

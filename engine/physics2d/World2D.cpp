@@ -3,6 +3,7 @@
 #include "engine/json/Json.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/physics2d/ContactListener2D.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -356,25 +357,35 @@ void World2D::deliver(const Event& e, bool sideA) {
     if (!sideA)
         for (auto& p : k.points) p.normal = -p.normal;
 
-    std::vector<Handle<Component>> receivers;
+    // Each listener is kept with a handle of its component: a call may destroy others.
+    struct Receiver {
+        Handle<Component> component;
+        ContactListener2D* listener;
+    };
+    std::vector<Receiver> receivers;
     auto collect = [&](SceneObject* o) {
         if (!o) return;
-        for (size_t i = 0; i < o->componentCount(); ++i) receivers.push_back(o->component(i)->handle());
+        for (size_t i = 0; i < o->componentCount(); ++i) {
+            Component* c = o->component(i);
+            if (auto* l = c->listener<ContactListener2D>()) receivers.push_back({c->handle(), l});
+        }
     };
     SceneObject* shapeObject = k.shape ? &k.shape->object() : nullptr;
     collect(shapeObject);
     if (self.object.get() != shapeObject) collect(self.object.get());
-    for (auto& h : receivers) {
+    for (auto& [h, l] : receivers) {
         Component* c = h.get();
         if (!c || !c->isActiveAndEnabled()) continue;
-        if (e.trigger)
-            (e.op == Op::Begin ? ContactCalls2D::Enter : ContactCalls2D::Exit)(*c, k);
+        if (e.trigger && e.op == Op::Begin)
+            l->onTriggerEnter2D(k);
+        else if (e.trigger)
+            l->onTriggerExit2D(k);
         else if (e.op == Op::Begin)
-            ContactCalls2D::Begin(*c, k);
+            l->onContactBegin2D(k);
         else if (e.op == Op::Stay)
-            ContactCalls2D::Stay(*c, k);
+            l->onContactStay2D(k);
         else
-            ContactCalls2D::End(*c, k);
+            l->onContactEnd2D(k);
     }
 }
 

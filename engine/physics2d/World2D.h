@@ -94,13 +94,4 @@ private:
     uint64_t lastBodyId_ = 0;
 };
 
-// Calls the contact hooks of a component (they are private to the engine).
-struct ContactCalls2D {
-    static void Begin(Component& c, const Contact2D& k) { c.onContactBegin2D(k); }
-    static void Stay(Component& c, const Contact2D& k) { c.onContactStay2D(k); }
-    static void End(Component& c, const Contact2D& k) { c.onContactEnd2D(k); }
-    static void Enter(Component& c, const Contact2D& k) { c.onTriggerEnter2D(k); }
-    static void Exit(Component& c, const Contact2D& k) { c.onTriggerExit2D(k); }
-};
-
 }  // namespace engine

@@ -19,6 +19,7 @@ SceneObject* Engine::instantiate(const SceneFile& file, SceneObject* parent) {
     std::unique_ptr<SceneObject> root = std::move(roots.front());
     SceneObject* raw = root.get();
     raw->parent_ = parent;
+    raw->markWorldStale();  // its world transform may have been asked for while it had no parent
     (parent ? parent->children_ : target.roots_).push_back(std::move(root));
     raw->refreshActivity();
     return raw;

@@ -149,6 +149,7 @@ bool ObjectBuilder::buildNode(const SceneFile::Node& node) {
     raw->localPos_ = pos;
     raw->localRot_ = QuatFromEuler(euler);
     raw->localScale_ = scale;
+    raw->markWorldStale();
 
     if (node.parent >= 0) {
         SceneObject* parent = objects_[node.parent];

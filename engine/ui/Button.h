@@ -1,11 +1,12 @@
 #pragma once
 // A widget that is clicked.
 #include "engine/core/Component.h"
+#include "engine/ui/PointerListener.h"
 #include "engine/ui/Event.h"
 
 namespace engine {
 
-class Button : public Component {
+class Button : public Component, public PointerListener {
 public:
     static void Describe(ClassBuilder<Button>& c);
     bool interactable = true;

@@ -8,12 +8,13 @@
 // under its own class name and field names (a subclass with its own Describe).
 #include "engine/core/ClassRegistry.h"  // for the subclasses' Describe
 #include "engine/core/Component.h"
+#include "engine/ui/PointerListener.h"
 
 #include <string>
 
 namespace engine {
 
-class HoldButton : public Component {
+class HoldButton : public Component, public PointerListener {
 public:
     std::string buttonName;
 

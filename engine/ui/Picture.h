@@ -2,6 +2,7 @@
 // A widget that shows a picture: a sprite file, or one made at run time.
 #include "engine/core/AssetRef.h"
 #include "engine/core/Component.h"
+#include "engine/ui/PointerListener.h"
 #include "engine/core/Math.h"
 #include "engine/render/Rect.h"
 
@@ -12,7 +13,7 @@ namespace engine {
 class Material;
 class Sprite;
 
-class Picture : public Component {
+class Picture : public Component, public PointerListener {
 public:
     static void Describe(ClassBuilder<Picture>& c);
     AssetRef sprite;

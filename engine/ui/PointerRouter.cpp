@@ -56,8 +56,11 @@ Handle<SceneObject> HandleOf(SceneObject* o) { return o ? o->handle() : Handle<S
 }  // namespace
 
 bool PointerRouter::blocksPointer(const SceneObject& o) {
-    for (size_t i = 0; i < o.componentCount(); ++i)
-        if (const Component* c = o.component(i); c->isActiveAndEnabled() && c->blocksPointer()) return true;
+    for (size_t i = 0; i < o.componentCount(); ++i) {
+        const Component* c = o.component(i);
+        if (const auto* l = c->listener<PointerListener>(); l && c->isActiveAndEnabled() && l->blocksPointer())
+            return true;
+    }
     return false;
 }
 
@@ -86,21 +89,28 @@ ClickCheck PointerRouter::wouldClick(const SceneObject& target) const {
 // ---- Delivery ----
 
 bool PointerRouter::deliver(SceneObject& o, Hook hook, PointerEvent& e) {
-    // Handles: a hook may destroy or switch off the object or its other components.
-    std::vector<Handle<Component>> comps;
-    comps.reserve(o.componentCount());
-    for (size_t i = 0; i < o.componentCount(); ++i) comps.push_back(o.component(i)->handle());
+    // The listeners are found before any is called, each kept with a handle of its
+    // component: a hook may destroy or switch off the object or its other components.
+    struct Receiver {
+        Handle<Component> component;
+        PointerListener* listener;
+    };
+    std::vector<Receiver> receivers;
+    for (size_t i = 0; i < o.componentCount(); ++i) {
+        Component* c = o.component(i);
+        if (auto* l = c->listener<PointerListener>()) receivers.push_back({c->handle(), l});
+    }
     bool handled = false;
-    for (auto& h : comps) {
+    for (auto& [h, l] : receivers) {
         Component* c = h.get();
         if (!c || !c->isActiveAndEnabled()) continue;
         switch (hook) {
-            case Hook::Down: handled |= c->onPointerDown(e); break;
-            case Hook::Up: handled |= c->onPointerUp(e); break;
-            case Hook::Click: handled |= c->onPointerClick(e); break;
-            case Hook::BeginDrag: handled |= c->onBeginDrag(e); break;
-            case Hook::Drag: handled |= c->onDrag(e); break;
-            case Hook::EndDrag: handled |= c->onEndDrag(e); break;
+            case Hook::Down: handled |= l->onPointerDown(e); break;
+            case Hook::Up: handled |= l->onPointerUp(e); break;
+            case Hook::Click: handled |= l->onPointerClick(e); break;
+            case Hook::BeginDrag: handled |= l->onBeginDrag(e); break;
+            case Hook::Drag: handled |= l->onDrag(e); break;
+            case Hook::EndDrag: handled |= l->onEndDrag(e); break;
         }
     }
     return handled;

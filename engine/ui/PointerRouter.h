@@ -19,9 +19,11 @@
 //            took clicks the first object handling onPointerClick up from the
 //            deepest object that holds both the press and the release hit.
 // A cancelled touch gets onPointerUp and onEndDrag but no click. Every component of
-// an object receives the event; only active objects and enabled components take part.
+// an object that is a PointerListener receives the event; only active objects and
+// enabled components take part.
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/ui/PointerListener.h"
 
 #include <map>
 #include <string>
@@ -30,16 +32,6 @@ namespace engine {
 
 class Engine;
 class SceneObject;
-
-struct PointerEvent {
-    int pointerId = -1;         // -1 the mouse, else the finger id
-    Vec2 position{0};           // screen pixels, origin bottom left
-    Vec2 delta{0};              // movement since the last event
-    Vec2 pressPosition{0};
-    SceneObject* pressed = nullptr;  // the object that took the press
-    SceneObject* hit = nullptr;      // the topmost object under the pointer
-    bool dragging = false;
-};
 
 // What a press and release at the centre of an object's rectangle would meet.
 struct ClickCheck {
@@ -81,11 +73,11 @@ private:
     void release(int id, Vec2 position, bool cancelled);
     void click(Pointer& p, SceneObject* releaseHit, PointerEvent& e);
     PointerEvent makeEvent(int id, const Pointer& p, Vec2 position, Vec2 delta, SceneObject* hit) const;
-    // Gives the event to every active component of `o`; true if one handled it.
+    // Gives the event to every active listener of `o`; true if one handled it.
     static bool deliver(SceneObject& o, Hook hook, PointerEvent& e);
     // Delivers up from `from` through its parents; the object that handled it.
     static Handle<SceneObject> bubble(SceneObject* from, Hook hook, PointerEvent& e);
-    // True if an active component of `o` stops the pointer.
+    // True if an active listener of `o` stops the pointer.
     static bool blocksPointer(const SceneObject& o);
 
     Engine& engine_;

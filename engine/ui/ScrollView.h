@@ -1,13 +1,14 @@
 #pragma once
 // A widget whose content moves under a drag.
 #include "engine/core/Component.h"
+#include "engine/ui/PointerListener.h"
 #include "engine/core/Handle.h"
 
 namespace engine {
 
 class SceneObject;
 
-class ScrollView : public Component {
+class ScrollView : public Component, public PointerListener {
 public:
     static void Describe(ClassBuilder<ScrollView>& c);
     Handle<SceneObject> content;

@@ -1,11 +1,12 @@
 #pragma once
 // A widget whose value is set by the pointer along its width.
 #include "engine/core/Component.h"
+#include "engine/ui/PointerListener.h"
 #include "engine/ui/Event.h"
 
 namespace engine {
 
-class Slider : public Component {
+class Slider : public Component, public PointerListener {
 public:
     static void Describe(ClassBuilder<Slider>& c);
     float minValue = 0;

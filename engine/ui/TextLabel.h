@@ -1,13 +1,14 @@
 #pragma once
 // A widget that shows a text.
 #include "engine/core/Component.h"
+#include "engine/ui/PointerListener.h"
 #include "engine/core/Math.h"
 
 #include <string>
 
 namespace engine {
 
-class TextLabel : public Component {
+class TextLabel : public Component, public PointerListener {
 public:
     static void Describe(ClassBuilder<TextLabel>& c);
     std::string text;

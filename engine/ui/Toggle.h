@@ -1,6 +1,7 @@
 #pragma once
 // A widget that is switched on and off, alone or one of a group.
 #include "engine/core/Component.h"
+#include "engine/ui/PointerListener.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/Event.h"
 
@@ -12,7 +13,7 @@ public:
     bool allowSwitchOff = false;
 };
 
-class Toggle : public Component {
+class Toggle : public Component, public PointerListener {
 public:
     static void Describe(ClassBuilder<Toggle>& c);
     bool interactable = true;

@@ -6,12 +6,19 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/CharacterMove.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/QueryHits.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 
 #include <gtest/gtest.h>
 
+#include <btBulletDynamicsCommon.h>
+
+#include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -330,6 +337,85 @@ TEST_F(CharacterMoveTest, TwoCharactersPressedTogetherCanPartButNotGoFurtherIn) 
     CharacterMoveResult out = world().moveCharacter(*hero, Vec3(-0.1f, 0, 0));
     EXPECT_NEAR(out.moved.x, -0.1f, 1e-4f) << "free to part";
     EXPECT_EQ(other->object().position().x, 0.7f);
+}
+
+// Sweeps against a triangle mesh skip Bullet's cast for the triangles they stay
+// clear of: they must meet the mesh exactly where Bullet's own cast says, to the
+// last bit, whether they hit it, graze it 2 mm above it, rise off it or miss it.
+TEST_F(CharacterMoveTest, SweepsOverATriangleMeshMeetItWhereBulletsOwnCastDoes) {
+    // A bumpy 4 x 4 m grid of 0.5 m cells, 5 m up (clear of the floor), on its own layer.
+    engine::TriangleMesh mesh;
+    auto height = [](int i, int j) { return 5 + 0.15f * std::sin(1.7f * i + 0.4f) * std::cos(1.1f * j) + 0.02f * ((i * 7 + j * 3) % 5); };
+    for (int i = 0; i <= 8; ++i)
+        for (int j = 0; j <= 8; ++j) mesh.vertices.push_back(Vec3(0.5f * i - 2, height(i, j), 0.5f * j - 2));
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j) {
+            const int a = i * 9 + j, b = a + 9;
+            mesh.indices.insert(mesh.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+        }
+    SceneObject* bumps = object("Bumps", Vec3(0));
+    bumps->setLayer(3);
+    bumps->add<engine::MeshCollider>()->setMesh(mesh);
+    engine_.frame(0.02);
+
+    // Bullet's own cast against the same triangles, as the reference.
+    std::vector<btVector3> vertices;
+    for (Vec3 v : mesh.vertices) vertices.emplace_back(v.x, v.y, v.z);
+    btIndexedMesh part;
+    part.m_numTriangles = static_cast<int>(mesh.indices.size() / 3);
+    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(mesh.indices.data());
+    part.m_triangleIndexStride = 3 * sizeof(int);
+    part.m_numVertices = static_cast<int>(vertices.size());
+    part.m_vertexBase = reinterpret_cast<const unsigned char*>(vertices.data());
+    part.m_vertexStride = sizeof(btVector3);
+    btTriangleIndexVertexArray array;
+    array.addIndexedMesh(part, PHY_INTEGER);
+    btBvhTriangleMeshShape reference(&array, true);
+    btCollisionObject referenceObject;
+    referenceObject.setCollisionShape(&reference);
+
+    engine::QueryFilter filter;
+    filter.layerMask = 1u << 3;
+    int hits = 0, misses = 0;
+    for (int k = 0; k < 60; ++k) {
+        const float x = -1.6f + 0.37f * static_cast<float>(k % 9), z = -1.5f + 0.41f * static_cast<float>(k / 9);
+        const float r = k % 2 ? 0.3f : 0.45f;
+        const float ground = 5.3f;  // above every bump
+        const struct {
+            const char* what;
+            Vec3 from, direction;
+            float distance;
+        } sweeps[] = {
+            {"down onto it", Vec3(x, ground + r + 1, z), Vec3(0, -1, 0), 3},
+            {"down at a slant", Vec3(x, ground + r + 0.5f, z), glm::normalize(Vec3(0.6f, -1, 0.3f)), 2},
+            {"level, low", Vec3(x, 5 + r + 0.002f, z), glm::normalize(Vec3(1, 0, 0.5f)), 0.6f},
+            {"up off it", Vec3(x, 5.2f + r, z), Vec3(0, 1, 0), 1},
+        };
+        for (const auto& sw : sweeps) {
+            SCOPED_TRACE(::testing::Message() << sw.what << " from " << sw.from.x << ", " << sw.from.y << ", " << sw.from.z
+                                              << " radius " << r);
+            const std::optional<engine::RaycastHit> hit = world().sphereCast(sw.from, r, sw.direction, sw.distance, filter);
+            btSphereShape sphere(r);
+            btTransform from = btTransform::getIdentity(), to = btTransform::getIdentity();
+            from.setOrigin(btVector3(sw.from.x, sw.from.y, sw.from.z));
+            // The same end as the query's, to the last bit.
+            const Vec3 step = sw.direction / glm::length(sw.direction) * sw.distance;
+            to.setOrigin(from.getOrigin() + btVector3(step.x, step.y, step.z));
+            engine::SweepHit want(filter);
+            btCollisionWorld::objectQuerySingle(&sphere, from, to, &referenceObject, &reference,
+                                                btTransform::getIdentity(), want, 0);
+            ASSERT_EQ(hit.has_value(), want.co != nullptr);
+            if (!hit) {
+                ++misses;
+                continue;
+            }
+            ++hits;
+            EXPECT_EQ(hit->distance, want.m_closestHitFraction * sw.distance);
+            EXPECT_EQ(hit->normal, glm::normalize(Vec3(want.normal.x(), want.normal.y(), want.normal.z())));
+        }
+    }
+    EXPECT_GT(hits, 100);
+    EXPECT_GT(misses, 30);
 }
 
 }  // namespace

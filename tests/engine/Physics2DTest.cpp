@@ -4,6 +4,7 @@
 
 #include "engine/physics2d/Body2D.h"
 #include "engine/physics2d/Contact2D.h"
+#include "engine/physics2d/ContactListener2D.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics2d/Shape2D.h"
 
@@ -20,7 +21,7 @@ using engine::Vec2;
 using engine::Vec3;
 
 // Records the contact calls its object receives as "begin:Other" and so on.
-class ContactLog : public engine::Component {
+class ContactLog : public engine::Component, public engine::ContactListener2D {
 public:
     std::vector<std::string> calls;
     engine::Contact2D lastBegin;

@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Contact.h"
+#include "engine/physics/ContactListener.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -27,7 +28,7 @@ using engine::Vec3;
 
 // Writes each contact and trigger call it gets as "Object.call:Other", and keeps the
 // last contact's first point and relative velocity.
-class ContactProbe : public engine::Component {
+class ContactProbe : public engine::Component, public engine::ContactListener {
 public:
     std::vector<std::string>* journal = nullptr;
     engine::ContactPoint firstPoint;

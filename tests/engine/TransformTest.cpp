@@ -2,6 +2,8 @@
 #include "tests/engine/CoreTestSupport.h"
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -110,6 +112,49 @@ TEST_F(TransformTest, ParentingKeepsTheWorldPoseOrTheLocalPose) {
     }
 }
 
+// World poses are kept between reads: each change above an object, made after its
+// pose was read, must show in the next read.
+TEST_F(TransformTest, WorldPoseFollowsEveryChangeAbove) {
+    SceneObject* top = make("Top");
+    SceneObject* mid = make("Mid", top);
+    SceneObject* leaf = make("Leaf", mid);
+    SceneObject* other = make("Other");
+    other->setPosition({0, 3, 0});
+    leaf->setLocalPosition({0, 0, 1});
+    // What the pose must be: the local transforms multiplied down from the root.
+    auto expected = [](const SceneObject* o) {
+        glm::mat4 m(1);
+        std::vector<const SceneObject*> chain;
+        for (; o; o = o->parent()) chain.insert(chain.begin(), o);
+        for (const SceneObject* c : chain) m *= c->localMatrix();
+        return m;
+    };
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } cases[] = {
+        {"the root moves", [&] { top->setPosition({5, 0, 0}); }},
+        {"the parent turns", [&] { mid->setLocalEuler({0, 90, 0}); }},
+        {"the root grows", [&] { top->setLocalScale(Vec3(2)); }},
+        {"the parent turns in world space", [&] { mid->setRotation(engine::QuatFromEuler({0, 0, 45})); }},
+        {"the parent rotates about its axes", [&] { mid->rotate({10, 0, 0}); }},
+        {"the parent goes under another root", [&] { mid->setParent(other, false); }},
+        {"the new root turns round a point", [&] { other->rotateAround({1, 0, 0}, {0, 1, 0}, 30); }},
+        {"the object itself moves", [&] { leaf->setPosition({1, 2, 3}); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        (void)leaf->position(), (void)leaf->rotation();  // the pose is read, and kept
+        c.apply();
+        const glm::mat4 want = expected(leaf);
+        ExpectVecNear(leaf->position(), Vec3(want[3]));
+        ExpectVecNear(leaf->forward(), glm::normalize(Vec3(want[2])));
+        ExpectVecNear(leaf->up(), glm::normalize(Vec3(want[1])));
+        ExpectVecNear(leaf->lossyScale(), {glm::length(Vec3(want[0])), glm::length(Vec3(want[1])), glm::length(Vec3(want[2]))});
+        for (int col = 0; col < 4; ++col) ExpectVecNear(Vec3(leaf->worldMatrix()[col]), Vec3(want[col]));
+    }
+}
+
 TEST_F(TransformTest, ChildrenKeepTheirOrder) {
     SceneObject* root = make("Root");
     SceneObject* a = make("A", root);
@@ -179,6 +224,57 @@ TEST_F(TransformTest, LookUpsByPathTagAndComponent) {
     EXPECT_EQ(engine().findComponents<Probe>(), std::vector<Probe*>{live});
     EXPECT_EQ(start->get<Probe>(), disabled);
     EXPECT_EQ(canvas->getInChildren<Probe>(), disabled);
+}
+
+// The tag look-ups are kept between calls: whatever changes which objects carry a tag,
+// their activity or their order must show in the next call, as a walk of the scene finds it.
+TEST_F(TransformTest, TagLookUpsFollowTheScene) {
+    SceneObject* a = make("A");
+    SceneObject* b = make("B");
+    SceneObject* holder = make("Holder");
+    SceneObject* c = make("C", holder);
+    a->setTag("AI");
+    c->setTag("AI");
+    SceneObject* late = nullptr;
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } cases[] = {
+        {"nothing", [] {}},
+        {"an object takes the tag", [&] { b->setTag("AI"); }},
+        {"an object drops it", [&] { a->setTag("Player"); }},
+        {"an object leaves its tree's activity", [&] { holder->setActive(false); }},
+        {"and comes back", [&] { holder->setActive(true); }},
+        {"a new object with the tag", [&] { late = make("Late", holder), late->setTag("AI"); }},
+        {"a tagged object made inactive, then active", [&] {
+             SceneObject* off = make("Off");
+             off->setActive(false);
+             off->setTag("AI");
+             off->setActive(true);
+         }},
+        {"objects change order", [&] { b->moveToLast(); }},
+        {"an object changes parent", [&] { c->setParent(nullptr, true); }},
+        {"a tagged object is destroyed", [&] { late->destroy(), frames(); }},
+        {"the object that dropped it takes it again", [&] { a->setTag("AI"); }},
+    };
+    for (auto& step : cases) {
+        SCOPED_TRACE(step.change);
+        (void)engine().findAllWithTag("AI");  // looked up before the change
+        step.apply();
+        const std::vector<SceneObject*> walked = engine().activeScene()->findAllWithTag("AI");
+        EXPECT_EQ(engine().findAllWithTag("AI"), walked);
+        EXPECT_EQ(engine().findWithTag("AI"), walked.empty() ? nullptr : walked.front());
+    }
+    EXPECT_EQ(engine().findAllWithTag("AI").size(), 4u);
+
+    // Objects built from a file carry their tags from the start.
+    addScene("scenes/s.json", R"({"objects": [{"name": "E1", "tag": "AI"}, {"name": "N"},
+        {"name": "E2", "tag": "AI", "children": [{"name": "E3", "tag": "AI"}]}]})");
+    ASSERT_NE(engine().loadSceneNow(0), nullptr);
+    const std::vector<SceneObject*> loaded = engine().findAllWithTag("AI");
+    ASSERT_EQ(loaded.size(), 3u);
+    EXPECT_EQ(loaded[0]->name(), "E1");
+    EXPECT_EQ(loaded[2]->name(), "E3");
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ using engine::Vec2;
 using engine::Vec3;
 
 // Records the pointer events its object receives; which ones it handles is set per test.
-class PointerRecorder : public engine::Component {
+class PointerRecorder : public engine::Component, public engine::PointerListener {
 public:
     bool takeDown = false, takeClick = false, takeBeginDrag = false, takeDrag = false;
     std::vector<std::string> events;

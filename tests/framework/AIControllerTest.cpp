@@ -121,15 +121,49 @@ TEST_F(AITest, SeesThePlayerThroughOpenGroundWithinRangeAndNotThroughAWall) {
 TEST_F(AITest, ClosesInOnThePlayerAndShoots) {
     BuildNavigation();
     Player(Vec3(0, 0, 0));
-    AIController& ai = Enemy(Vec3(0, 0, 55));
+    AIController& ai = Enemy(Vec3(0, 0, 80));
     ai.object().setEuler(Vec3(0, 180, 0));  // facing the player
+    ai.aimError = 0.3f;  // a steady hand: from where it stops, its shots find the player
     Shooter* shooter = ai.object().get<Shooter>();
     ASSERT_GT(shooter->Range(), 0);
+    ASSERT_GT(80, ai.attackDistance * shooter->Range() + 2) << "it has to come closer";
     Run(12);
     EXPECT_EQ(Traced("saw"), 1);
     EXPECT_LE(Flat(ai.object().position()), ai.attackDistance * shooter->Range() + 2) << "it came closer";
     EXPECT_GT(shooter->shotsFired(), 5);
     EXPECT_LT(playerMotor->currentHealth, playerMotor->maxHealth) << "and some shots hit";
+}
+
+TEST_F(AITest, TwoEnemiesInSightOfEachOtherFightAndThePlayerInSightComesFirst) {
+    // No navigation mesh: they stand where they are put. Facing each other at 25 m,
+    // the player far off behind the first one's back.
+    Player(Vec3(0, 0, -150));
+    AIController& a = Enemy(Vec3(0, 0, 0));
+    AIController& b = Enemy(Vec3(0, 0, 25));
+    b.object().setEuler(Vec3(0, 180, 0));
+    a.aimError = b.aimError = 0.3f;
+    Run(4);
+    EXPECT_EQ(a.target(), &b.object());
+    EXPECT_EQ(b.target(), &a.object());
+    EXPECT_GE(Traced("rival"), 2);
+    auto health = [](AIController& ai) { return ai.object().get<CharacterMotor>()->currentHealth; };
+    EXPECT_LT(health(a), 100) << "their shots hit";
+    EXPECT_LT(health(b), 100);
+
+    // The player steps in front of the first one, within its sight: it turns on them.
+    playerMotor->object().setPosition(Vec3(12, 0, 20));
+    Run(1);
+    EXPECT_TRUE(a.seesPlayer());
+    EXPECT_EQ(a.target(), &playerMotor->object());
+
+    // Out of reach of each other's rivalry, neither fights the other.
+    const int rivals = Traced("rival");
+    a.object().setPosition(Vec3(-80, 0, 0));
+    playerMotor->object().setPosition(Vec3(0, 0, -150));
+    Run(3);
+    EXPECT_EQ(a.target(), nullptr);
+    EXPECT_EQ(b.target(), nullptr);
+    EXPECT_EQ(Traced("rival"), rivals);
 }
 
 TEST_F(AITest, DoesNotSeeBehindItsBackButTurnsToAShotItHears) {

@@ -67,11 +67,11 @@ protected:
 };
 
 TEST_F(ShooterTest, AShotHitsACharacterWithinRangeAndMissesOnePastIt) {
-    // The enemy rifle reaches 60 m.
+    // The enemy rifle reaches 100 m.
     struct Case {
         float distance;
         bool hits;
-    } cases[] = {{20, true}, {59, true}, {65, false}};
+    } cases[] = {{20, true}, {99, true}, {105, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.distance);
         CharacterMotor& me = Character("Me", engine::Vec3(0));
@@ -79,13 +79,13 @@ TEST_F(ShooterTest, AShotHitsACharacterWithinRangeAndMissesOnePastIt) {
         auto* gun = me.object().add<Shooter>();
         gun->weapon = "Enemy_Rifle";
         engine.frame(kFrame);
-        ASSERT_EQ(gun->Range(), 60);
+        ASSERT_EQ(gun->Range(), 100);
         // From inside its own capsule: the shooter's own collider is passed over.
         ASSERT_TRUE(gun->Fire(me.object().position() + kEye, kForward));
         EXPECT_EQ(gun->lastShot().hitCharacter, c.hits);
         if (c.hits) {
-            EXPECT_GE(gun->lastShot().damage, 3);
-            EXPECT_LE(gun->lastShot().damage, 5);
+            EXPECT_GE(gun->lastShot().damage, 5);
+            EXPECT_LE(gun->lastShot().damage, 8);
             EXPECT_FLOAT_EQ(target.currentHealth, 100 - gun->lastShot().damage);
         } else {
             EXPECT_EQ(target.currentHealth, 100);

@@ -3,13 +3,15 @@
 // hits them and the damage indicator points back; an enemy in front is shot (by the
 // bot, through the crosshair as a player shoots): the hit marker shows, its health
 // falls, the ammunition counts down, the kill reaches the kill feed; the reload
-// button reloads early. The enemy behind fires unseen and the minimap marks it.
+// button reloads early. The enemy behind fires unseen and the minimap marks it. The
+// characters play their fight clips: firing, reloading, flinching and falling dead.
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/json/Json.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "framework/MainView.h"
+#include "framework/PlayerShooting.h"
 #include "game/GameRunner.h"
 #include "tests/match/DumpedObjects.h"
 
@@ -17,6 +19,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,12 +51,16 @@ TEST(FightScenario, AmmunitionHitsDamageDirectionAndKillsReadOnTheHUD) {
     std::map<std::string, engine::Json> dumps;
     std::vector<engine::Json> reloads, hitsOnEnemies;
     int hitsOnPlayer = 0;
+    std::map<std::string, std::set<std::string>> statesReached;  // by character
+    std::vector<std::string> kills;  // the targets, in order
     options.onEvent = [&](const engine::Json& e) {
         const std::string kind = e.value("kind", "");
         if (kind == "dump") dumps[e.value("label", "")] = e["objects"];
         if (kind == "reload" && e.value("shooter", "") == "Player") reloads.push_back(e);
         if (kind == "hit" && e.value("shooter", "") == "Player") hitsOnEnemies.push_back(e);
         if (kind == "hit" && e.value("target", "") == "Player") ++hitsOnPlayer;
+        if (kind == "animator") statesReached[e.value("path", "")].insert(e.value("state", ""));
+        if (kind == "kill") kills.push_back(e.value("target", ""));
     };
     GameRunner runner(options);
     const GameRunner::Result result = runner.run();
@@ -114,20 +121,36 @@ TEST(FightScenario, AmmunitionHitsDamageDirectionAndKillsReadOnTheHUD) {
     EXPECT_EQ(reloads[2]["op"], "start");
     EXPECT_LT(reloads[2]["rounds"].get<int>(), 30);
 
+    // The clips of the fight: the player fired, reloaded and flinched at the hits;
+    // the enemy it killed fired, flinched and fell.
+    for (const char* state : {"Fire", "Reload", "Hit"})
+        EXPECT_TRUE(statesReached["Player"].count(state)) << "the player's animator never reached " << state;
+    ASSERT_FALSE(kills.empty());
+    for (const char* state : {"Fire", "Hit", "Death"})
+        EXPECT_TRUE(statesReached[kills[0]].count(state)) << kills[0] << "'s animator never reached " << state;
+    EXPECT_FALSE(statesReached["Player"].count("Death")) << "the player lives";
+
     // Over the right shoulder: the character stands in the lower left of the
-    // picture and takes at most a sixth of its height.
+    // picture and takes at most a sixth of its height, also while aiming narrows
+    // the view. The model stands a little taller than its capsule, with its cap.
     engine::Engine& e = *runner.engine();
     const engine::Camera* cam = e.service<MainView>().camera();
     engine::SceneObject* player = e.findWithTag("Player");
     ASSERT_TRUE(cam && player);
     const auto* body = player->get<engine::CapsuleCollider>();
-    ASSERT_NE(body, nullptr);
-    const engine::Vec3 feet = cam->worldToScreenPoint(player->position());
-    const engine::Vec3 head = cam->worldToScreenPoint(player->position() + engine::Vec3(0, body->height(), 0));
-    const engine::Rect picture = cam->pixelRect();
-    EXPECT_LE(std::abs(head.y - feet.y), picture.height / 6) << "the character's height on the picture";
-    EXPECT_LT(feet.x, picture.x + picture.width / 2) << "left of the middle";
-    EXPECT_LT(head.y, picture.y + picture.height / 2) << "its head below the middle (y up)";
+    auto* aim = player->get<PlayerShooting>();
+    ASSERT_TRUE(body && aim);
+    for (bool aiming : {false, true}) {
+        SCOPED_TRACE(aiming ? "aiming" : "not aiming");
+        aim->SetAiming(aiming);
+        for (int i = 0; i < 120; ++i) e.frame(1.0 / 60);  // the camera eases to the state
+        const engine::Vec3 feet = cam->worldToScreenPoint(player->position());
+        const engine::Vec3 head = cam->worldToScreenPoint(player->position() + engine::Vec3(0, body->height() + 0.1f, 0));
+        const engine::Rect picture = cam->pixelRect();
+        EXPECT_LE(std::abs(head.y - feet.y), picture.height / 6) << "the character's height on the picture";
+        EXPECT_LT(feet.x, picture.x + picture.width / 2) << "left of the middle";
+        EXPECT_LT(head.y, picture.y + picture.height / 2) << "its head below the middle (y up)";
+    }
 }
 
 }  // namespace

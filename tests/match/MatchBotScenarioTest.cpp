@@ -1,11 +1,14 @@
 // A whole match played by the bot through the game runner: from the menu to the
 // match, the jump, then the bot until the end screen, and its return to start-up.
 #include "engine/json/Json.h"
+#include "engine/core/Engine.h"
 #include "game/GameRunner.h"
+#include "match/FightHUD.h"
 #include "tests/match/DumpedObjects.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
@@ -21,9 +24,33 @@ TEST(MatchBotScenario, TheBotPlaysAWholeMatchToTheEndScreenAndBackToStartUp) {
     int endScreens = 0, hitsOnPlayer = 0, hitsByPlayer = 0, enemiesIn = 0, enemiesOut = 0, footsteps = 0;
     double endTime = 0;
     engine::Json end;
+    GameRunner* live = nullptr;
+    // Enemies' kills of each other, and how many of them the kill feed showed a
+    // moment later.
+    int enemyKills = 0, enemyKillsInFeed = 0;
+    std::string feedLine;  // the line a kill among enemies is waited for with
+    double feedBy = 0;
     options.onEvent = [&](const engine::Json& e) {
         const std::string kind = e.value("kind", "");
         ++kinds[kind];
+        const double now = e.value("time", 0.0);
+        if (!feedLine.empty() && now >= feedBy && live) {
+            const FightHUD* hud = live->engine()->findComponent<FightHUD>();
+            const std::vector<std::string> lines = hud ? hud->killLines() : std::vector<std::string>{};
+            enemyKillsInFeed += std::find(lines.begin(), lines.end(), feedLine) != lines.end();
+            feedLine.clear();
+        }
+        if (kind == "kill") {
+            auto name = [&](const char* key) {
+                const std::string path = e.value(key, "");
+                return path.substr(path.rfind('/') + 1);
+            };
+            if (name("shooter").starts_with("Enemy") && name("target").starts_with("Enemy") && feedLine.empty()) {
+                ++enemyKills;
+                feedLine = name("shooter") + FightHUD::kKilled + name("target");
+                feedBy = now + 0.1;
+            }
+        }
         if (kind == "screen" && e.value("name", "") == "EndUI" && e.value("op", "") == "create") {
             ++endScreens;
             endTime = e.value("time", 0.0);
@@ -42,6 +69,7 @@ TEST(MatchBotScenario, TheBotPlaysAWholeMatchToTheEndScreenAndBackToStartUp) {
     };
     const auto started = std::chrono::steady_clock::now();
     GameRunner runner(options);
+    live = &runner;
     const GameRunner::Result result = runner.run();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_EQ(result.status, kExitDone) << result.message;
@@ -76,10 +104,14 @@ TEST(MatchBotScenario, TheBotPlaysAWholeMatchToTheEndScreenAndBackToStartUp) {
     EXPECT_GT(kinds["circle"], 0) << "the circle counted down and shrank";
     EXPECT_GT(kinds["shot"], 0);
     EXPECT_GT(hitsByPlayer, 0) << "the bot hit enemies";
+    // A fight, not a massacre: the enemies hit back, and the bot still wins.
+    EXPECT_GE(hitsOnPlayer, 3) << "the enemies hit the bot";
+    EXPECT_LT((*player)["motor"]["health"].get<float>(), 100);
+    EXPECT_GT(enemyKills, 0) << "enemies killed each other";
+    EXPECT_EQ(enemyKillsInFeed, enemyKills) << "and the kill feed said so";
     EXPECT_GT(kinds["bot"], 0);
     EXPECT_GT(enemiesIn, 0) << "the enemies came in";
     EXPECT_GT(enemiesOut, 0) << "and some of them died";
-    (void)hitsOnPlayer;
 }
 
 }  // namespace
