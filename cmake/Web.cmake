@@ -81,6 +81,14 @@ set(BATTLEFALL_WEB_FONT "${BATTLEFALL_WEB_OUT}/font/wqy-microhei-subset.ttf")
 #   Links TARGET as the page FOLDER/NAME.html (.js, .wasm, .data) in the page
 #   shell, with the repository folders FILES (and the font) in its file system at
 #   their paths under the working folder.
+# The functions that can be on the stack when a frame hands control to the browser:
+# main, the runner's loops and steps (GameRunner, all direct calls down to
+# page::Yield, which is inlined into GameRunner::frame). Only they are made able to
+# pause and resume; instrumenting every function that might reach a pause through a
+# pointer or a virtual call cost 750 KiB of the compressed download. A new caller of
+# page::Yield outside GameRunner joins this list (the page's tour test walks it).
+# No other call may pause: the library's fsync would, and web/fsync.js replaces it.
+file(WRITE "${CMAKE_BINARY_DIR}/asyncify-only.json" "[\"main\", \"*Run*\", \"page::Yield*\"]\n")
 file(WRITE "${CMAKE_BINARY_DIR}/sdl-audio-funcs.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 function(battlefall_web_page target name)
   cmake_parse_arguments(ARG "" "FOLDER" "FILES" ${ARGN})
@@ -90,7 +98,7 @@ function(battlefall_web_page target name)
   endif()
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name} SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY "${out}")
   set(preload)
-  set(depends "${CMAKE_SOURCE_DIR}/web/shell.html")
+  set(depends "${CMAKE_SOURCE_DIR}/web/shell.html" "${CMAKE_SOURCE_DIR}/web/fsync.js")
   foreach(folder ${ARG_FILES})
     list(APPEND preload "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/${folder}@${BATTLEFALL_WEB_ROOT}/${folder}")
     file(GLOB_RECURSE files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${folder}/*")
@@ -102,7 +110,8 @@ function(battlefall_web_page target name)
   endif()
   target_link_options(${target} PRIVATE
     # Frames hand control to the browser from inside the run's loops (page::Yield).
-    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+    -sASYNCIFY "SHELL:-sASYNCIFY_ONLY=@${CMAKE_BINARY_DIR}/asyncify-only.json" -sASYNCIFY_STACK_SIZE=65536
+    "SHELL:--js-library ${CMAKE_SOURCE_DIR}/web/fsync.js"
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=5242880
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sFETCH=1 -sFORCE_FILESYSTEM=1 -lidbfs.js -sEXIT_RUNTIME=1
