@@ -7,6 +7,8 @@
 #include "engine/gl/GlProgram.h"
 #include "engine/gl/HeadlessContext.h"
 #include "engine/gl/Renderer.h"
+#include "engine/gl/TextCache.h"
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ColorGrading.h"
 #include "engine/render/DrawnFrame.h"
@@ -148,7 +150,24 @@ protected:
     std::unique_ptr<engine::Renderer> renderer_;
 };
 
-TEST_F(RendererTest, TheWorldIsDrawnFromTheCameraThenTheUiAboveIt) { drawWorldThenUi(); }
+TEST_F(RendererTest, TheWorldIsDrawnFromTheCameraThenTheUiAboveIt) {
+    drawWorldThenUi();
+    // At medium the world is drawn at three quarters of the frame's size and
+    // stretched over all of it, under the UI at the frame's own. (Its tone curve
+    // takes full red and green to 228.)
+    engine().service<engine::RenderSettings>().quality = engine::Quality::Medium;
+    draw();
+    EXPECT_TRUE(pixel(kW / 2, kH / 2).near({228, 0, 0}, 4)) << pixel(kW / 2, kH / 2) << " the box";
+    // The box's edge, 48 pixels right of the middle, where it is at full size.
+    EXPECT_TRUE(pixel(kW / 2 + 44, kH / 2).near({228, 0, 0}, 4)) << pixel(kW / 2 + 44, kH / 2);
+    EXPECT_TRUE(pixel(kW / 2 + 52, kH / 2).near({0, 0, 255}, 4)) << pixel(kW / 2 + 52, kH / 2);
+    for (const auto& [x, y] : {std::pair{2, 2}, std::pair{kW - 2, 2}, std::pair{kW - 2, kH - 2}})
+        EXPECT_TRUE(pixel(x, y).near({0, 0, 255}, 4)) << pixel(x, y) << " the background at " << x << ", " << y;
+    EXPECT_TRUE(pixel(kW / 2, kH / 2 - 4 * 24).near({0, 228, 0}, 4)) << pixel(kW / 2, kH / 2 - 96) << " the line";
+    // The picture's edge is sharp: 40 pixels wide, its 41st is the world's.
+    EXPECT_TRUE(pixel(39, kH - 5).near({255, 255, 0})) << pixel(39, kH - 5);
+    EXPECT_TRUE(pixel(40, kH - 5).near({0, 0, 255}, 4)) << pixel(40, kH - 5);
+}
 
 TEST_F(RendererTest, TheSunLightsTheFacesItShinesOn) {
     // The camera sees the box's -Z face, which faces back along its view.
@@ -265,6 +284,51 @@ TEST_F(RendererTest, TextsAndTheCircleOverlayAreDrawn) {
     EXPECT_TRUE(pixel(50, 50).near({0, 0, 0})) << pixel(50, 50) << " inside the zone: clear";
     EXPECT_GT(pixel(95, 5).r, 30) << "outside the zone: tinted";
     EXPECT_GT(pixel(50 + 30, 50).r, 200) << "the zone's edge";
+}
+
+// A long Chinese text with a Latin name in it, in a box narrower than the screen:
+// its lines break between the characters, measured with the font that draws them,
+// and not one glyph lands outside the box.
+constexpr const char* kLongText = "本游戏由@Pararm1提供，是一款单机游戏，游戏进度只保存在您的设备上。";
+
+TEST(TextCacheTest, LinesAreBrokenWithTheFontThatDrawsThem) {
+    engine::Log log;
+    engine::TextCache cache(log, engine::Renderer::kDefaultFont);
+    const auto lines = cache.lines(kLongText, 20, 120);
+    ASSERT_GE(lines.size(), 3u);
+    std::string joined;
+    for (const std::string& line : lines) {
+        EXPECT_NE(line.rfind("，", 0), 0u) << line;
+        EXPECT_NE(line.rfind("。", 0), 0u) << line;
+        joined += line;
+    }
+    EXPECT_EQ(joined, kLongText);
+    EXPECT_EQ(cache.lines(kLongText, 20, 0).size(), 1u);
+}
+
+TEST_F(RendererTest, AWrappedTextStaysInsideItsBox) {
+    auto& canvas = object("Canvas");
+    canvas.add<engine::Canvas>();
+    auto& label = *engine().activeScene()->createObject("Label", &canvas);
+    label.add<engine::UiRect>()->sizeDelta = {120, 200};  // x from 20 to 140
+    auto* text = label.add<engine::TextLabel>();
+    text->text = kLongText;
+    text->fontSize = 20;
+    draw();
+
+    std::vector<uint8_t> rgba;
+    engine().service<engine::DrawnFrame>().read(0, 0, kW, kH, rgba);
+    ASSERT_EQ(rgba.size(), size_t{kW} * kH * 4);
+    int outside = 0, top = -1, bottom = kH;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            if (rgba[(static_cast<size_t>(y) * kW + x) * 4] < 100) continue;
+            if (x < 19 || x > 140) ++outside;
+            top = std::max(top, y);
+            bottom = std::min(bottom, y);
+        }
+    EXPECT_EQ(outside, 0) << "glyphs outside the box";
+    EXPECT_GT(top - bottom, 50) << "three lines or more";
 }
 
 TEST_F(RendererTest, ASpriteIsItsImageFileAndAMissingOneIsOneErrorLine) {
@@ -535,14 +599,18 @@ TEST_F(RendererTest, EveryShaderCompilesAsGlslEs300AsInThePage) {
     ASSERT_TRUE(renderer_->init(error)) << error;
 
     drawWorldThenUi();
-    // The higher qualities' programs, built as they are first drawn: lit shapes matt
-    // and with a highlight, the sky with its fog, particles, the sun's shadow map.
+    // The higher qualities' programs, built as they are first drawn: lit shapes matt,
+    // with a highlight and normal-mapped, the sky with its fog, particles, the sun's
+    // shadow map.
     object("Sky").add<engine::Sky>();
     object("Sun").add<engine::Light>();
     auto shiny = std::make_shared<engine::Material>();
     shiny->setFloat("_Roughness", 0.4f);
     object("Shiny").add<engine::MeshShape>()->material = shiny;
     object("Matt").add<engine::MeshShape>()->material = std::make_shared<engine::Material>();
+    auto bumpy = std::make_shared<engine::Material>();
+    bumpy->normalMap.texture = std::make_shared<engine::Texture>(4, 4);
+    object("Bumpy").add<engine::MeshShape>()->material = bumpy;
     object("Puff").add<engine::ParticleEmitter>()->burst = 5;
     // The mesh shader's variants for models: skinned, and masked with a texture.
     model(testsupport::TwoBoneBar().bytes(), 1);
