@@ -146,6 +146,7 @@ def make_ui():
          "Sprites/UI/panel_light.png")
     save(rounded((64, 64), 30, (0, 0, 0, 130), None, 0, shade=False),
          "Sprites/UI/pill.png")
+    save(rounded((64, 32), 14, (255, 206, 64, 255), (214, 128, 24, 255), 2), "Sprites/UI/bar_fill.png")
     coin()
     bolt()
     gear()
@@ -236,26 +237,16 @@ def make_hud():
         d.pieslice([c - 56 * s, c - 56 * s, c + 56 * s, c + 56 * s], -90, -40, fill=(150, 255, 170, 110))
     hud_disc("hud_radar", (120, 230, 140, 200), (10, 40, 20, 150), radar)
 
-def lobby_backdrop(w=256, h=512):
-    """The lobby's sky: a vertical gradient with soft clouds (not tiled)."""
-    img = Image.new("RGB", (w, h))
+def loading_shade(h=128):
+    """The loading screen's shade over the backdrop's foot, under the progress bar
+    and the tip: clear at the top, dark at the bottom (stretched to any size)."""
+    img = Image.new("RGBA", (4, h))
     px = img.load()
-    top, bottom = (70, 128, 206), (196, 224, 240)
     for y in range(h):
-        t = y / (h - 1)
-        c = tuple(int(top[i] + (bottom[i] - top[i]) * t) for i in range(3))
-        for x in range(w):
-            px[x, y] = c
-    clouds = Image.new("L", (w, h), 0)
-    d = ImageDraw.Draw(clouds)
-    rnd = random.Random(5)
-    for _ in range(14):
-        cx, cy = rnd.randrange(w), rnd.randrange(h // 8, h // 2)
-        rx, ry = rnd.randrange(30, 70), rnd.randrange(10, 22)
-        d.ellipse([cx - rx, cy - ry, cx + rx, cy + ry], fill=rnd.randrange(90, 170))
-    clouds = clouds.filter(ImageFilter.GaussianBlur(8))
-    img = Image.composite(Image.new("RGB", (w, h), (255, 255, 255)), img, clouds)
-    save(img, "textures/sky_gradient.png")
+        a = int(200 * (y / (h - 1)) ** 1.6)
+        for x in range(4):
+            px[x, y] = (8, 12, 20, a)
+    save(img, "Sprites/UI/loading_shade.png")
 
 
 if __name__ == "__main__":
@@ -263,7 +254,6 @@ if __name__ == "__main__":
     ground("grass", (72, 128, 52), (128, 182, 76), 11, speckle=1.15)
     ground("dirt", (122, 96, 66), (170, 140, 100), 23, speckle=1.12)
     ground("rock", (104, 102, 98), (160, 158, 152), 37, speckle=1.2)
-    ground("sand", (196, 178, 132), (226, 210, 170), 41, speckle=1.06)
     road()
     make_ui()
-    lobby_backdrop()
+    loading_shade()

@@ -3,7 +3,9 @@
 // fight. The game is played headless to the moment measured; each iteration then
 // draws one frame and waits for it to be finished. The match frames are measured at
 // each quality level (argument 0 low, 1 medium, 2 high); LP_NUM_THREADS=2 gives the
-// figure of a 2-core machine.
+// figure of a 2-core machine. Their time is the frame's (wall clock), their CPU that
+// of the whole process (the software renderer's threads with it): on a loaded machine
+// the CPU time tells a change's cost better than the wall clock.
 // Target for the landed match at medium: under 16.67 ms (60 frames a second without
 // a GPU) with 2 threads.
 #include "engine/core/Engine.h"
@@ -96,7 +98,12 @@ void BM_DrawMatchLanded(benchmark::State& state) {
               },
               QualityArg(state, 0));
 }
-BENCHMARK(BM_DrawMatchLanded)->ArgsProduct({{0, 1, 2}, {1}})->Args({0, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawMatchLanded)
+    ->ArgsProduct({{0, 1, 2}, {1}})
+    ->Args({0, 0})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A fight: a dozen enemies brought in around the landed player, the bot shooting.
 void BM_DrawMatchFight(benchmark::State& state) {
@@ -104,6 +111,6 @@ void BM_DrawMatchFight(benchmark::State& state) {
         {"call": {"object": "EnemySpawner", "component": "EnemySpawner", "method": "SpawnNearPlayer", "arg": 12}},
         {"wait": 1.1}, {"bot": true}, {"wait": 1.5}]})", "match", {}, QualityArg(state, 0));
 }
-BENCHMARK(BM_DrawMatchFight)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawMatchFight)->DenseRange(0, 2)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -70,41 +70,56 @@ public:
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
 private:
+    // The member functions live in one file per concern; each file calls only those of
+    // the files listed after it.
+    // The run's steps in order (GameRunner.cpp).
+    bool play(const Step& step);
+
+    // Start-up (GameRunnerStart.cpp).
     bool setUp(const Scenario& scenario);
-    bool openTrace();
     bool makeDevice(const Scenario& scenario);
     bool openPrefs(const Scenario& scenario);
     bool chooseBoot(const Scenario& scenario);
+    bool openView(const Scenario& scenario);
     bool startFirstScene(const Scenario& scenario);
-    void onTrace(const engine::Json& event);
-    // Flushes the trace; on a failure ends the run with kExitTraceLost.
-    bool flushTrace();
+    std::optional<std::filesystem::path> findInput(const std::string& given, const Scenario* scenario) const;
 
-    void frame();
-    bool stopped() const;
-    bool play(const Step& step);
-    bool waitFrames(int64_t frames);
-    bool waitFor(const Step& step);
-    bool check(const WaitCondition& condition);
-    std::string describe(const WaitCondition& condition) const;
+    // The steps that act on the game (GameRunnerSteps.cpp).
+    // Feeds one input step for the next frame; false when it cannot be done.
+    bool feed(const Step& step);
     bool click(const Step& step, bool toggle);
     engine::Json clickVerdict(engine::SceneObject& target, const engine::ClickCheck& check) const;
     bool drag(const Step& step);
-    // Feeds one input step for the next frame; false when it cannot be done.
-    bool feed(const Step& step);
+    bool call(const Step& step);
+    bool snapshot(const Step& step);
+
+    // Waits for a condition (GameRunnerWaits.cpp).
+    bool waitFor(const Step& step);
+    bool check(const WaitCondition& condition);
+    std::string describe(const WaitCondition& condition) const;
+
+    // Frames and the bot (GameRunnerFrame.cpp).
+    void frame();
+    bool waitFrames(int64_t frames);
+    void handToBot(bool on);
+    void handBikeToBot();
+
+    // Recording the run as a scenario (GameRunnerRecording.cpp).
     bool startRecorder(const Scenario& scenario);
     void toggleRecording();  // the window's F9
     bool closeRecording();   // false with result_ set when the --record file cannot be written
     std::string hitPath(engine::Vec2 point) const;
-    bool call(const Step& step);
-    bool snapshot(const Step& step);
-    void handToBot(bool on);
-    void handBikeToBot();
-    bool openView(const Scenario& scenario);
 
+    // The trace (GameRunnerTrace.cpp).
+    bool openTrace();
+    void onTrace(const engine::Json& event);
+    // Flushes the trace; on a failure ends the run with kExitTraceLost.
+    bool flushTrace();
+
+    // How the run stops and fails (GameRunnerOutcome.cpp).
+    bool stopped() const;
     bool badInput(std::string message);
     bool stepFailed(const Step& step, const std::string& what);
-    std::optional<std::filesystem::path> findInput(const std::string& given, const Scenario* scenario) const;
 
     RunOptions options_;
     std::unique_ptr<engine::Engine> engine_;

@@ -21,9 +21,10 @@
 
 namespace {
 
-constexpr engine::Color kHealthy{0.35f, 0.85f, 0.35f, 1};
-constexpr engine::Color kHurt{0.95f, 0.8f, 0.2f, 1};
-constexpr engine::Color kDying{0.9f, 0.15f, 0.1f, 1};
+// Deep enough that the white number on the bar reads on each of them.
+constexpr engine::Color kHealthy{0.18f, 0.6f, 0.24f, 1};
+constexpr engine::Color kHurt{0.8f, 0.55f, 0.08f, 1};
+constexpr engine::Color kDying{0.78f, 0.12f, 0.08f, 1};
 constexpr engine::Color kHitColor{1, 1, 1, 1};
 constexpr engine::Color kKillColor{0.95f, 0.15f, 0.1f, 1};
 constexpr engine::Color kAmmoColor{1, 1, 1, 1};
@@ -242,9 +243,12 @@ void FightHUD::ShowDamage(double now) {
     indicator->setActive(on);
     const engine::Camera* cam = engine().service<MainView>().camera();
     if (!on || !cam) return;
-    // The source's bearing from the camera's heading, on the ground: 0 ahead, 90 to
-    // the right, 180 behind. Up the screen is ahead.
-    const engine::Vec3 to = damageFrom_ - cam->object().position();
+    // The source's bearing from the player, against the camera's heading, on the
+    // ground: 0 ahead, 90 to the right, 180 behind. Up the screen is ahead. From the
+    // player, not the camera: the camera stands metres behind, and a shooter between
+    // the two is behind the player all the same.
+    const CharacterMotor* m = player.get();
+    const engine::Vec3 to = damageFrom_ - (m ? m->object().position() : cam->object().position());
     const engine::Vec3 ahead = cam->object().forward();
     const float bearing = glm::degrees(std::atan2(to.x, to.z) - std::atan2(ahead.x, ahead.z));
     const float a = glm::radians(bearing);

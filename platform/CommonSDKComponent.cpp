@@ -35,7 +35,7 @@ void CommonSDKComponent::SendOrvelMessageToPlatform(int iMsgId, const JsonText& 
     else
         args.emplace_back(nullptr);
     if (!m_GameHelperJavaClass->call("SendOrvelMessageToPlatform", args))
-        engine().log().errorf("the activity has no method SendOrvelMessageToPlatform; message {} not sent", iMsgId);
+        reportErrorf("finds no method SendOrvelMessageToPlatform on the activity; message {} not sent", iMsgId);
 }
 
 std::string CommonSDKComponent::GetPlatformInfo() {
@@ -45,7 +45,7 @@ std::string CommonSDKComponent::GetPlatformInfo() {
     }
     std::optional<std::string> info = m_GameHelperJavaClass->call("getInfo", {});
     if (!info) {
-        engine().log().error("the activity has no method getInfo");
+        reportError("finds no method getInfo on the activity");
         return {};
     }
     return *info;

@@ -113,13 +113,13 @@ void GameEntry::onFirstFrame() {
     if (UIComponent* ui = UI.get())
         ui->OnShow();
     else
-        engine().log().error("GameEntry: no agreement screen (GameEntry::UI is empty); the start-up stops here");
+        reportError("has no agreement screen (GameEntry::UI is empty); the start-up stops here");
 }
 
 void GameEntry::GetPlatformInfoSave() {
     CommonSDKComponent* bridge = CommonSDK.get();
     if (!bridge) {
-        engine().log().error("GameEntry: no bridge (GameEntry::CommonSDK is empty); no platform information");
+        reportError("has no bridge (GameEntry::CommonSDK is empty); no platform information");
         return;
     }
     const std::string text = bridge->GetPlatformInfo();

@@ -21,22 +21,21 @@ void SetActive(const engine::Handle<engine::Button>& b, bool on) {
 void StartAll::onFirstFrame() {
     engine::SceneObject* panel = StartAllPanel.get();
     if (!panel) return;
-    engine::Log& log = engine().log();
     auto find = [&](engine::SceneObject* under, const char* path) -> engine::SceneObject* {
         engine::SceneObject* o = under ? under->findPath(path) : nullptr;
         // Under a missing object only that one is reported.
-        if (!o && under) log.errorf("{}: StartAll: no \"{}\" under {}", object().path(), path, under->path());
+        if (!o && under) reportErrorf("finds no \"{}\" under {}", path, under->path());
         return o;
     };
     auto button = [&](engine::SceneObject* under, const char* name) -> engine::Handle<engine::Button> {
         engine::SceneObject* o = find(under, name);
         engine::Button* b = o ? o->get<engine::Button>() : nullptr;
-        if (o && !b) log.errorf("{}: StartAll: \"{}\" is not a button", object().path(), o->path());
+        if (o && !b) reportErrorf("finds no button on {}", o->path());
         return b ? b->handle<engine::Button>() : engine::Handle<engine::Button>();
     };
     auto text = [&](engine::SceneObject* o) -> engine::TextLabel* {
         engine::TextLabel* t = o ? o->get<engine::TextLabel>() : nullptr;
-        if (o && !t) log.errorf("{}: StartAll: \"{}\" has no text", object().path(), o->path());
+        if (o && !t) reportErrorf("finds no text on {}", o->path());
         return t;
     };
     auto handleOf = [](engine::SceneObject* o) { return o ? o->handle() : engine::Handle<engine::SceneObject>(); };
@@ -62,7 +61,7 @@ void StartAll::onFirstFrame() {
     // The policy text: "Scroll View", its first child's first child, "Text".
     engine::SceneObject* scroll = find(YS.get(), "Scroll View");
     engine::SceneObject* content = scroll && scroll->child(0) ? scroll->child(0)->child(0) : nullptr;
-    if (scroll && !content) log.errorf("{}: StartAll: \"Scroll View\" has no content object", object().path());
+    if (scroll && !content) reportError("finds no content object under \"Scroll View\"");
     if (engine::TextLabel* policy = text(find(content, "Text")))
         policy->text = ReplaceAll(std::move(policy->text), "COMPANY", YSCompany);
     if (engine::TextLabel* t = text(find(advise.get(), "accession"))) t->text = accession;

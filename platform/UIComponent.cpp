@@ -52,7 +52,6 @@ const char* StepName(int step) {
 }  // namespace
 
 void UIComponent::OnShow() {
-    engine::Log& log = engine().log();
     auto missing = [&](const char* what) { reportErrorf(".{} is not set", what); };
 
     // Company and version lines.
@@ -68,7 +67,7 @@ void UIComponent::OnShow() {
         if (engine::TextLabel* text = line ? line->get<engine::TextLabel>() : nullptr)
             text->text = versionNum;
         else
-            log.errorf("{}: no text under adviseComp for the version line", object().path());
+            reportError("finds no text under adviseComp for the version line");
     }
 
     // The age badge: only the one at ageIndex (counted from 1) shows.
@@ -91,7 +90,7 @@ void UIComponent::OnShow() {
         engine::SceneObject* def = page ? page->child(0) : nullptr;
         engine::SceneObject* var = page ? page->child(shown) : nullptr;
         if (!def || !var) {
-            log.errorf("{}: pag_Advise has no page variant {}", object().path(), shown);
+            reportErrorf(".pag_Advise has no page variant {}", shown);
             return;
         }
         def->setActive(false);
@@ -105,9 +104,9 @@ void UIComponent::OnShow() {
         engine::SceneObject* exit = page ? page->childNamed("BtnExit") : nullptr;
         engine::SceneObject* enter = page ? page->childNamed("BtnEnter") : nullptr;
         if (!BindClick(*this, exit ? exit->get<engine::Button>() : nullptr, &UIComponent::OnClickBtnNO))
-            log.errorf("{}: no button pag_hwlogin/BtnExit", object().path());
+            reportError(".pag_hwlogin has no button BtnExit");
         if (!BindClick(*this, enter ? enter->get<engine::Button>() : nullptr, &UIComponent::StartLogin))
-            log.errorf("{}: no button pag_hwlogin/BtnEnter", object().path());
+            reportError(".pag_hwlogin has no button BtnEnter");
     }
 
     if (text_protocol) {

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Remakes the game's art from assets-src/: the textures and sprites (Python with
-# Pillow), then every model (Blender, headless) into assets/models/. The results are
+# Pillow), then every model (Blender, headless) into assets/models/, then the
+# pictures rendered from the models (the loading screen's backdrop). The results are
 # committed, so neither the game nor the tests need Blender; run this after changing
 # a script under assets-src/. Installs Blender and Pillow when missing.
 #
 #   bash scripts/make-models.sh            # everything
 #   bash scripts/make-models.sh characters # one family (a script name under assets-src/)
+#   bash scripts/make-models.sh pictures   # only the pictures made from the models
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,7 +24,11 @@ if ((${#need[@]})); then
 fi
 
 families=(characters buildings nature aircraft props vehicles weapons)
-if (($#)); then families=("$@"); fi
+draw_pictures=1
+if (($#)); then
+  families=(); draw_pictures=0
+  for f in "$@"; do if [ "$f" = pictures ]; then draw_pictures=1; else families+=("$f"); fi; done
+fi
 
 start=$(date +%s)
 /usr/bin/python3 assets-src/textures.py assets
@@ -43,5 +49,14 @@ done
 status=0
 for p in "${pids[@]}"; do wait "$p" || status=1; done
 ((status == 0)) || exit 1
+# Pictures rendered from the made models (Cycles on the CPU, about 15 s): after the
+# models, and only when every family was remade or "pictures" is asked for.
+if ((draw_pictures)); then
+  log=$(mktemp)
+  blender -b --factory-startup --python-exit-code 1 --python assets-src/loading_art.py -- assets/models \
+    >"$log" 2>&1 || { echo "assets-src/loading_art.py failed:" >&2; cat "$log" >&2; exit 1; }
+  grep -h '^wrote ' "$log" | sed "s|^wrote $PWD/||; s|^wrote |  |; s|^|  |"
+  rm -f "$log"
+fi
 echo "made $(ls assets/models/*.glb | wc -l) models in $(( $(date +%s) - start )) s;" \
      "assets/ is $(du -sh assets | cut -f1)"

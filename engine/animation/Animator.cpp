@@ -428,7 +428,9 @@ void Animator::applyPose() {
         }
         o->setLocalPosition(p);
         o->setLocalRotation(Blend(o->localRotation(), Rotations(a), tc, Rotations(b), tn, w, Slerp));
-        o->setLocalScale(Blend(o->localScale(), Scales(a), tc, Scales(b), tn, w, Lerp));
+        // Scale keys are rare: without any and without a fade the scale stays as it is.
+        if (w > 0 || !Scales(a).empty() || !Scales(b).empty())
+            o->setLocalScale(Blend(o->localScale(), Scales(a), tc, Scales(b), tn, w, Lerp));
     };
     // The faded-to state's tracks by target, so that each object blends once (the
     // lists are kept between frames, so that a frame's pose does not allocate).

@@ -206,9 +206,10 @@ Vec3 SceneObject::position() const {
     return parent_ ? Vec3(parent_->worldMatrix() * glm::vec4(localPos_, 1)) : localPos_;
 }
 
-Quat SceneObject::rotation() const { return world().rotation; }
+// A root's are its local ones: no matrix to work out.
+Quat SceneObject::rotation() const { return parent_ ? world().rotation : localRot_; }
 
-Vec3 SceneObject::lossyScale() const { return world().scale; }
+Vec3 SceneObject::lossyScale() const { return parent_ ? world().scale : localScale_; }
 
 void SceneObject::setPosition(Vec3 p) {
     setLocalPosition(parent_ ? Vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(p, 1)) : p);

@@ -8,7 +8,9 @@
 
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -38,16 +40,30 @@ void Renderer::draw(int width, int height) {
     engine_.platform().size = Vec2(static_cast<float>(width), static_cast<float>(height));
     Parts& p = *parts_;
     p.finalFrame.resize(width, height, true);
+    const RenderSettings& settings = engine_.service<RenderSettings>();
     // Edges smoothed at high quality (FXAA costs the software renderer as much as the
     // rest of the post work together).
-    const bool smooth = engine_.service<RenderSettings>().atLeast(Quality::High);
-    if (smooth || ColorGrading::Current(engine_)) {
-        // The world into a frame of its own, smoothed and graded into the final one.
-        p.worldFrame.resize(width, height, true);
+    const bool smooth = settings.atLeast(Quality::High);
+    const float scale = settings.worldScale();
+    const int worldWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    const int worldHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    const bool graded = smooth || ColorGrading::Current(engine_);
+    if (graded || worldWidth != width || worldHeight != height) {
+        // The world into a frame of its own, then smoothed, graded or stretched (the
+        // linear filter of the lookup or the copy) into the final one.
+        p.worldFrame.resize(worldWidth, worldHeight, true);
         p.worldFrame.bind();
-        p.world.draw(engine_, p.textures, width, height);
+        p.world.draw(engine_, p.textures, worldWidth, worldHeight);
         p.finalFrame.bind();
-        p.grade.draw(engine_, p.worldFrame.texture(), smooth, width, height);
+        if (graded) {
+            p.grade.draw(engine_, p.worldFrame.texture(), smooth, worldWidth, worldHeight);
+        } else {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, p.worldFrame.framebuffer());
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, p.finalFrame.framebuffer());
+            glDisable(GL_SCISSOR_TEST);
+            glBlitFramebuffer(0, 0, worldWidth, worldHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            p.finalFrame.bind();
+        }
     } else {
         p.finalFrame.bind();
         p.world.draw(engine_, p.textures, width, height);

@@ -25,6 +25,7 @@ struct SceneLight;
 struct Mesh;
 class MeshShape;
 class SceneObject;
+struct ViewVolume;
 
 // Vertex arrays of meshes, made on first use and let go with their mesh.
 class GpuMeshes {
@@ -76,6 +77,8 @@ public:
         kSplat = 128,
         kInstanced = 256,
         kBakedSplat = 512,
+        kTextured = 1024,
+        kNormalMap = 2048,
     };
     explicit WorldLook(Quality q);
     Quality quality() const { return quality_; }
@@ -102,7 +105,8 @@ public:
 private:
     // The programs of the quality set now (low when one of them failed to build).
     WorldLook& look(Engine& engine);
-    void drawCamera(Engine& engine, Camera& camera, GpuTextures& textures);
+    // `frame`: the size of the frame drawn into, over which the camera's viewport lies.
+    void drawCamera(Engine& engine, Camera& camera, GpuTextures& textures, Vec2 frame);
     // The sun's view over the camera's nearest `distance` metres, drawn into the
     // shadow map; returns the world-to-map matrix (coordinates 0 to 1).
     glm::mat4 drawShadowMap(Engine& engine, Camera& camera, const SceneLight& light, WorldLook& l, GpuTextures& textures);
@@ -112,8 +116,8 @@ private:
     // The terrains: their meshes, splat-mapped at the full looks.
     void drawTerrains(Engine& engine, GpuTextures& textures, const std::function<const GlProgram&(int)>& program,
                       int features, bool full);
-    // The scattered copies near the camera, a draw of each part's copies.
-    void drawScatters(Engine& engine, Vec3 eye, GpuTextures& textures,
+    // The scattered copies near the camera and in its view, a draw of each part's copies.
+    void drawScatters(Engine& engine, const ViewVolume& volume, Vec3 eye, GpuTextures& textures,
                       const std::function<const GlProgram&(int)>& program, int features, bool full);
     // Draws `mesh` once for each of `copies` (uploaded as the vertex attributes 8 to 11).
     void drawCopies(const std::shared_ptr<const Mesh>& mesh, const std::vector<glm::mat4>& copies);
@@ -126,8 +130,11 @@ private:
     // Sets the material's colour, emission, textures, alpha and lighting (none: plain
     // white, lit).
     void useMaterial(const GlProgram& p, const Material* m, GpuTextures& textures, bool full);
+    // The features a material needs (its base texture when that is there, its maps);
+    // normal maps and metalness-roughness maps only at the full looks.
+    static int MaterialFeatures(const Material* m, GpuTextures& textures, bool full);
     // The features a shape's mesh and material need (skinned, masked, maps).
-    static int ShapeFeatures(const MeshShape& s, const Mesh& mesh);
+    static int ShapeFeatures(const MeshShape& s, const Mesh& mesh, GpuTextures& textures, bool full);
     // Sets a skinned shape's joints, or its model matrix when it is rigid.
     void placeShape(const GlProgram& p, const MeshShape& s, const glm::mat4& model, bool skinned);
 
@@ -146,7 +153,8 @@ private:
     };
     std::map<const Terrain*, Baked> baked_;
     GLuint copiesBuffer_ = 0;
-    std::vector<glm::mat4> near_;  // the copies in view, gathered for a draw
+    std::vector<glm::mat4> near_;  // the copies near enough, gathered for a draw
+    std::vector<glm::mat4> inView_;  // of them, those whose part is in view
     ShadowMap shadowMap_;
     std::vector<glm::mat4> joints_;
     std::vector<Vec4> jointRows_;
@@ -195,7 +203,8 @@ class GradePass {
 public:
     bool init(std::string& error);
     ~GradePass();
-    // With `smooth`, edges are smoothed (FXAA) as well; the source is width x height.
+    // With `smooth`, edges are smoothed (FXAA) as well; the source is width x height
+    // (stretched over the frame bound when that is larger).
     void draw(Engine& engine, GLuint source, bool smooth, int width, int height);
 
 private:

@@ -105,11 +105,11 @@ vec3 finish(vec3 c, vec3 world) { return display(mix(c, uSkyHorizon, fogAmount(w
 #endif
 )";
 
-// Lit (sun and ambient) or unlit, textured or not, with emission. Without SKY the
-// plain model: base colour times the ambient plus the sun's cosine, in screen
-// colours. With SKY linear colours, ambient from the sky's gradient, the sun's shadow
-// map (SHADOW_TAPS lookups, each a 2 x 2 filter), normal maps, FOG; SPECULAR the
-// glTF metallic-roughness model, else matt.
+// Lit (sun and ambient) or unlit, with emission; TEXTURED: the base colour times a
+// texture. Without SKY the plain model: base colour times the ambient plus the sun's
+// cosine, in screen colours. With SKY linear colours, ambient from the sky's
+// gradient, the sun's shadow map (SHADOW_TAPS lookups, each a 2 x 2 filter),
+// NORMAL_MAP, FOG; SPECULAR the glTF metallic-roughness model, else matt.
 // SPLAT: the base colour is four ground textures mixed by a splat map's channels;
 // SPLAT_BAKED: the mix baked at the splat map's size, with the first layer's grain.
 const char* const kMeshFragment = R"(
@@ -119,8 +119,9 @@ in vec3 vWorld;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uLit;
-uniform int uTextured;
+#ifdef TEXTURED
 uniform sampler2D uTexture;
+#endif
 uniform vec3 uAmbient;
 // 1: alpha is not used (an opaque material).
 uniform int uOpaque;
@@ -146,9 +147,10 @@ uniform float uDetailMean;  // SPLAT_BAKED: the first layer's mean brightness
 #ifdef SKY
 uniform float uMetallic;
 uniform float uRoughness;
-uniform int uNormalMapped;
+#ifdef NORMAL_MAP
 uniform sampler2D uNormalMap;
 uniform float uNormalScale;  // of the map's x and y
+#endif
 uniform float uAmbientScale;
 #if SHADOW_TAPS > 0
 uniform sampler2DShadow uShadowMap;
@@ -176,6 +178,7 @@ float sunVisibility(vec3 world, vec3 n) {
 }
 #endif
 const float PI = 3.14159265;
+#ifdef NORMAL_MAP
 // The normal map's normal (tangent space, 0 to 1 per channel) turned into the
 // surface's frame, which the screen-space changes of position and uv give.
 vec3 mappedNormal(vec3 n) {
@@ -190,6 +193,7 @@ vec3 mappedNormal(vec3 n) {
     return normalize(mat3(t * scale, b * scale, n) * m);
 }
 #endif
+#endif
 void main() {
 #ifdef SPLAT
     vec4 w = texture(uSplat, vUv);
@@ -203,7 +207,9 @@ void main() {
     base.rgb *= dot(texture(uLayer0, vUv * uLayerTiling.x).rgb, vec3(1.0 / 3.0)) / uDetailMean;
 #else
     vec4 base = uColor;
-    if (uTextured == 1) base *= texture(uTexture, vUv);
+#ifdef TEXTURED
+    base *= texture(uTexture, vUv);
+#endif
 #endif
 #ifdef ALPHA_MASK
     if (base.a < uAlphaCutoff) discard;
@@ -229,7 +235,9 @@ void main() {
     if (uLit == 1) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
-        if (uNormalMapped == 1) n = mappedNormal(n);
+#ifdef NORMAL_MAP
+        n = mappedNormal(n);
+#endif
         float nl = max(dot(n, -uSunDir), 0.0);
         // The sky's light on a face: the gradient it faces, averaged over its half.
         vec3 up = n.y > 0.0 ? mix(uSkyHorizon, uSkyZenith, n.y * 0.7) : mix(uSkyHorizon, uSkyGround, -n.y * 0.7);

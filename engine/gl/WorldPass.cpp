@@ -114,11 +114,12 @@ void ShadowMap::bind() const {
 WorldLook::WorldLook(Quality q) : quality_(q) {}
 
 const GlProgram& WorldLook::use(Kind kind, int features) {
-    std::unique_ptr<GlProgram>& p = programs_[kind * 1024 + features];
+    std::unique_ptr<GlProgram>& p = programs_[features * kKinds + kind];
     if (!p) {
         p = std::make_unique<GlProgram>();
         std::string defines;
         if (features & kSkinned) defines += "#define SKINNED 1\n";
+        if (features & kTextured) defines += "#define TEXTURED 1\n";
         if (features & kAlphaMask) defines += "#define ALPHA_MASK 1\n";
         if (features & kEmissiveMap) defines += "#define EMISSIVE_MAP 1\n";
         if (features & kMetalRoughMap) defines += "#define METAL_ROUGH_MAP 1\n";
@@ -128,6 +129,7 @@ const GlProgram& WorldLook::use(Kind kind, int features) {
             if (features & kSpecular) defines += "#define SPECULAR 1\n";
             if (features & kSplat) defines += "#define SPLAT 1\n";
             if (features & kBakedSplat) defines += "#define SPLAT_BAKED 1\n";
+            if (features & kNormalMap) defines += "#define NORMAL_MAP 1\n";
             const int taps = features & kShadows ? 4 : 0;
             defines += "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
         }
@@ -151,7 +153,32 @@ const GlProgram& WorldLook::use(Kind kind, int features) {
 
 // ---- World ----
 
+// The six planes of a view's volume (left, right, bottom, top, near, far), each
+// with its normal pointing inwards and of unit length.
+struct ViewVolume {
+    Vec4 planes[6];
+    explicit ViewVolume(const glm::mat4& viewProj) {
+        const glm::mat4 t = glm::transpose(viewProj);
+        for (int i = 0; i < 3; ++i) {
+            planes[2 * i] = t[3] + t[i];
+            planes[2 * i + 1] = t[3] - t[i];
+        }
+        for (Vec4& p : planes) p /= std::max(glm::length(Vec3(p)), 1e-20f);
+    }
+    // False when the sphere lies wholly outside: then nothing of it can be seen.
+    bool holds(Vec3 centre, float radius) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+        return true;
+    }
+};
+
 namespace {
+
+// The largest scale of a transform's axes: a sphere it carries grows by as much.
+float LargestScale(const glm::mat4& m) {
+    return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+}
 
 // The glow a material adds where its "_EMISSION" keyword is on.
 Vec3 EmissionOf(const Material* m) {
@@ -168,6 +195,12 @@ Vec3 Linear(Color c) { return Linear(Vec3(c.r, c.g, c.b)); }
 constexpr Vec2 kSquare[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
 
 bool Opaque(const MeshShape* s) { return !s->material || !s->material->seeThrough(); }
+
+// The material's base texture: made at run time, else its file; 0 when it has none
+// or the file does not load.
+GLuint BaseTexture(const Material& m, GpuTextures& textures) {
+    return m.texture ? textures.of(m.texture) : textures.ofFile(m.textureFile.path, nullptr, GpuTextures::Use::Surface);
+}
 
 // The sky's uniforms, which every program of the full look shares: the sky's
 // colours (or the flat ambient light when the scene has no sky) and its fog, seen
@@ -266,7 +299,7 @@ void WorldPass::draw(Engine& engine, GpuTextures& textures, int width, int heigh
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     std::vector<Camera*> cameras = engine.findComponents<Camera>();
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    for (Camera* c : cameras) drawCamera(engine, *c, textures);
+    for (Camera* c : cameras) drawCamera(engine, *c, textures, Vec2(static_cast<float>(width), static_cast<float>(height)));
 
     meshes_.prune();
     glDisable(GL_SCISSOR_TEST);
@@ -277,9 +310,7 @@ void WorldPass::useMaterial(const GlProgram& p, const Material* m, GpuTextures& 
     if (!m) m = &fallback;
     p.set("uColor", Vec4(m->color.r, m->color.g, m->color.b, m->color.a));
     p.set("uEmission", EmissionOf(m) + Vec3(m->emissive.r, m->emissive.g, m->emissive.b));
-    GLuint tex = m->texture ? textures.of(m->texture)
-                            : textures.ofFile(m->textureFile.path, nullptr, GpuTextures::Use::Surface);
-    p.set("uTextured", tex ? 1 : 0);
+    const GLuint tex = BaseTexture(*m, textures);
     p.set("uLit", m->shader == "unlit" ? 0 : 1);
     p.set("uOpaque", m->alphaMode == AlphaMode::Opaque ? 1 : 0);
     p.set("uAlphaCutoff", m->alphaCutoff);
@@ -297,7 +328,6 @@ void WorldPass::useMaterial(const GlProgram& p, const Material* m, GpuTextures& 
     if (!full) return;
     p.set("uMetallic", m->has("_Metallic") ? m->getFloat("_Metallic") : 0.0f);
     p.set("uRoughness", m->has("_Roughness") ? m->getFloat("_Roughness") : 1.0f);
-    p.set("uNormalMapped", m->normalMap.empty() ? 0 : 1);
     if (!m->normalMap.empty()) {
         bind(2, "uNormalMap", m->normalMap, GpuTextures::Use::Surface);
         p.set("uNormalScale", m->normalScale);
@@ -306,14 +336,22 @@ void WorldPass::useMaterial(const GlProgram& p, const Material* m, GpuTextures& 
     p.set("uAmbient", Vec3(0));
 }
 
-int WorldPass::ShapeFeatures(const MeshShape& s, const Mesh& mesh) {
+int WorldPass::MaterialFeatures(const Material* m, GpuTextures& textures, bool full) {
+    // Each feature is a part of the program, not a branch on a uniform: the software
+    // renderer runs both sides of a branch, a texture lookup that is not used among them.
+    if (!m) return 0;
     int f = 0;
+    if (BaseTexture(*m, textures)) f |= WorldLook::kTextured;
+    if (m->alphaMode == AlphaMode::Mask) f |= WorldLook::kAlphaMask;
+    if (!m->emissiveMap.empty()) f |= WorldLook::kEmissiveMap;
+    if (full && HasHighlight(m) && !m->metallicRoughnessMap.empty()) f |= WorldLook::kMetalRoughMap;
+    if (full && !m->normalMap.empty()) f |= WorldLook::kNormalMap;
+    return f;
+}
+
+int WorldPass::ShapeFeatures(const MeshShape& s, const Mesh& mesh, GpuTextures& textures, bool full) {
+    int f = MaterialFeatures(s.material.get(), textures, full);
     if (!s.skin.empty() && mesh.skinned() && s.skin.joints.size() <= Skin::kMaxJoints) f |= WorldLook::kSkinned;
-    if (const Material* m = s.material.get()) {
-        if (m->alphaMode == AlphaMode::Mask) f |= WorldLook::kAlphaMask;
-        if (!m->emissiveMap.empty()) f |= WorldLook::kEmissiveMap;
-        if (!m->metallicRoughnessMap.empty()) f |= WorldLook::kMetalRoughMap;
-    }
     return f;
 }
 
@@ -331,8 +369,9 @@ void WorldPass::placeShape(const GlProgram& p, const MeshShape& s, const glm::ma
     glUniform4fv(p.at("uJoints"), static_cast<GLsizei>(jointRows_.size()), &jointRows_[0].x);
 }
 
-void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures) {
-    const Rect r = camera.pixelRect();
+void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures, Vec2 frame) {
+    const Rect& v = camera.viewport;
+    const Rect r{v.x * frame.x, v.y * frame.y, v.width * frame.x, v.height * frame.y};
     const GLint x = static_cast<GLint>(r.x), y = static_cast<GLint>(r.y);
     const GLsizei w = static_cast<GLsizei>(r.width), h = static_cast<GLsizei>(r.height);
     if (w <= 0 || h <= 0) return;
@@ -391,26 +430,37 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
         glActiveTexture(GL_TEXTURE0);
     }
     const int lightFeatures = fog | (sunShadows ? WorldLook::kShadows : 0);
-    // Opaque shapes first, then the sky behind them, then the see-through ones, the
-    // farthest first.
+    // The terrains first (they cover most of the view, and what they hide is then not
+    // shaded), then the opaque shapes from the nearest out, for the same reason; the
+    // sky behind them all, then the see-through shapes from the farthest in.
     std::vector<MeshShape*> shapes = engine.findComponents<MeshShape>();
     const auto firstSeeThrough = std::stable_partition(shapes.begin(), shapes.end(), Opaque);
-    std::vector<std::pair<float, MeshShape*>> far;
-    for (auto it = firstSeeThrough; it != shapes.end(); ++it) {
-        const Vec3 d = (*it)->object().position() - eye;
-        far.push_back({glm::dot(d, d), *it});
-    }
-    std::stable_sort(far.begin(), far.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (size_t i = 0; i < far.size(); ++i) firstSeeThrough[static_cast<std::ptrdiff_t>(i)] = far[i].second;
+    const auto byDistance = [&](auto first, auto last, bool nearestFirst) {
+        std::vector<std::pair<float, MeshShape*>> order;
+        for (auto it = first; it != last; ++it) {
+            const Vec3 d = (*it)->object().position() - eye;
+            order.push_back({nearestFirst ? glm::dot(d, d) : -glm::dot(d, d), *it});
+        }
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (size_t i = 0; i < order.size(); ++i) first[static_cast<std::ptrdiff_t>(i)] = order[i].second;
+    };
+    byDistance(shapes.begin(), firstSeeThrough, true);
+    byDistance(firstSeeThrough, shapes.end(), false);
+    // What lies outside the view is not sent: the software renderer would run every
+    // vertex of it through the vertex shader before clipping it away.
+    const ViewVolume volume(viewProj);
     const auto drawShape = [&](MeshShape* s) {
         std::shared_ptr<const Mesh> m = s->drawnMesh();
         if (!m || m->indices.empty()) return;
         const Material* material = s->material.get();
-        int features = ShapeFeatures(*s, *m);
-        if (!full || !HasHighlight(material)) features &= ~WorldLook::kMetalRoughMap;
+        const int features = ShapeFeatures(*s, *m, textures, full);
+        const glm::mat4 model = s->object().worldMatrix();
+        const auto& b = meshes_.of(m);
+        // A skinned mesh's joints may carry it about its bind pose: twice the sphere holds it.
+        const float reach = b.radius * LargestScale(model) * (features & WorldLook::kSkinned ? 2.0f : 1.0f);
+        if (!volume.holds(Vec3(model * Vec4(b.centre, 1)), reach)) return;
         const GlProgram& mesh = meshProgram(features | (full && HasHighlight(material) ? lightFeatures | WorldLook::kSpecular
                                                                                         : lightFeatures));
-        const glm::mat4 model = s->object().worldMatrix();
         // A triangle faces along (b - a) x (c - a); seen through the left-handed
         // camera a face turned towards it runs clockwise on the screen, and a mirrored
         // object (negative scale) turns that round. The lit shader takes the face's
@@ -423,14 +473,13 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
         }
         placeShape(mesh, *s, model, features & WorldLook::kSkinned);
         useMaterial(mesh, material, textures, full);
-        const auto& b = meshes_.of(m);
         b.vertices.bind();
         glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
     };
-    std::for_each(shapes.begin(), firstSeeThrough, drawShape);
     drawTerrains(engine, textures, meshProgram, lightFeatures, full);
+    std::for_each(shapes.begin(), firstSeeThrough, drawShape);
     // The scattered copies from medium up: the plain look keeps its cost.
-    if (full) drawScatters(engine, eye, textures, meshProgram, lightFeatures, full);
+    if (full) drawScatters(engine, volume, eye, textures, meshProgram, lightFeatures, full);
     // (Seen through an orthographic camera the sky has no far point: its background.)
     if (sky && camera.clearColor && !camera.orthographic) drawSky(l, viewProj, *sky, light);
     std::for_each(firstSeeThrough, shapes.end(), drawShape);
@@ -501,10 +550,8 @@ glm::mat4 WorldPass::drawShadowMap(Engine& engine, Camera& camera, const SceneLi
         const auto& b = meshes_.of(m);
         // Left out when its bounding sphere lies outside the map's box. A skinned
         // mesh's joints may carry it about its bind pose: twice the sphere holds it.
-        const int features = ShapeFeatures(*s, *m) & (WorldLook::kSkinned | WorldLook::kAlphaMask);
-        const glm::mat3 basis(model);
-        const float scale = std::max({glm::length(basis[0]), glm::length(basis[1]), glm::length(basis[2])}) *
-                            (features & WorldLook::kSkinned ? 2.0f : 1.0f);
+        const int features = ShapeFeatures(*s, *m, textures, false) & (WorldLook::kSkinned | WorldLook::kAlphaMask);
+        const float scale = LargestScale(model) * (features & WorldLook::kSkinned ? 2.0f : 1.0f);
         const glm::vec4 at = sunViewProj * model * glm::vec4(b.centre, 1);
         const float reach = b.radius * scale / radius;
         if (std::abs(at.x) > 1 + reach || std::abs(at.y) > 1 + reach || at.z < -1 - reach * 0.5f) continue;
@@ -571,7 +618,7 @@ void WorldPass::drawCopies(const std::shared_ptr<const Mesh>& mesh, const std::v
     glBindVertexArray(0);
 }
 
-void WorldPass::drawScatters(Engine& engine, Vec3 eye, GpuTextures& textures,
+void WorldPass::drawScatters(Engine& engine, const ViewVolume& volume, Vec3 eye, GpuTextures& textures,
                              const std::function<const GlProgram&(int)>& program, int features, bool full) {
     for (Scatter* s : engine.findComponents<Scatter>()) {
         near_.clear();
@@ -580,16 +627,26 @@ void WorldPass::drawScatters(Engine& engine, Vec3 eye, GpuTextures& textures,
             if (glm::length(Vec3(c[3]) - eye) < far) near_.push_back(c);
         if (near_.empty()) continue;
         for (const ScatterPart& part : s->parts) {
-            const Material* material = part.material.get();
-            const GlProgram& p = program(WorldLook::kInstanced |
-                                         (full && HasHighlight(material) ? features | WorldLook::kSpecular : features));
+            const std::shared_ptr<const Mesh> mesh = s->meshOf(part);
+            if (!mesh || mesh->indices.empty()) continue;
             const glm::mat4 model = part.transform();
+            // The copies whose part is in view.
+            const auto& b = meshes_.of(mesh);
+            const Vec3 centre = Vec3(model * Vec4(b.centre, 1));
+            const float radius = b.radius * LargestScale(model);
+            inView_.clear();
+            for (const glm::mat4& c : near_)
+                if (volume.holds(Vec3(c * Vec4(centre, 1)), radius * LargestScale(c))) inView_.push_back(c);
+            if (inView_.empty()) continue;
+            const Material* material = part.material.get();
+            const GlProgram& p = program(WorldLook::kInstanced | MaterialFeatures(material, textures, full) |
+                                         (full && HasHighlight(material) ? features | WorldLook::kSpecular : features));
             glFrontFace(glm::determinant(glm::mat3(model)) < 0 ? GL_CCW : GL_CW);
             p.set("uModel", model);
             const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
             glUniformMatrix3fv(p.at("uNormal"), 1, GL_FALSE, &normal[0][0]);
             useMaterial(p, material, textures, full);
-            drawCopies(s->meshOf(part), near_);
+            drawCopies(mesh, inView_);
         }
     }
     glFrontFace(GL_CCW);
@@ -654,12 +711,10 @@ void WorldPass::drawTerrains(Engine& engine, GpuTextures& textures,
         const Color c = splatted ? t->color : t->plainColor;
         p.set("uColor", Vec4(c.r, c.g, c.b, 1));
         p.set("uEmission", Vec3(0));
-        p.set("uTextured", 0);
         p.set("uLit", 1);
         if (full) {
             p.set("uMetallic", 0.0f);
             p.set("uRoughness", 1.0f);
-            p.set("uNormalMapped", 0);
         }
         if (splatted) {
             const char* names[5] = {"uSplat", "uLayer0", "uLayer1", "uLayer2", "uLayer3"};

@@ -1,16 +1,14 @@
 #include "engine/http/HttpGet.h"
+#include "engine/http/HttpLimits.h"
 
 #include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace engine {
 namespace {
-
-const std::string kNothing;
 
 // libcurl's process-wide set-up is not thread-safe; the first request does it, on the
 // thread that makes the request. Done there rather than on the worker, TLS is set up
@@ -23,14 +21,6 @@ bool curlReady() {
     std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
     return ready;
 }
-
-// libcurl reads a timeout of 0 as "never"; every request here ends.
-long timeoutMs(double seconds) {
-    if (!(seconds >= 0.001)) return 1;  // also NaN
-    return std::lround(std::min(seconds, 86400.0) * 1000);
-}
-
-size_t bodyLimit(long maxBodyBytes) { return static_cast<size_t>(std::max(0L, maxBodyBytes)); }
 
 }  // namespace
 
@@ -58,22 +48,10 @@ HttpGet::~HttpGet() {
     if (worker_.joinable()) worker_.join();
 }
 
-bool HttpGet::ok() const { return done() && ok_; }
-long HttpGet::status() const { return done() ? status_ : 0; }
-const std::string& HttpGet::error() const { return done() ? error_ : kNothing; }
-const std::string& HttpGet::body() const { return done() ? body_ : kNothing; }
-
-void HttpGet::finish(long status, std::string error) {
-    status_ = status;
-    error_ = std::move(error);
-    ok_ = error_.empty();
-    done_.store(true, std::memory_order_release);
-}
-
 size_t HttpGet::onBody(char* data, size_t size, size_t count, void* self) {
     auto* get = static_cast<HttpGet*>(self);
     const size_t n = size * count;
-    if (n > bodyLimit(get->options_.maxBodyBytes) - get->body_.size()) {
+    if (n > HttpBodyLimit(get->options_.maxBodyBytes) - get->body_.size()) {
         get->bodyTooLarge_ = true;
         return 0;  // anything but n aborts the transfer
     }
@@ -100,7 +78,7 @@ void HttpGet::run() {
     auto set = [&](CURLoption option, auto value) {
         if (setup == CURLE_OK) setup = curl_easy_setopt(easy, option, value);
     };
-    const long totalMs = timeoutMs(options_.timeoutSeconds);
+    const long totalMs = HttpTimeoutMs(options_.timeoutSeconds);
     set(CURLOPT_URL, url_.c_str());
     set(CURLOPT_HTTPGET, 1L);
     set(CURLOPT_PROTOCOLS_STR, "http,https");
@@ -172,7 +150,7 @@ void HttpGet::run() {
     } else if (driven != CURLM_OK) {
         error = curl_multi_strerror(driven);
     } else if (bodyTooLarge_ || result == CURLE_FILESIZE_EXCEEDED) {
-        error = fmt::format("response body larger than {} bytes", bodyLimit(options_.maxBodyBytes));
+        error = fmt::format("response body larger than {} bytes", HttpBodyLimit(options_.maxBodyBytes));
     } else if (result != CURLE_OK) {
         error = errorText[0] ? errorText : curl_easy_strerror(result);
     } else if (status < 200 || status > 299) {

@@ -3,26 +3,16 @@
 // against its own store (HttpOptions::caFile has no meaning here) and follows
 // redirects itself.
 #include "engine/http/HttpGet.h"
+#include "engine/http/HttpLimits.h"
 
 #include <emscripten/fetch.h>
 #include <fmt/format.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <utility>
 
 namespace engine {
 namespace {
-
-const std::string kNothing;
-
-size_t bodyLimit(long maxBodyBytes) { return static_cast<size_t>(std::max(0L, maxBodyBytes)); }
-
-unsigned long timeoutMs(double seconds) {
-    if (!(seconds >= 0.001)) return 1;  // also NaN
-    return static_cast<unsigned long>(std::lround(std::min(seconds, 86400.0) * 1000));
-}
 
 bool HttpUrl(const std::string& url) { return url.starts_with("https://") || url.starts_with("http://"); }
 
@@ -45,7 +35,7 @@ HttpGet::HttpGet(std::string url, HttpOptions options) : url_(std::move(url)), o
     emscripten_fetch_attr_init(&attr);
     std::strcpy(attr.requestMethod, "GET");
     attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-    attr.timeoutMSecs = timeoutMs(options_.timeoutSeconds);
+    attr.timeoutMSecs = static_cast<unsigned long>(HttpTimeoutMs(options_.timeoutSeconds));
     attr.userData = this;
     // The browser answered. A request that went before its answer left the fetch
     // open (userData null), since emscripten's close does not stop the browser's
@@ -68,24 +58,12 @@ HttpGet::~HttpGet() {
     if (multi_) static_cast<emscripten_fetch_t*>(multi_)->userData = nullptr;
 }
 
-bool HttpGet::ok() const { return done() && ok_; }
-long HttpGet::status() const { return done() ? status_ : 0; }
-const std::string& HttpGet::error() const { return done() ? error_ : kNothing; }
-const std::string& HttpGet::body() const { return done() ? body_ : kNothing; }
-
-void HttpGet::finish(long status, std::string error) {
-    status_ = status;
-    error_ = std::move(error);
-    ok_ = error_.empty();
-    done_.store(true, std::memory_order_release);
-}
-
 void HttpGet::answered(void* fetch) {
     auto* f = static_cast<emscripten_fetch_t*>(fetch);
     if (done()) return;
     const long status = f->status;
     std::string error;
-    const size_t limit = bodyLimit(options_.maxBodyBytes);
+    const size_t limit = HttpBodyLimit(options_.maxBodyBytes);
     if (status == 0) {
         error = f->statusText[0] ? fmt::format("request failed: {}", f->statusText) : "request failed";
     } else if (f->numBytes > limit) {

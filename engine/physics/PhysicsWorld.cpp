@@ -181,9 +181,9 @@ namespace {
 Vec3 AbsScale(const SceneObject& o) { return glm::abs(o.lossyScale()); }
 
 // The shape of one collider, or nullptr (with the reason in the log).
-std::unique_ptr<btCollisionShape> ShapeOf(Engine& e, const Collider& c) {
+std::unique_ptr<btCollisionShape> ShapeOf(const Collider& c) {
     auto shape = c.makeShape(AbsScale(c.object()));
-    if (!shape) e.log().errorf("{}: {} has no usable shape; left out", c.object().path(), c.className());
+    if (!shape) c.reportError("has no usable shape; left out");
     return shape;
 }
 
@@ -204,12 +204,11 @@ void PhysicsWorld::Impl::gather(Rigidbody& b, std::vector<Collider*>& solids, st
     visit(visit, b.object());
 }
 
-void PhysicsWorld::Impl::buildBodyShape(BodyRecord& r, Rigidbody& b, std::vector<Collider*>& solids, Engine& e) {
+void PhysicsWorld::Impl::buildBodyShape(BodyRecord& r, Rigidbody& b, std::vector<Collider*>& solids) {
     // Plane and mesh shapes cannot move.
     std::erase_if(solids, [&](Collider* c) {
         if (c->kind() != ShapeKind::Plane && c->kind() != ShapeKind::Mesh) return false;
-        e.log().errorf("{}: a {} cannot be part of a body (static only); left out", c->object().path(),
-                       c->className());
+        c->reportError("cannot be part of a body (static only); left out");
         return true;
     });
     r.shapes.clear();
@@ -218,7 +217,7 @@ void PhysicsWorld::Impl::buildBodyShape(BodyRecord& r, Rigidbody& b, std::vector
     const Vec3 scale = o.lossyScale();
     if (solids.size() == 1 && &solids[0]->object() == &o && !b.centerOfMass_.value) {
         // One shape on the body's own object: the shape's centre is the centre of mass.
-        if (auto shape = ShapeOf(e, *solids[0])) {
+        if (auto shape = ShapeOf(*solids[0])) {
             r.offset = scale * solids[0]->center();
             r.colliders.push_back(solids[0]);
             r.shapes.push_back(std::move(shape));
@@ -231,7 +230,7 @@ void PhysicsWorld::Impl::buildBodyShape(BodyRecord& r, Rigidbody& b, std::vector
     const Quat inv = glm::inverse(o.rotation());
     auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(solids.size()));
     for (Collider* c : solids) {
-        auto shape = ShapeOf(e, *c);
+        auto shape = ShapeOf(*c);
         if (!shape) continue;
         const SceneObject& co = c->object();
         const Vec3 centre = co.position() + co.rotation() * (co.lossyScale() * c->center());
@@ -242,10 +241,10 @@ void PhysicsWorld::Impl::buildBodyShape(BodyRecord& r, Rigidbody& b, std::vector
     r.shapes.push_back(std::move(compound));
 }
 
-void PhysicsWorld::Impl::buildSingleShape(BodyRecord& r, Collider& c, Engine& e) {
+void PhysicsWorld::Impl::buildSingleShape(BodyRecord& r, Collider& c) {
     r.shapes.clear();
     r.colliders.clear();
-    auto shape = ShapeOf(e, c);
+    auto shape = ShapeOf(c);
     if (!shape) return;
     r.offset = c.object().lossyScale() * c.center();
     r.colliders.push_back(&c);
@@ -295,7 +294,7 @@ void PhysicsWorld::bodyRebuild(Rigidbody& b) {
         }
         c->owner_ = &b;
     }
-    impl_->buildBodyShape(r, b, solids, *engine_);
+    impl_->buildBodyShape(r, b, solids);
     btCollisionShape* shape = r.shapes.empty() ? nullptr : r.shapes.back().get();
     if (!shape) {
         r.shapes.push_back(std::make_unique<btEmptyShape>());
@@ -384,7 +383,7 @@ void PhysicsWorld::colliderRebuild(Collider& c) {
         r.group = kGroupStatic;
         r.mask = kGroupBody | kGroupBodyTrigger;
     }
-    impl_->buildSingleShape(r, c, *engine_);
+    impl_->buildSingleShape(r, c);
     if (r.shapes.empty()) return;
     if (!r.co) r.co = std::make_unique<btCollisionObject>();
     r.co->setCollisionShape(r.shapes.back().get());

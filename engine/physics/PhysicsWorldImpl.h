@@ -48,8 +48,8 @@ struct PhysicsWorld::Impl {
     void placeAtObject(BodyRecord& r);
     static btTransform PoseOf(const BodyRecord& r, Vec3 pos, Quat rot);
     static void gather(Rigidbody& b, std::vector<Collider*>& solids, std::vector<Collider*>& triggers);
-    static void buildBodyShape(BodyRecord& r, Rigidbody& b, std::vector<Collider*>& solids, Engine& e);
-    static void buildSingleShape(BodyRecord& r, Collider& c, Engine& e);
+    static void buildBodyShape(BodyRecord& r, Rigidbody& b, std::vector<Collider*>& solids);
+    static void buildSingleShape(BodyRecord& r, Collider& c);
     static PhysicsWorld& worldFor(Engine& e, const SceneObject& o);
     void migrate(Engine& e, BodyRecord& r);
     void writeBack();

@@ -10,8 +10,7 @@ void TerrainCollider::onEnabled() {
     Terrain* terrain = object().get<Terrain>();
     std::shared_ptr<const Mesh> mesh = terrain ? terrain->mesh() : nullptr;
     if (!mesh) {
-        if (!reported_) reportError(terrain ? "has a Terrain without a height map" : "needs a Terrain on its object");
-        reported_ = true;
+        reportErrorOnce(terrain ? "has a Terrain without a height map" : "needs a Terrain on its object");
         return;
     }
     TriangleMesh triangles;

@@ -13,9 +13,6 @@ public:
 
 protected:
     void onEnabled() override;
-
-private:
-    bool reported_ = false;
 };
 
 }  // namespace engine

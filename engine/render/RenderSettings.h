@@ -3,9 +3,10 @@
 // light in screen colours, blob shadows, the camera's background colour. Medium
 // lights in linear colours (physically based where a material gives metalness or
 // roughness, ambient light from the sky's gradient), draws the sky and its fog, and
-// tone-maps; high adds the sun's shadow map (soft-edged, in place of the blob
-// shadows) and smooths edges (FXAA). Medium is what a 2-core phone without a GPU
-// draws at 60 frames a second.
+// tone-maps, its world at three quarters of the screen's resolution; high adds the
+// sun's shadow map (soft-edged, in place of the blob shadows), draws the world at the
+// screen's resolution and smooths edges (FXAA). Medium is what a 2-core phone
+// without a GPU draws at 60 frames a second.
 #include "engine/core/Service.h"
 
 #include <string>
@@ -27,6 +28,11 @@ public:
     static constexpr const char* kPreferenceKey = "RenderQuality";
     Quality quality = Quality::Medium;
     bool atLeast(Quality q) const { return static_cast<int>(quality) >= static_cast<int>(q); }
+    // The share of the screen's width and height at which the 3D world is drawn
+    // before it is stretched over the screen (the UI keeps the screen's pixels): at
+    // medium three quarters, which halves the software renderer's work per pixel.
+    float worldScale() const { return quality == Quality::Medium ? kMediumWorldScale : 1.0f; }
+    static constexpr float kMediumWorldScale = 0.75f;
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "framework/MainView.h"
+#include "framework/PlayerShooting.h"
 #include "game/GameRunner.h"
 #include "tests/match/DumpedObjects.h"
 
@@ -130,19 +131,26 @@ TEST(FightScenario, AmmunitionHitsDamageDirectionAndKillsReadOnTheHUD) {
     EXPECT_FALSE(statesReached["Player"].count("Death")) << "the player lives";
 
     // Over the right shoulder: the character stands in the lower left of the
-    // picture and takes at most a sixth of its height.
+    // picture and takes at most a sixth of its height, also while aiming narrows
+    // the view. The model stands a little taller than its capsule, with its cap.
     engine::Engine& e = *runner.engine();
     const engine::Camera* cam = e.service<MainView>().camera();
     engine::SceneObject* player = e.findWithTag("Player");
     ASSERT_TRUE(cam && player);
     const auto* body = player->get<engine::CapsuleCollider>();
-    ASSERT_NE(body, nullptr);
-    const engine::Vec3 feet = cam->worldToScreenPoint(player->position());
-    const engine::Vec3 head = cam->worldToScreenPoint(player->position() + engine::Vec3(0, body->height(), 0));
-    const engine::Rect picture = cam->pixelRect();
-    EXPECT_LE(std::abs(head.y - feet.y), picture.height / 6) << "the character's height on the picture";
-    EXPECT_LT(feet.x, picture.x + picture.width / 2) << "left of the middle";
-    EXPECT_LT(head.y, picture.y + picture.height / 2) << "its head below the middle (y up)";
+    auto* aim = player->get<PlayerShooting>();
+    ASSERT_TRUE(body && aim);
+    for (bool aiming : {false, true}) {
+        SCOPED_TRACE(aiming ? "aiming" : "not aiming");
+        aim->SetAiming(aiming);
+        for (int i = 0; i < 120; ++i) e.frame(1.0 / 60);  // the camera eases to the state
+        const engine::Vec3 feet = cam->worldToScreenPoint(player->position());
+        const engine::Vec3 head = cam->worldToScreenPoint(player->position() + engine::Vec3(0, body->height() + 0.1f, 0));
+        const engine::Rect picture = cam->pixelRect();
+        EXPECT_LE(std::abs(head.y - feet.y), picture.height / 6) << "the character's height on the picture";
+        EXPECT_LT(feet.x, picture.x + picture.width / 2) << "left of the middle";
+        EXPECT_LT(head.y, picture.y + picture.height / 2) << "its head below the middle (y up)";
+    }
 }
 
 }  // namespace

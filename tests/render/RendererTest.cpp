@@ -148,7 +148,24 @@ protected:
     std::unique_ptr<engine::Renderer> renderer_;
 };
 
-TEST_F(RendererTest, TheWorldIsDrawnFromTheCameraThenTheUiAboveIt) { drawWorldThenUi(); }
+TEST_F(RendererTest, TheWorldIsDrawnFromTheCameraThenTheUiAboveIt) {
+    drawWorldThenUi();
+    // At medium the world is drawn at three quarters of the frame's size and
+    // stretched over all of it, under the UI at the frame's own. (Its tone curve
+    // takes full red and green to 228.)
+    engine().service<engine::RenderSettings>().quality = engine::Quality::Medium;
+    draw();
+    EXPECT_TRUE(pixel(kW / 2, kH / 2).near({228, 0, 0}, 4)) << pixel(kW / 2, kH / 2) << " the box";
+    // The box's edge, 48 pixels right of the middle, where it is at full size.
+    EXPECT_TRUE(pixel(kW / 2 + 44, kH / 2).near({228, 0, 0}, 4)) << pixel(kW / 2 + 44, kH / 2);
+    EXPECT_TRUE(pixel(kW / 2 + 52, kH / 2).near({0, 0, 255}, 4)) << pixel(kW / 2 + 52, kH / 2);
+    for (const auto& [x, y] : {std::pair{2, 2}, std::pair{kW - 2, 2}, std::pair{kW - 2, kH - 2}})
+        EXPECT_TRUE(pixel(x, y).near({0, 0, 255}, 4)) << pixel(x, y) << " the background at " << x << ", " << y;
+    EXPECT_TRUE(pixel(kW / 2, kH / 2 - 4 * 24).near({0, 228, 0}, 4)) << pixel(kW / 2, kH / 2 - 96) << " the line";
+    // The picture's edge is sharp: 40 pixels wide, its 41st is the world's.
+    EXPECT_TRUE(pixel(39, kH - 5).near({255, 255, 0})) << pixel(39, kH - 5);
+    EXPECT_TRUE(pixel(40, kH - 5).near({0, 0, 255}, 4)) << pixel(40, kH - 5);
+}
 
 TEST_F(RendererTest, TheSunLightsTheFacesItShinesOn) {
     // The camera sees the box's -Z face, which faces back along its view.
@@ -535,14 +552,18 @@ TEST_F(RendererTest, EveryShaderCompilesAsGlslEs300AsInThePage) {
     ASSERT_TRUE(renderer_->init(error)) << error;
 
     drawWorldThenUi();
-    // The higher qualities' programs, built as they are first drawn: lit shapes matt
-    // and with a highlight, the sky with its fog, particles, the sun's shadow map.
+    // The higher qualities' programs, built as they are first drawn: lit shapes matt,
+    // with a highlight and normal-mapped, the sky with its fog, particles, the sun's
+    // shadow map.
     object("Sky").add<engine::Sky>();
     object("Sun").add<engine::Light>();
     auto shiny = std::make_shared<engine::Material>();
     shiny->setFloat("_Roughness", 0.4f);
     object("Shiny").add<engine::MeshShape>()->material = shiny;
     object("Matt").add<engine::MeshShape>()->material = std::make_shared<engine::Material>();
+    auto bumpy = std::make_shared<engine::Material>();
+    bumpy->normalMap.texture = std::make_shared<engine::Texture>(4, 4);
+    object("Bumpy").add<engine::MeshShape>()->material = bumpy;
     object("Puff").add<engine::ParticleEmitter>()->burst = 5;
     // The mesh shader's variants for models: skinned, and masked with a texture.
     model(testsupport::TwoBoneBar().bytes(), 1);
