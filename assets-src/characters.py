@@ -1,6 +1,6 @@
 """The characters: one rig and one low-poly body, dressed in variants for the player,
 the enemies and the motorbike rider. Each variant is one .glb with the skinned
-body, every clip of rig.py, and a "WeaponSocket" node on the right hand where the
+body, the clips of rig.py it uses (CLIPS), and a "WeaponSocket" node on the right hand where the
 held weapon goes (the weapon's grip at its origin, its barrel along +Z, as the
 weapon models are made).
 """
@@ -30,6 +30,15 @@ VARIANTS = {
                   skin="skin", hair="hair_black", hat="moto_helmet", hat_colour="paint_white",
                   vest=None, gloves="cloth_charcoal"),
 }
+
+# The clips each variant carries (what its animators name, and the rest of what it
+# does): the player every clip but the ride; the enemies what they do on the ground;
+# the rider its ride (its crash is the rider controller's own pose) and the aim that
+# places the weapon socket.
+GROUND = ["Idle", "Walk", "Run", "Crouch", "CrouchWalk", "Aim", "Fire", "Reload", "Jump", "Fall", "Land",
+          "Hit", "Death"]
+CLIPS = {"player": [c for c in rig.clips() if c != "Ride"], "enemy_soldier": GROUND, "enemy_raider": GROUND,
+         "enemy_scout": GROUND, "rider": ["Idle", "Aim", "Ride"]}
 
 
 def limb(mb, bone, p0, p1, r0, r1, colour, segs=6):
@@ -132,7 +141,8 @@ def build(name, v, out):
     obj = mb.to_object(name + "_body", parent=r)
     mod = obj.modifiers.new("Armature", "ARMATURE")
     mod.object = r
-    rig.make_actions(r)
+    table = rig.clips()
+    rig.make_actions(r, {c: table[c] for c in CLIPS[name]})
     # the held weapon's place: in the aim pose, on the right hand, level and facing
     # forward (Blender's -Y, the game's +Z)
     pose = rig.pose_matrix(r, "Aim")

@@ -136,9 +136,8 @@ bpy.context.view_layer.update()
 grip = find(player, "WeaponSocket").matrix_world.to_translation()
 place("weapon_1", grip, PLAYER_YAW)
 
-for at, yaw, who in [((-8, -60, 24), 30, "enemy_soldier"), ((12, -100, 37), -20, "enemy_scout"),
-                     ((-22, -140, 55), 10, "enemy_raider")]:
-    place(who, at, yaw, clip="ParachuteHang", time=0.3)
+for at, yaw in [((-8, -60, 24), 30), ((12, -100, 37), -20), ((-22, -140, 55), 10)]:
+    place("player", at, yaw, clip="ParachuteHang", time=0.3)
     canopy = place("parachute", (at[0], at[1], at[2] + 1.4), yaw)
     # seen from below the canopy is in its own shade and takes the grass's green:
     # it glows a little, as the cloth lets light through

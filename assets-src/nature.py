@@ -60,9 +60,37 @@ def grass_tuft(mb):
                "leaf_light" if k % 2 else "grass")
 
 
+def grass_tuft_obj(path, blades=11, seed=3):
+    """The terrain's scattered grass (assets/meshes/grass_tuft.obj; its copies are
+    drawn instanced, one colour): thin blades fanning out from one root, each a
+    triangle drawn from both sides, their normals up so that they shade as the
+    ground does. In the game's axes (Y up)."""
+    import random
+    rnd = random.Random(seed)
+    v, f = [], []
+    for i in range(blades):
+        a = 2 * math.pi * (i + rnd.uniform(-0.25, 0.25)) / blades
+        h, lean, w = rnd.uniform(0.32, 0.55), rnd.uniform(0.12, 0.26), 0.05
+        cx, cz = math.cos(a), math.sin(a)
+        px, pz = -cz, cx  # across the blade
+        base = len(v)
+        v += [(px * w + cx * 0.06, 0.0, pz * w + cz * 0.06), (-px * w + cx * 0.06, 0.0, -pz * w + cz * 0.06),
+              (cx * lean, h, cz * lean)]
+        f += [(base + 1, base + 2, base + 3), (base + 1, base + 3, base + 2)]
+    with open(path, "w") as out:
+        out.write("# The terrain's scattered grass tuft, made by assets-src/nature.py\n")
+        out.writelines("v %.4f %.4f %.4f\n" % p for p in v)
+        out.write("vn 0 1 0\n")
+        out.writelines("f %d//1 %d//1 %d//1\n" % t for t in f)
+    print("wrote", path)
+
+
 MODELS = {"tree_round": tree_round, "tree_pine": tree_pine, "tree_tall": tree_tall,
           "bush": bush, "rock_a": rock_a, "rock_b": rock_b, "grass_tuft": grass_tuft}
 
 if __name__ == "__main__":
     for name, fn in MODELS.items():
         common.build_one(name, fn)
+    meshes = os.path.join(os.path.dirname(os.path.abspath(common.out_dir())), "meshes")
+    os.makedirs(meshes, exist_ok=True)
+    grass_tuft_obj(os.path.join(meshes, "grass_tuft.obj"))

@@ -1,6 +1,7 @@
 #include "engine/gl/TextCache.h"
 
 #include "engine/core/Log.h"
+#include "engine/ui/LineBreak.h"
 
 #include <SDL2/SDL_ttf.h>
 
@@ -46,24 +47,48 @@ const TextCache::Entry* TextCache::get(const std::string& text, int pixels, int 
     }
     TTF_Font* f = font(pixels);
     if (!f) return nullptr;
+    const std::vector<std::string> rows = lines(text, pixels, wrapWidth);
+    // Each line drawn on its own and stacked, left-aligned; a wrapped text is as wide
+    // as its box so that its lines start at the box's left edge.
+    std::vector<SDL_Surface*> drawn;
+    int width = 0;
     const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* s = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, static_cast<Uint32>(wrapWidth))
-                                   : TTF_RenderUTF8_Blended(f, text.c_str(), white);
-    if (!s) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(s);
-    if (!rgba) return nullptr;
-    // Rows from the bottom up, as every texture of the renderer.
-    std::vector<unsigned char> bytes(static_cast<size_t>(rgba->w) * rgba->h * 4);
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = static_cast<const unsigned char*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-        std::copy(row, row + rgba->w * 4, &bytes[static_cast<size_t>(rgba->h - 1 - y) * rgba->w * 4]);
+    for (const std::string& row : rows) {
+        SDL_Surface* s = nullptr;
+        if (!row.empty()) {
+            if (SDL_Surface* raw = TTF_RenderUTF8_Blended(f, row.c_str(), white)) {
+                s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+                SDL_FreeSurface(raw);
+            }
+        }
+        if (s) width = std::max(width, s->w);
+        drawn.push_back(s);
+    }
+    if (rows.size() > 1) width = std::max(width, wrapWidth);
+    const int skip = std::max(1, TTF_FontLineSkip(f));
+    const int height = skip * static_cast<int>(rows.size() - 1) + TTF_FontHeight(f);
+    if (width <= 0 || height <= 0) {
+        for (SDL_Surface* s : drawn) SDL_FreeSurface(s);
+        return nullptr;
+    }
+    // Rows from the bottom up, as every texture of the renderer; where two lines
+    // touch, the stronger of their pixels.
+    std::vector<unsigned char> bytes(static_cast<size_t>(width) * height * 4, 0);
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        SDL_Surface* s = drawn[i];
+        if (!s) continue;
+        const int top = static_cast<int>(i) * skip;
+        for (int y = 0; y < s->h && top + y < height; ++y) {
+            const auto* row = static_cast<const unsigned char*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+            unsigned char* to = &bytes[static_cast<size_t>(height - 1 - top - y) * width * 4];
+            for (int k = 0; k < std::min(s->w, width) * 4; ++k) to[k] = std::max(to[k], row[k]);
+        }
+        SDL_FreeSurface(s);
     }
     Entry e;
-    e.width = rgba->w;
-    e.height = rgba->h;
+    e.width = width;
+    e.height = height;
     e.lastUsed = frame_;
-    SDL_FreeSurface(rgba);
     glGenTextures(1, &e.texture);
     glBindTexture(GL_TEXTURE_2D, e.texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -73,6 +98,16 @@ const TextCache::Entry* TextCache::get(const std::string& text, int pixels, int 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return &entries_.emplace(key, e).first->second;
+}
+
+std::vector<std::string> TextCache::lines(const std::string& text, int pixels, int wrapWidth) {
+    TTF_Font* f = pixels > 0 ? font(std::min(pixels, 512)) : nullptr;
+    if (!f) return {};
+    return BreakLines(text, wrapWidth, [f](std::string_view run) {
+        int w = 0, h = 0;
+        if (run.empty() || TTF_SizeUTF8(f, std::string(run).c_str(), &w, &h) != 0) return 0;
+        return w;
+    });
 }
 
 void TextCache::endFrame() {

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -28,6 +29,9 @@ public:
     // The text at `pixels` high, wrapped at `wrapWidth` pixels (0: no wrapping);
     // nullptr for an empty text or without a font (logged once).
     const Entry* get(const std::string& text, int pixels, int wrapWidth);
+    // The lines `get` draws the text in, measured with the font it draws them with
+    // (none without a font).
+    std::vector<std::string> lines(const std::string& text, int pixels, int wrapWidth);
     // Ends a frame: textures unused for a while are let go.
     void endFrame();
 

@@ -7,6 +7,8 @@
 #include "engine/gl/GlProgram.h"
 #include "engine/gl/HeadlessContext.h"
 #include "engine/gl/Renderer.h"
+#include "engine/gl/TextCache.h"
+#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ColorGrading.h"
 #include "engine/render/DrawnFrame.h"
@@ -282,6 +284,51 @@ TEST_F(RendererTest, TextsAndTheCircleOverlayAreDrawn) {
     EXPECT_TRUE(pixel(50, 50).near({0, 0, 0})) << pixel(50, 50) << " inside the zone: clear";
     EXPECT_GT(pixel(95, 5).r, 30) << "outside the zone: tinted";
     EXPECT_GT(pixel(50 + 30, 50).r, 200) << "the zone's edge";
+}
+
+// A long Chinese text with a Latin name in it, in a box narrower than the screen:
+// its lines break between the characters, measured with the font that draws them,
+// and not one glyph lands outside the box.
+constexpr const char* kLongText = "本游戏由@Pararm1提供，是一款单机游戏，游戏进度只保存在您的设备上。";
+
+TEST(TextCacheTest, LinesAreBrokenWithTheFontThatDrawsThem) {
+    engine::Log log;
+    engine::TextCache cache(log, engine::Renderer::kDefaultFont);
+    const auto lines = cache.lines(kLongText, 20, 120);
+    ASSERT_GE(lines.size(), 3u);
+    std::string joined;
+    for (const std::string& line : lines) {
+        EXPECT_NE(line.rfind("，", 0), 0u) << line;
+        EXPECT_NE(line.rfind("。", 0), 0u) << line;
+        joined += line;
+    }
+    EXPECT_EQ(joined, kLongText);
+    EXPECT_EQ(cache.lines(kLongText, 20, 0).size(), 1u);
+}
+
+TEST_F(RendererTest, AWrappedTextStaysInsideItsBox) {
+    auto& canvas = object("Canvas");
+    canvas.add<engine::Canvas>();
+    auto& label = *engine().activeScene()->createObject("Label", &canvas);
+    label.add<engine::UiRect>()->sizeDelta = {120, 200};  // x from 20 to 140
+    auto* text = label.add<engine::TextLabel>();
+    text->text = kLongText;
+    text->fontSize = 20;
+    draw();
+
+    std::vector<uint8_t> rgba;
+    engine().service<engine::DrawnFrame>().read(0, 0, kW, kH, rgba);
+    ASSERT_EQ(rgba.size(), size_t{kW} * kH * 4);
+    int outside = 0, top = -1, bottom = kH;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            if (rgba[(static_cast<size_t>(y) * kW + x) * 4] < 100) continue;
+            if (x < 19 || x > 140) ++outside;
+            top = std::max(top, y);
+            bottom = std::min(bottom, y);
+        }
+    EXPECT_EQ(outside, 0) << "glyphs outside the box";
+    EXPECT_GT(top - bottom, 50) << "three lines or more";
 }
 
 TEST_F(RendererTest, ASpriteIsItsImageFileAndAMissingOneIsOneErrorLine) {
