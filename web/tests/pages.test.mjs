@@ -59,8 +59,11 @@ test('a run that ends before the switch file answers exits cleanly, and so does 
   let release;
   const answered = new Promise(r => { release = r; });
   const held = [];
+  // The answer is held until the run has ended, so the run may be long enough (in
+  // real time too) for the page to have sent the request: a run of a few frames can
+  // end before the browser's network sees it.
   const { status, log, page } = await runPage(browser, server.url, {
-    args: ['--seconds', '0.5'],
+    args: ['--seconds', '2'],
     prepare: async p => {
       await p.setRequestInterception(true);
       p.on('request', r => {
