@@ -8,6 +8,7 @@
 #include "engine/ui/PointerRouter.h"
 #include "game/GameView.h"
 #include "game/JsonValues.h"
+#include "game/Page.h"
 
 #include <fmt/format.h>
 
@@ -65,10 +66,11 @@ void GameRunner::toggleRecording() {
     if (recorder_->writing()) {
         const fs::path file = recorder_->file();
         std::string error;
-        if (recorder_->close(error))
+        if (recorder_->close(error)) {
             std::cerr << fmt::format("game: recording written to {} ({} frames); replay it with game --scenario {}\n",
                                      file.string(), recorder_->frames(), file.string());
-        else
+            page::RecordingWritten(file.string());
+        } else
             std::cerr << "game: the recording is lost: " << error << '\n';
         view_->showRecording(false);
         return;
@@ -92,6 +94,7 @@ bool GameRunner::closeRecording() {
     if (recorder_->close(error)) {
         if (view_ && view_->isWindow())
             std::cerr << fmt::format("game: recording written to {} ({} frames)\n", file.string(), recorder_->frames());
+        page::RecordingWritten(file.string());
         return true;
     }
     if (result_.status == kExitDone) result_ = {kExitTraceLost, "--record " + error + "; the run stopped"};

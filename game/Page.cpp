@@ -6,6 +6,7 @@ void Attach(engine::Engine*) {}
 bool PacesFrames() { return false; }
 void Yield(bool) {}
 void Persist() {}
+void RecordingWritten(const std::string&) {}
 std::optional<engine::Vec3> DeviceTilt() { return std::nullopt; }
 int Exit(int status) { return status; }
 engine::Vec2 WindowSize(engine::Vec2 desktop) { return desktop; }

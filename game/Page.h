@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 
 #include <optional>
+#include <string>
 
 namespace engine {
 class Engine;
@@ -25,6 +26,9 @@ bool PacesFrames();
 void Yield(bool window);
 // The preferences store has written: in the page, the files go to IndexedDB now.
 void Persist();
+// A recording is complete in `file`: the page offers it as a download (and again
+// through Module.downloadRecording()), since its files vanish with the page.
+void RecordingWritten(const std::string& file);
 // The device's tilt from its motion sensor, in the input's units (1 = gravity;
 // lying flat face up reads (0, 0, -1)), or nothing without a sensor reading.
 std::optional<engine::Vec3> DeviceTilt();

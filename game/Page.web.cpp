@@ -82,6 +82,10 @@ void Persist() {
     EM_ASM({ if (Module.persistPrefs) Module.persistPrefs(); });
 }
 
+void RecordingWritten(const std::string& file) {
+    EM_ASM({ if (Module.recordingWritten) Module.recordingWritten(UTF8ToString($0)); }, file.c_str());
+}
+
 std::optional<engine::Vec3> DeviceTilt() {
     static const bool listening =
         emscripten_set_devicemotion_callback(nullptr, 0, OnMotion) == EMSCRIPTEN_RESULT_SUCCESS;

@@ -3,7 +3,8 @@
 // checked as the native test checks them, and preferences kept over a reload.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { serve, launch, runPage, downloadSize, repo, pages } from './browser.mjs';
 
@@ -55,8 +56,11 @@ test('a run that ends before the switch file answers exits cleanly, and so does 
   let release;
   const answered = new Promise(r => { release = r; });
   const held = [];
+  // The answer is held until the run has ended, so the run may be long enough (in
+  // real time too) for the page to have sent the request: a run of a few frames can
+  // end before the browser's network sees it.
   const { status, log, page } = await runPage(browser, server.url, {
-    args: ['--seconds', '0.5'],
+    args: ['--seconds', '2'],
     prepare: async p => {
       await p.setRequestInterception(true);
       p.on('request', r => {
@@ -204,4 +208,35 @@ test('the preferences survive a reload of the page', { timeout: 300000 }, async 
   const printed = first.log.slice(before);
   assert.equal(title, 'exit 0', printed.join('\n'));
   assert.ok(printed.includes('1'), `IsAgree read back: ${printed.join(' | ')}`);
+});
+
+// A recording lives in the page's memory: the page hands it over as a download when
+// it is written, and again when asked (Module.downloadRecording()).
+test('the page downloads the recording it made, when written and when asked', { timeout: 300000 }, async () => {
+  const dir = mkdtempSync(path.join(tmpdir(), 'recording-'));
+  const file = path.join(dir, 'session.json');
+  const downloaded = async () => {
+    for (let i = 0; i < 100 && !existsSync(file); ++i) await new Promise(r => setTimeout(r, 100));
+    assert.ok(existsSync(file), 'no download of session.json');
+    return JSON.parse(readFileSync(file, 'utf8'));
+  };
+  const { status, log, page } = await runPage(browser, server.url, {
+    args: ['--record', 'session.json', '--seconds', '2'],
+    prepare: async p => {
+      const cdp = await p.target().createCDPSession();
+      await cdp.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: dir });
+    },
+  });
+  try {
+    assert.equal(status, 0, log.slice(-10).join('\n'));
+    const recording = await downloaded();
+    assert.ok(Array.isArray(recording.steps) && recording.steps.length > 0, 'the recording has its steps');
+    assert.ok(recording.device, 'the recording names its device');
+    rmSync(file);
+    assert.equal(await page.evaluate(() => Module.downloadRecording()), true);
+    assert.deepEqual(await downloaded(), recording);
+  } finally {
+    await page.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
 });
