@@ -24,6 +24,10 @@ class Sky;
 struct SceneLight;
 struct Mesh;
 class MeshShape;
+class BlobShadow;
+class LineRenderer;
+class ParticleEmitter;
+class Scatter;
 class SceneObject;
 struct ViewVolume;
 
@@ -109,7 +113,7 @@ private:
     void drawCamera(Engine& engine, Camera& camera, GpuTextures& textures, Vec2 frame);
     // The sun's view over the camera's nearest `distance` metres, drawn into the
     // shadow map; returns the world-to-map matrix (coordinates 0 to 1).
-    glm::mat4 drawShadowMap(Engine& engine, Camera& camera, const SceneLight& light, WorldLook& l, GpuTextures& textures);
+    glm::mat4 drawShadowMap(Camera& camera, const SceneLight& light, WorldLook& l, GpuTextures& textures);
     void drawSky(WorldLook& l, const glm::mat4& viewProj, const Sky& sky, const SceneLight& light);
     void drawLines(Engine& engine, Camera& camera, const glm::mat4& viewProj, WorldLook& l, int fog);
     void drawParticles(Engine& engine, Camera& camera, const glm::mat4& viewProj, WorldLook& l, int fog);
@@ -117,7 +121,7 @@ private:
     void drawTerrains(Engine& engine, GpuTextures& textures, const std::function<const GlProgram&(int)>& program,
                       int features, bool full);
     // The scattered copies near the camera and in its view, a draw of each part's copies.
-    void drawScatters(Engine& engine, const ViewVolume& volume, Vec3 eye, GpuTextures& textures,
+    void drawScatters(const ViewVolume& volume, Vec3 eye, GpuTextures& textures,
                       const std::function<const GlProgram&(int)>& program, int features, bool full);
     // Draws `mesh` once for each of `copies` (uploaded as the vertex attributes 8 to 11).
     void drawCopies(const std::shared_ptr<const Mesh>& mesh, const std::vector<glm::mat4>& copies);
@@ -158,6 +162,20 @@ private:
     ShadowMap shadowMap_;
     std::vector<glm::mat4> joints_;
     std::vector<Vec4> jointRows_;
+    // The drawn components of the loaded scenes, gathered in one walk at the start of a
+    // frame: the shadow map, each camera's view and the lists below all use them, and a
+    // search of its own for each kind would walk the whole scene again.
+    struct Drawn {
+        std::vector<Camera*> cameras;
+        std::vector<MeshShape*> shapes;
+        std::vector<Scatter*> scatters;
+        std::vector<Terrain*> terrains;
+        std::vector<BlobShadow*> blobs;
+        std::vector<LineRenderer*> lines;
+        std::vector<ParticleEmitter*> emitters;
+    };
+    void gather(const Engine& engine);
+    Drawn drawn_;
 };
 
 // The UI canvases, in screen pixels.

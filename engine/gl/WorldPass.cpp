@@ -297,12 +297,34 @@ void WorldPass::draw(Engine& engine, GpuTextures& textures, int width, int heigh
     glClearColor(0, 0, 0, 1);
     glClearDepthf(1);  // glClearDepth is not in GLES
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    std::vector<Camera*> cameras = engine.findComponents<Camera>();
+    gather(engine);
+    std::vector<Camera*> cameras = drawn_.cameras;
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
     for (Camera* c : cameras) drawCamera(engine, *c, textures, Vec2(static_cast<float>(width), static_cast<float>(height)));
 
     meshes_.prune();
     glDisable(GL_SCISSOR_TEST);
+}
+
+void WorldPass::gather(const Engine& engine) {
+    Drawn& d = drawn_;
+    const auto clear = [](auto&... lists) { (lists.clear(), ...); };
+    clear(d.cameras, d.shapes, d.scatters, d.terrains, d.blobs, d.lines, d.emitters);
+    for (Scene* scene : engine.loadedScenes())
+        scene->forEach([&](SceneObject* o) {
+            if (!o->activeInTree()) return;
+            for (size_t i = 0; i < o->componentCount(); ++i) {
+                Component* c = o->component(i);
+                if (!c->isActiveAndEnabled()) continue;
+                if (auto* t = dynamic_cast<MeshShape*>(c)) d.shapes.push_back(t);
+                if (auto* t = dynamic_cast<Camera*>(c)) d.cameras.push_back(t);
+                if (auto* t = dynamic_cast<Scatter*>(c)) d.scatters.push_back(t);
+                if (auto* t = dynamic_cast<Terrain*>(c)) d.terrains.push_back(t);
+                if (auto* t = dynamic_cast<BlobShadow*>(c)) d.blobs.push_back(t);
+                if (auto* t = dynamic_cast<LineRenderer*>(c)) d.lines.push_back(t);
+                if (auto* t = dynamic_cast<ParticleEmitter*>(c)) d.emitters.push_back(t);
+            }
+        });
 }
 
 void WorldPass::useMaterial(const GlProgram& p, const Material* m, GpuTextures& textures, bool full) {
@@ -383,7 +405,7 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
     // more than the rest of a medium frame's extra work together.
     const bool sunShadows = l.quality() == Quality::High && light.shadows && glm::length(light.sunColor) > 0;
     glm::mat4 shadowMatrix(1);
-    if (sunShadows) shadowMatrix = drawShadowMap(engine, camera, light, l, textures);
+    if (sunShadows) shadowMatrix = drawShadowMap(camera, light, l, textures);
 
     glViewport(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
@@ -433,7 +455,7 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
     // The terrains first (they cover most of the view, and what they hide is then not
     // shaded), then the opaque shapes from the nearest out, for the same reason; the
     // sky behind them all, then the see-through shapes from the farthest in.
-    std::vector<MeshShape*> shapes = engine.findComponents<MeshShape>();
+    std::vector<MeshShape*> shapes = drawn_.shapes;
     const auto firstSeeThrough = std::stable_partition(shapes.begin(), shapes.end(), Opaque);
     const auto byDistance = [&](auto first, auto last, bool nearestFirst) {
         std::vector<std::pair<float, MeshShape*>> order;
@@ -479,7 +501,7 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
     drawTerrains(engine, textures, meshProgram, lightFeatures, full);
     std::for_each(shapes.begin(), firstSeeThrough, drawShape);
     // The scattered copies from medium up: the plain look keeps its cost.
-    if (full) drawScatters(engine, volume, eye, textures, meshProgram, lightFeatures, full);
+    if (full) drawScatters(volume, eye, textures, meshProgram, lightFeatures, full);
     // (Seen through an orthographic camera the sky has no far point: its background.)
     if (sky && camera.clearColor && !camera.orthographic) drawSky(l, viewProj, *sky, light);
     std::for_each(firstSeeThrough, shapes.end(), drawShape);
@@ -494,7 +516,7 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
     glDisable(GL_DEPTH_TEST);
 }
 
-glm::mat4 WorldPass::drawShadowMap(Engine& engine, Camera& camera, const SceneLight& light, WorldLook& l,
+glm::mat4 WorldPass::drawShadowMap(Camera& camera, const SceneLight& light, WorldLook& l,
                                    GpuTextures& textures) {
     // The corners of the camera's view out to the shadow distance.
     const glm::mat4 inverse = glm::inverse(camera.projectionMatrix() * camera.viewMatrix());
@@ -542,7 +564,7 @@ glm::mat4 WorldPass::drawShadowMap(Engine& engine, Camera& camera, const SceneLi
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
-    for (MeshShape* s : engine.findComponents<MeshShape>()) {
+    for (MeshShape* s : drawn_.shapes) {
         if (!s->castShadows || !Opaque(s) || (s->material && s->material->shader == "unlit")) continue;
         std::shared_ptr<const Mesh> m = s->drawnMesh();
         if (!m || m->indices.empty()) continue;
@@ -571,7 +593,7 @@ glm::mat4 WorldPass::drawShadowMap(Engine& engine, Camera& camera, const SceneLi
     }
     const GlProgram& depthCopies = l.use(WorldLook::kDepth, WorldLook::kInstanced);
     depthCopies.set("uViewProj", sunViewProj);
-    for (Scatter* s : engine.findComponents<Scatter>())
+    for (Scatter* s : drawn_.scatters)
         for (const ScatterPart& part : s->parts) {
             if (!part.castShadows) continue;
             depthCopies.set("uModel", part.transform());
@@ -585,7 +607,7 @@ glm::mat4 WorldPass::drawShadowMap(Engine& engine, Camera& camera, const SceneLi
         }
     const GlProgram& depth = l.use(WorldLook::kDepth);
     depth.set("uViewProj", sunViewProj);
-    for (Terrain* t : engine.findComponents<Terrain>()) {
+    for (Terrain* t : drawn_.terrains) {
         std::shared_ptr<const Mesh> m = t->castShadows ? t->mesh() : nullptr;
         if (!m) continue;
         depth.set("uModel", glm::translate(glm::mat4(1), t->object().position()));
@@ -618,9 +640,9 @@ void WorldPass::drawCopies(const std::shared_ptr<const Mesh>& mesh, const std::v
     glBindVertexArray(0);
 }
 
-void WorldPass::drawScatters(Engine& engine, const ViewVolume& volume, Vec3 eye, GpuTextures& textures,
+void WorldPass::drawScatters(const ViewVolume& volume, Vec3 eye, GpuTextures& textures,
                              const std::function<const GlProgram&(int)>& program, int features, bool full) {
-    for (Scatter* s : engine.findComponents<Scatter>()) {
+    for (Scatter* s : drawn_.scatters) {
         near_.clear();
         const float far = std::max(s->drawDistance, 0.0f);
         for (const glm::mat4& c : s->copies())
@@ -684,7 +706,7 @@ GLuint WorldPass::groundTexture(GpuTextures& textures, const std::string& path) 
 
 void WorldPass::drawTerrains(Engine& engine, GpuTextures& textures,
                              const std::function<const GlProgram&(int)>& program, int features, bool full) {
-    for (Terrain* t : engine.findComponents<Terrain>()) {
+    for (Terrain* t : drawn_.terrains) {
         std::shared_ptr<const Mesh> m = t->mesh();
         if (!m) continue;
         // The splat map and its layers (the first stands in for any left out) at
@@ -758,7 +780,7 @@ void WorldPass::drawShadows(Engine& engine, Camera& camera, const glm::mat4& vie
     // Lifted off the ground so that depth tells them from it at a distance.
     constexpr float kLift = 0.03f;
     std::vector<float> discs;
-    for (BlobShadow* b : engine.findComponents<BlobShadow>()) {
+    for (BlobShadow* b : drawn_.blobs) {
         const float strength = b->strength();
         if (strength <= 0 || b->radius <= 0) continue;
         const Vec3 at = b->object().position();
@@ -791,7 +813,7 @@ void WorldPass::drawLines(Engine& engine, Camera& camera, const glm::mat4& viewP
     const Vec3 eye = camera.object().position();
     const Vec3 forward = camera.object().forward();
     std::vector<float> strip;
-    for (LineRenderer* l : engine.findComponents<LineRenderer>()) {
+    for (LineRenderer* l : drawn_.lines) {
         const std::vector<Vec3> pts = l->worldPositions();
         if (pts.size() < 2) continue;
         strip.clear();
@@ -814,7 +836,7 @@ void WorldPass::drawLines(Engine& engine, Camera& camera, const glm::mat4& viewP
 }
 
 void WorldPass::drawParticles(Engine& engine, Camera& camera, const glm::mat4& viewProj, WorldLook& look, int fog) {
-    std::vector<ParticleEmitter*> emitters = engine.findComponents<ParticleEmitter>();
+    std::vector<ParticleEmitter*> emitters = drawn_.emitters;
     std::erase_if(emitters, [](ParticleEmitter* e) { return e->particles().empty(); });
     if (emitters.empty()) return;
     const Vec3 eye = camera.object().position();
