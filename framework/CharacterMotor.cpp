@@ -8,7 +8,6 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleEmitter.h"
-#include "framework/Shooter.h"
 #include "framework/ZoneSource.h"
 
 #include <algorithm>
@@ -148,8 +147,7 @@ void CharacterMotor::Crouch(bool on) { isCrouching = on && !isDead; }
 
 const CharacterMotor::Parts& CharacterMotor::parts() const {
     Parts& p = parts_;
-    const bool gone = (p.hadBody && !p.body) || (p.hadCapsule && !p.capsule) || (p.hadAnimator && !p.animator) ||
-                      (p.hadShooter && !p.shooter);
+    const bool gone = (p.hadBody && !p.body) || (p.hadCapsule && !p.capsule) || (p.hadAnimator && !p.animator);
     if (gone || p.components != object().componentCount()) {
         auto find = [this]<class T>(engine::Handle<T>& h, bool& had) {
             T* c = object().get<T>();
@@ -159,7 +157,6 @@ const CharacterMotor::Parts& CharacterMotor::parts() const {
         find(p.body, p.hadBody);
         find(p.capsule, p.hadCapsule);
         find(p.animator, p.hadAnimator);
-        find(p.shooter, p.hadShooter);
         p.components = object().componentCount();
     }
     return p;
@@ -377,8 +374,8 @@ void CharacterMotor::UpdateAnimatorParameters() {
     const double now = engine().time().time;
     if (a->hasParameter("IsDead")) a->setBool("IsDead", isDead);
     if (a->hasParameter("IsHit")) a->setBool("IsHit", !isDead && now - hitAt_ < hitPoseTime);
-    const Shooter* gun = parts().shooter.get();
+    const WeaponPose& gun = weaponPose;
     if (a->hasParameter("IsFiring"))
-        a->setBool("IsFiring", gun && !isDead && gun->shotsFired() > 0 && now - gun->lastShot().time < firePoseTime);
-    if (a->hasParameter("IsReloading")) a->setBool("IsReloading", gun && !isDead && gun->reloading());
+        a->setBool("IsFiring", !isDead && gun.fired && now - gun.lastShotTime < firePoseTime);
+    if (a->hasParameter("IsReloading")) a->setBool("IsReloading", !isDead && gun.reloading);
 }

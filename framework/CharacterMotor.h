@@ -41,7 +41,6 @@ class Animator;
 struct RaycastHit;
 }  // namespace engine
 
-class Shooter;
 class ZoneSource;
 
 class CharacterMotor : public engine::Component {
@@ -65,9 +64,18 @@ public:
     // The motor sets the animator's parameters every update: InputMagnitude,
     // IsGrounded and IsCrouching, and those of the fight that the controller
     // declares: IsDead; IsHit for hitPoseTime after a hit the character reacts to;
-    // IsFiring for firePoseTime after a shot of the object's Shooter, IsReloading
-    // while its reload runs.
+    // IsFiring for firePoseTime after a shot of the object's weapon, IsReloading
+    // while its reload runs (weaponPose).
     bool useAnimations = true;
+    // What the weapon on the object shows, as its Shooter tells it when it fires,
+    // reloads and goes: whether it has fired, the game time of its last shot, and
+    // whether a reload runs.
+    struct WeaponPose {
+        bool fired = false;
+        double lastShotTime = 0;
+        bool reloading = false;
+    };
+    WeaponPose weaponPose;
     float hitPoseTime = 0.15f;   // seconds
     float firePoseTime = 0.25f;  // seconds
     // Zone damage outside the safe circle: damage per hit and its factor.
@@ -185,9 +193,8 @@ private:
         engine::Handle<engine::Rigidbody> body;
         engine::Handle<engine::CapsuleCollider> capsule;
         engine::Handle<engine::Animator> animator;
-        engine::Handle<Shooter> shooter;
         size_t components = static_cast<size_t>(-1);
-        bool hadBody = false, hadCapsule = false, hadAnimator = false, hadShooter = false;
+        bool hadBody = false, hadCapsule = false, hadAnimator = false;
     };
     const Parts& parts() const;
     mutable Parts parts_;

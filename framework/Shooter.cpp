@@ -81,6 +81,7 @@ bool Shooter::Reload() {
         return false;
     // Never 0: a reload is due at the earliest in the next frame.
     reloadDoneAt_ = engine().time().time + std::max(1e-3f, kind_.reloadTime);
+    TellMotor();
     Play(reloadClip_, object().position());
     if (engine().tracing("reload"))
         engine().trace({{"kind", "reload"}, {"shooter", object().path()}, {"op", "start"}, {"rounds", rounds_}});
@@ -90,6 +91,7 @@ bool Shooter::Reload() {
 void Shooter::FinishReload() {
     reloadDoneAt_ = 0;
     rounds_ = kind_.magazine;
+    TellMotor();
     if (engine().tracing("reload"))
         engine().trace({{"kind", "reload"}, {"shooter", object().path()}, {"op", "done"}, {"rounds", rounds_}});
 }
@@ -124,6 +126,7 @@ bool Shooter::Fire(engine::Vec3 origin, engine::Vec3 direction) {
         break;
     }
     lastShot_ = shot;
+    TellMotor();
     ShowFlash(origin + direction * 0.4f);
     if (shot.hitSomething) ShowPuff(shot);
     Play(shotClip_, origin);
@@ -264,6 +267,14 @@ void Shooter::onDisabled() {
 
 void Shooter::onDestroy() {
     if (engine::SceneObject* p = puff_.get()) p->destroy();
+    TellMotor(true);
+}
+
+void Shooter::TellMotor(bool gone) {
+    CharacterMotor* m = object().get<CharacterMotor>();
+    if (!m) return;
+    m->weaponPose = gone ? CharacterMotor::WeaponPose{}
+                         : CharacterMotor::WeaponPose{shotsFired_ > 0, lastShot_.time, reloading()};
 }
 
 void Shooter::Play(const std::shared_ptr<const engine::SoundClip>& clip, engine::Vec3 at) {

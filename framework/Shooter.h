@@ -118,6 +118,9 @@ private:
                                 engine::Color color, engine::SceneObject* parent);
     void Play(const std::shared_ptr<const engine::SoundClip>& clip, engine::Vec3 at);
     void FinishReload();
+    // Tells the character's motor on the object what its animator shows of the
+    // weapon (CharacterMotor::weaponPose); `gone`: the weapon shows nothing.
+    void TellMotor(bool gone = false);
     void Trace(const Shot& shot, float distance) const;
 
     mutable WeaponKind kind_;
