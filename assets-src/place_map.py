@@ -215,7 +215,12 @@ def scatter_object(name, x, z, area, count, seed, mesh, color, scale=(0.8, 1.15)
 def dress_fields(m):
     """Hay bales on the meadows, hedges along the fields' edges and bushes and stones
     by the tracks: instanced patches (each one draw), standing at y 0, so only where
-    the ground is level; none over a road, a building or a tree, none by the fight."""
+    the ground is level; none over a road, a building or a tree, none by the fight.
+
+    Each patch is a scene object, and the match loads 64 objects a frame: a patch
+    more that makes the load a frame longer moves the plane on by a frame before the
+    jump, and the bot's whole match plays out differently (tests/match counts its
+    hits). Check that test when the count crosses a multiple of 64 (703 today)."""
     rnd = random.Random(23)
     out = []
 
