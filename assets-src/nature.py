@@ -7,7 +7,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import common  # noqa: E402
 
-TRUNKS = {"tree_round": 0.35, "tree_pine": 0.35, "tree_tall": 0.3}
+TRUNKS = {"tree_round": 0.35, "tree_pine": 0.35, "tree_tall": 0.3, "tree_birch": 0.25}
 
 
 def tree_round(mb):
@@ -32,6 +32,21 @@ def tree_tall(mb):
                                       (-0.6, 0.5, 5.8, 1.0))):
         mb.rock((x, y, z), r, ("leaf_dark", "leaf", "leaf_light", "leaf")[k], seed=10 + k,
                 segs=7, rings=4, squash=1.1)
+
+
+def tree_birch(mb):
+    """A slender white-barked tree with dark marks up its trunk and a light, tall
+    crown: beside the round and the pine trees it breaks up the woods' colours."""
+    mb.cylinder((0, 0, 0), (0.05, 0, 5.0), 0.22, 0.12, "wall_white", segs=6)
+    for k, z in enumerate((0.8, 1.7, 2.5, 3.4, 4.2)):
+        r = 0.22 - 0.1 * z / 5.0 + 0.012
+        mb.cylinder((0.01 * z, 0, z), (0.01 * z, 0, z + 0.12), r, r, "metal_dark", segs=6, caps=False,
+                    phase=k * 0.5)
+    mb.cylinder((0.03, 0, 3.2), (0.8, -0.3, 4.4), 0.08, 0.05, "wall_white", segs=5)
+    for k, (x, y, z, r) in enumerate(((0.1, 0, 5.6, 1.3), (0.6, -0.2, 4.7, 0.95), (-0.5, 0.3, 5.0, 1.0),
+                                      (0.0, 0.1, 6.6, 0.9))):
+        mb.rock((x, y, z), r, ("leaf_light", "grass", "leaf_light", "grass")[k], seed=50 + k,
+                segs=7, rings=4, squash=1.25)
 
 
 def bush(mb):
@@ -176,7 +191,7 @@ def flower_obj(path, petals=5, seed=9):
     print("wrote", path)
 
 
-MODELS = {"tree_round": tree_round, "tree_pine": tree_pine, "tree_tall": tree_tall,
+MODELS = {"tree_round": tree_round, "tree_pine": tree_pine, "tree_tall": tree_tall, "tree_birch": tree_birch,
           "bush": bush, "rock_a": rock_a, "rock_b": rock_b, "grass_tuft": grass_tuft}
 
 if __name__ == "__main__":
