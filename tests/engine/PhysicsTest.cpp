@@ -244,6 +244,13 @@ TEST_F(PhysicsTest, MovingOrReparentingAnObjectMovesItsBodyAndAStepMovesTheObjec
     wall->setLocalPosition(Vec3(0, 0, -5));
     steps(1);
     EXPECT_NEAR(ray()->distance, 14.5f, 1e-3f);
+    // The step looks only at objects that moved: a parent moved twice between two
+    // steps, with the child's position read in between, still moves the child's collider.
+    holder->setPosition(Vec3(5, 0, 30));
+    EXPECT_NEAR(wall->position().z, 25, 1e-4f);
+    holder->setPosition(Vec3(5, 0, 25));
+    steps(1);
+    EXPECT_NEAR(ray()->distance, 19.5f, 1e-3f);
 
     SceneObject* ball = object("Ball", Vec3(0, 3, 0));
     auto* b = body<SphereCollider>(ball);
