@@ -1,5 +1,7 @@
 #include "engine/physics/ConvexSweep.h"
 
+#include "engine/physics/TriangleSweep.h"
+
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -172,31 +174,37 @@ bool SweepRoundSegments(const RoundSegment& s, const btVector3& motion, const Ro
     return true;
 }
 
-// A round segment's sweep against a triangle mesh, as Bullet's own cast of a convex
-// shape against one (btCollisionWorld::objectQuerySingle), with the same hits, but
-// without Bullet's iterative cast for a triangle the whole sweep stays clear of on
-// one side of a plane: the triangle's own (a character walking on the ground or
-// rising off it), or one through an edge (the triangles beside a character that its
-// sweep's bounds still meet). Bullet's cast reports a hit only once the distance it
-// finds falls to 1 mm (a distance it can only find too long, never too short), so a
-// sweep that keeps beyond that and the mesh's margin, and half a millimetre more for
-// rounding, from such a plane cannot meet the triangle.
+// A round segment's sweep against a triangle mesh, with the hits of Bullet's own cast
+// of a convex shape against one (btCollisionWorld::objectQuerySingle): Bullet walks
+// the mesh's tree for the triangles under the sweep, and each is solved in closed form
+// (TriangleSweep), in the mesh's own space. The few a closed form cannot decide (the
+// segment through the triangle at the start) go to Bullet's iterative cast.
 class MeshSweepCallback : public btTriangleConvexcastCallback {
 public:
     MeshSweepCallback(const btConvexShape* shape, const btTransform& from, const btTransform& to,
                       btCollisionWorld::ConvexResultCallback& result, const btCollisionObject* co,
                       const btTriangleMeshShape& mesh, const btTransform& meshPose, const RoundSegment& local,
                       const btVector3& localMotion)
-        : btTriangleConvexcastCallback(shape, from, to, meshPose, mesh.getMargin()), result_(result), co_(co) {
-        corners_[0] = local.a;
-        corners_[1] = local.b;
-        corners_[2] = local.a + localMotion;
-        corners_[3] = local.b + localMotion;
-        clearance_ = local.radius + mesh.getMargin() + btScalar(0.0015);
-    }
+        : btTriangleConvexcastCallback(shape, from, to, meshPose, mesh.getMargin()),
+          result_(result),
+          co_(co),
+          local_(local),
+          motion_(localMotion),
+          margin_(mesh.getMargin()) {}
 
     void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
-        if (!clear(triangle)) btTriangleConvexcastCallback::processTriangle(triangle, partId, triangleIndex);
+        TriangleSweepHit h;
+        switch (SweepTriangle(local_.a, local_.b, local_.radius + margin_, motion_, triangle,
+                              result_.m_closestHitFraction, h)) {
+        case TriangleSweepResult::Miss: return;
+        case TriangleSweepResult::Hit:
+            reportHit(m_triangleToWorld.getBasis() * h.normal, m_triangleToWorld(h.point + h.normal * margin_),
+                      h.fraction, partId, triangleIndex);
+            return;
+        case TriangleSweepResult::Undecided:
+            btTriangleConvexcastCallback::processTriangle(triangle, partId, triangleIndex);
+            return;
+        }
     }
 
     btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction, int partId,
@@ -210,37 +218,11 @@ public:
     }
 
 private:
-    // True when the sweep stays clear of the triangle on one side of a plane: the
-    // triangle's own (either side), or one through an edge, square to the triangle,
-    // with the triangle behind it.
-    bool clear(const btVector3* t) const {
-        const btVector3 n = (t[1] - t[0]).cross(t[2] - t[0]);
-        if (n.length2() < SIMD_EPSILON) return false;
-        btScalar lo, hi;
-        const auto span = [&](const btVector3& axis, const btVector3& at) {
-            const btVector3 unit = axis.normalized();
-            lo = BT_LARGE_FLOAT, hi = -BT_LARGE_FLOAT;
-            for (const btVector3& c : corners_) {
-                const btScalar d = unit.dot(c - at);
-                lo = std::min(lo, d);
-                hi = std::max(hi, d);
-            }
-        };
-        span(n, t[0]);
-        if (lo > clearance_ || hi < -clearance_) return true;
-        for (int i = 0; i < 3; ++i) {
-            const btVector3& a = t[i];
-            const btVector3& b = t[(i + 1) % 3];
-            span((b - a).cross(n), a);
-            if (lo > clearance_) return true;
-        }
-        return false;
-    }
-
     btCollisionWorld::ConvexResultCallback& result_;
     const btCollisionObject* co_;
-    btVector3 corners_[4];
-    btScalar clearance_ = 0;
+    RoundSegment local_;
+    btVector3 motion_;
+    btScalar margin_;
 };
 
 void SweepMesh(const btConvexShape& shape, const RoundSegment& segment, const btTransform& from, const btTransform& to,

@@ -339,9 +339,9 @@ TEST_F(CharacterMoveTest, TwoCharactersPressedTogetherCanPartButNotGoFurtherIn) 
     EXPECT_EQ(other->object().position().x, 0.7f);
 }
 
-// Sweeps against a triangle mesh skip Bullet's cast for the triangles they stay
-// clear of: they must meet the mesh exactly where Bullet's own cast says, to the
-// last bit, whether they hit it, graze it 2 mm above it, rise off it or miss it.
+// Sweeps against a triangle mesh are solved in closed form, triangle by triangle: they
+// must meet the mesh where Bullet's own cast says (which stops up to 1 mm short of the
+// contact), whether they hit it, graze it 2 mm above it, rise off it or miss it.
 TEST_F(CharacterMoveTest, SweepsOverATriangleMeshMeetItWhereBulletsOwnCastDoes) {
     // A bumpy 4 x 4 m grid of 0.5 m cells, 5 m up (clear of the floor), on its own layer.
     engine::TriangleMesh mesh;
@@ -376,7 +376,7 @@ TEST_F(CharacterMoveTest, SweepsOverATriangleMeshMeetItWhereBulletsOwnCastDoes) 
 
     engine::QueryFilter filter;
     filter.layerMask = 1u << 3;
-    int hits = 0, misses = 0;
+    int hits = 0, misses = 0, otherTriangle = 0;
     for (int k = 0; k < 60; ++k) {
         const float x = -1.6f + 0.37f * static_cast<float>(k % 9), z = -1.5f + 0.41f * static_cast<float>(k / 9);
         const float r = k % 2 ? 0.3f : 0.45f;
@@ -410,12 +410,19 @@ TEST_F(CharacterMoveTest, SweepsOverATriangleMeshMeetItWhereBulletsOwnCastDoes) 
                 continue;
             }
             ++hits;
-            EXPECT_EQ(hit->distance, want.m_closestHitFraction * sw.distance);
-            EXPECT_EQ(hit->normal, glm::normalize(Vec3(want.normal.x(), want.normal.y(), want.normal.z())));
+            const float stop = want.m_closestHitFraction * sw.distance;
+            const float closing = -glm::dot(hit->normal, glm::normalize(sw.direction));
+            EXPECT_GE(hit->distance, stop - 1e-5f);
+            EXPECT_LE((hit->distance - stop) * closing, 0.00101f);
+            // Where a second triangle comes within Bullet's millimetre the two casts
+            // may name different ones; else the normals agree.
+            EXPECT_GE(closing, 0) << "the normal faces the motion";
+            if (glm::dot(hit->normal, Vec3(want.normal.x(), want.normal.y(), want.normal.z())) < 0.999f) ++otherTriangle;
         }
     }
     EXPECT_GT(hits, 100);
     EXPECT_GT(misses, 30);
+    EXPECT_LE(otherTriangle, hits / 20);
 }
 
 }  // namespace
