@@ -195,7 +195,7 @@ class Map:
 # Where the match's fight starts (the player lands by it and the enemies come to
 # it): nothing is added near it that the bot's fight would have to shoot through.
 FIGHT = (0.0, 90.0, 60.0)
-HAY = [0.86, 0.72, 0.38, 1]
+HAY = [0.84, 0.66, 0.36, 1]
 HEDGE = [0.26, 0.47, 0.22, 1]
 
 
