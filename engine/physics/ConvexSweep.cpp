@@ -93,6 +93,30 @@ bool SweepBoxFace(const RoundSegment& s, const btVector3& motion, const btBoxSha
     return true;
 }
 
+// The exact sweep of a round segment against an endless plane, solid below it as
+// Bullet's cast has it: the end lower under the plane's normal meets it first, and a
+// shape that starts touching it or under it meets it at once if it moves further in.
+// Sets `hit` when the sweep meets the plane within `motion`.
+bool SweepPlane(const RoundSegment& s, const btVector3& motion, const btStaticPlaneShape& plane,
+                const btTransform& pose, btScalar& fraction, btVector3& normal, btVector3& point, bool& hit) {
+    if (plane.getLocalScaling() != btVector3(1, 1, 1)) return false;
+    const btVector3 n = pose.getBasis() * plane.getPlaneNormal();
+    const btScalar d = plane.getPlaneConstant() + n.dot(pose.getOrigin());
+    const btScalar da = n.dot(s.a) - d, db = n.dot(s.b) - d;
+    const btVector3& lower = da < db ? s.a : s.b;
+    hit = false;
+    const btScalar closing = -n.dot(motion);
+    if (!(closing > SIMD_EPSILON)) return true;  // along it or away from it
+    const btScalar t = std::max<btScalar>(0, (std::min(da, db) - s.radius - plane.getMargin()) / closing);
+    if (t > 1) return true;
+    const btVector3 at = lower + motion * t;
+    fraction = t;
+    normal = n;
+    point = at - n * (n.dot(at) - d - plane.getMargin());
+    hit = true;
+    return true;
+}
+
 btVector3 ClosestOnSegment(const btVector3& a, const btVector3& b, const btVector3& p) {
     const btVector3 ab = b - a;
     const btScalar len2 = ab.length2();
@@ -342,33 +366,30 @@ void ConvexSweep::sweep(const btTransform& from, const btTransform& to, SweepHit
     for (const ConvexSweepCandidate& c : candidates_) {
         if (!TestAabbAgainstAabb2(lo, hi, c.lo, c.hi) || !Accepts(hit.filter, c.co)) continue;
         const btCollisionShape* other = c.co->getCollisionShape();
-        if (round && other->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            btScalar fraction = 0;
-            btVector3 normal, point;
-            bool met = false;
-            if (SweepBoxFace(segment, motion, static_cast<const btBoxShape&>(*other), c.co->getWorldTransform(),
-                             fraction, normal, point, met)) {
-                if (met && fraction < hit.m_closestHitFraction) {
-                    btCollisionWorld::LocalConvexResult r(c.co, nullptr, normal, point, fraction);
-                    hit.addSingleResult(r, true);
-                }
-                continue;
+        const btTransform& pose = c.co->getWorldTransform();
+        // A closed form that decides the pair (true) keeps its hit, if it met closer.
+        btScalar fraction = 0;
+        btVector3 normal, point;
+        bool met = false;
+        const auto decided = [&](bool solved) {
+            if (solved && met && fraction < hit.m_closestHitFraction) {
+                btCollisionWorld::LocalConvexResult r(c.co, nullptr, normal, point, fraction);
+                hit.addSingleResult(r, true);
             }
-        }
+            return solved;
+        };
+        if (round && other->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+            decided(SweepBoxFace(segment, motion, static_cast<const btBoxShape&>(*other), pose, fraction, normal,
+                                 point, met)))
+            continue;
+        if (round && other->getShapeType() == STATIC_PLANE_PROXYTYPE &&
+            decided(SweepPlane(segment, motion, static_cast<const btStaticPlaneShape&>(*other), pose, fraction,
+                               normal, point, met)))
+            continue;
         RoundSegment resting;
-        if (round && other->isConvex() &&
-            AsRoundSegment(static_cast<const btConvexShape&>(*other), c.co->getWorldTransform(), resting)) {
-            btScalar fraction = 0;
-            btVector3 normal, point;
-            bool met = false;
-            if (SweepRoundSegments(segment, motion, resting, fraction, normal, point, met)) {
-                if (met && fraction < hit.m_closestHitFraction) {
-                    btCollisionWorld::LocalConvexResult r(c.co, nullptr, normal, point, fraction);
-                    hit.addSingleResult(r, true);
-                }
-                continue;
-            }
-        }
+        if (round && other->isConvex() && AsRoundSegment(static_cast<const btConvexShape&>(*other), pose, resting) &&
+            decided(SweepRoundSegments(segment, motion, resting, fraction, normal, point, met)))
+            continue;
         if (round && other->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
             SweepMesh(*shape_, segment, from, to, *c.co, static_cast<const btBvhTriangleMeshShape&>(*other), hit);
             continue;

@@ -2,8 +2,8 @@
 // Short convex sweeps around one place (private to engine/physics), as a character's
 // move makes several of each step: the objects within reach are taken from the
 // broadphase once, then each sweep tests only those. A capsule or sphere meeting the
-// flat face of a box (the ground, a wall, a crate's top), or a capsule or sphere
-// parallel to it (another standing character), or meeting the triangles of a mesh
+// flat face of a box (the ground, a wall, a crate's top), a capsule or sphere parallel
+// to it (another standing character), an endless plane, or the triangles of a mesh
 // (the terrain, a building), is solved exactly in closed form instead of by Bullet's
 // iterative cast; other pairs go to Bullet's own cast.
 #include "engine/physics/ChangeMap.h"
