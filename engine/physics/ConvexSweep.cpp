@@ -266,6 +266,24 @@ void SweepMesh(const btConvexShape& shape, const RoundSegment& segment, const bt
     const_cast<btBvhTriangleMeshShape&>(mesh).performConvexcast(&callback, fromLocal, toLocal, boxLo, boxHi);
 }
 
+// The triangles of a mesh, in world space, that a region's bounds meet.
+struct TriangleGatherer : btTriangleCallback {
+    TriangleGatherer(const btTransform& pose, std::vector<GatheredTriangle>& out) : pose(pose), out(out) {}
+    void processTriangle(btVector3* t, int part, int index) override {
+        GatheredTriangle& g = out.emplace_back();
+        for (int i = 0; i < 3; ++i) g.corner[i] = pose(t[i]);
+        g.lo = g.hi = g.corner[0];
+        for (int i = 1; i < 3; ++i) {
+            g.lo.setMin(g.corner[i]);
+            g.hi.setMax(g.corner[i]);
+        }
+        g.part = part;
+        g.index = index;
+    }
+    const btTransform& pose;
+    std::vector<GatheredTriangle>& out;
+};
+
 // The broadphase's objects whose bounds meet [lo, hi], kept with their exact bounds
 // (the broadphase's trees hold enlarged ones).
 struct Gatherer : btDbvt::ICollide {
@@ -336,6 +354,25 @@ void ConvexSweep::gatherIn(btDbvtBroadphase& broadphase, const btConvexShape& sh
     // them, with a stack kept from one gather to the next.
     const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
     for (const btDbvt& tree : broadphase.m_sets) tree.collideTVNoStackAlloc(tree.m_root, bounds, stack_, g);
+    // A sweep's bounds may come out a rounding beyond those it was gathered for.
+    const btVector3 slack(btScalar(1e-4), btScalar(1e-4), btScalar(1e-4));
+    regionLo_ = lo - slack;
+    regionHi_ = hi + slack;
+    triangles_.clear();
+    const int type = shape.getShapeType();
+    if ((type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE) ||
+        shape.getLocalScaling() != btVector3(1, 1, 1))
+        return;
+    for (ConvexSweepCandidate& c : candidates_) {
+        if (c.co->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) continue;
+        const btTransform& pose = c.co->getWorldTransform();
+        btVector3 localLo, localHi;
+        btTransformAabb(regionLo_, regionHi_, 0, pose.inverse(), localLo, localHi);
+        c.first = static_cast<int>(triangles_.size());
+        TriangleGatherer gatherer(pose, triangles_);
+        static_cast<const btConcaveShape*>(c.co->getCollisionShape())->processAllTriangles(&gatherer, localLo, localHi);
+        c.count = static_cast<int>(triangles_.size()) - c.first;
+    }
 }
 
 void ConvexSweep::sweep(const btTransform& from, const btTransform& to, SweepHit& hit) const {
@@ -363,6 +400,9 @@ void ConvexSweep::sweep(const btTransform& from, const btTransform& to, SweepHit
         lo.setMin(lo2);
         hi.setMax(hi2);
     }
+    // The meshes' triangles gathered serve a sweep that stays in the region gathered.
+    const bool within = regionLo_.x() <= lo.x() && regionLo_.y() <= lo.y() && regionLo_.z() <= lo.z() &&
+                        hi.x() <= regionHi_.x() && hi.y() <= regionHi_.y() && hi.z() <= regionHi_.z();
     for (const ConvexSweepCandidate& c : candidates_) {
         if (!TestAabbAgainstAabb2(lo, hi, c.lo, c.hi) || !Accepts(hit.filter, c.co)) continue;
         const btCollisionShape* other = c.co->getCollisionShape();
@@ -391,7 +431,20 @@ void ConvexSweep::sweep(const btTransform& from, const btTransform& to, SweepHit
             decided(SweepRoundSegments(segment, motion, resting, fraction, normal, point, met)))
             continue;
         if (round && other->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
-            SweepMesh(*shape_, segment, from, to, *c.co, static_cast<const btBvhTriangleMeshShape&>(*other), hit);
+            const auto& mesh = static_cast<const btBvhTriangleMeshShape&>(*other);
+            if (c.count < 0 || !within) {
+                SweepMesh(*shape_, segment, from, to, *c.co, mesh, hit);
+                continue;
+            }
+            // The triangles gathered, in world space.
+            MeshSweepCallback callback(shape_, from, to, hit, c.co, mesh, btTransform::getIdentity(), segment, motion);
+            const btVector3 margin(mesh.getMargin(), mesh.getMargin(), mesh.getMargin());
+            for (int i = c.first; i < c.first + c.count; ++i) {
+                const GatheredTriangle& t = triangles_[i];
+                if (!TestAabbAgainstAabb2(lo - margin, hi + margin, t.lo, t.hi)) continue;
+                btVector3 corners[3] = {t.corner[0], t.corner[1], t.corner[2]};
+                callback.processTriangle(corners, t.part, t.index);
+            }
             continue;
         }
         btCollisionWorld::objectQuerySingle(shape_, from, to, c.co, other, c.co->getWorldTransform(), hit, 0);
