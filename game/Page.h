@@ -10,6 +10,7 @@
 
 namespace engine {
 class Engine;
+class RenderSettings;
 }
 
 namespace page {
@@ -37,5 +38,10 @@ std::optional<engine::Vec3> DeviceTilt();
 int Exit(int status);
 // The size, in window points, a new window takes: the page's, or `desktop`.
 engine::Vec2 WindowSize(engine::Vec2 desktop);
+// The pixels a window's screen is drawn at. In the page: the canvas's size in CSS
+// pixels times the device's pixel ratio, capped by `settings` (a phone's ratio of 3
+// would draw nine times its CSS pixels), and the canvas takes that size; the
+// browser stretches it over the page. Natively nothing: the window's own pixels.
+std::optional<glm::ivec2> ScreenPixels(const engine::RenderSettings& settings);
 
 }  // namespace page
