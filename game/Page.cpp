@@ -4,7 +4,7 @@ namespace page {
 
 void Attach(engine::Engine*) {}
 bool PacesFrames() { return false; }
-void Yield(bool) {}
+void Yield(bool, double) {}
 void Persist() {}
 void RecordingWritten(const std::string&) {}
 std::optional<engine::Vec3> DeviceTilt() { return std::nullopt; }

@@ -24,7 +24,10 @@ bool PacesFrames();
 // After each frame of a run: in the page, hands control to the browser, until its
 // next animation frame in a window, and after about 30 ms of frames in a headless
 // run (so a long run still lets fetches answer and the page paint its progress).
-void Yield(bool window);
+// A window's frames come at most every `frameSeconds` (the run's clock): a screen
+// of 90 or 120 Hz gives animation frames faster, which would run the game's clock
+// faster than real time.
+void Yield(bool window, double frameSeconds);
 // The preferences store has written: in the page, the files go to IndexedDB now.
 void Persist();
 // A recording is complete in `file`: the page offers it as a download (and again

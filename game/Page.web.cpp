@@ -19,18 +19,30 @@
 
 namespace {
 
-// Resumes at the browser's next animation frame (Asyncify unwinds and rewinds the
-// stack of the run around it). Module.frameWork adds up the milliseconds the game's
+// Resumes at the browser's next animation frame that is due (Asyncify unwinds and
+// rewinds the stack of the run around it): the time since the last frame, with what
+// was left over then, reaches the frame's period, less 2 ms for the animation
+// frames' jitter. So a 120 Hz screen runs a 60 Hz clock every other animation
+// frame, a 90 Hz one two of three; at most one period is carried over, so frames
+// that took longer do not come in a burst after. Module.frameWork adds up the milliseconds the game's
 // frames took between animation frames, and their count, without the wait, and
 // keeps when the first frame ended (for bench/web/frame-times.mjs: where a frame's
 // time goes, the game or the browser, and how long the start took).
-EM_ASYNC_JS(void, WaitForAnimationFrame, (), {
+EM_ASYNC_JS(void, WaitForAnimationFrame, (double periodMs), {
     const work = Module.frameWork || (Module.frameWork = { ms: 0, frames: 0, firstAt: performance.now() });
     if (work.since !== undefined) {
         work.ms += performance.now() - work.since;
         ++work.frames;
     }
-    await new Promise(resolve => requestAnimationFrame(resolve));
+    const pace = Module.framePace || (Module.framePace = { last: undefined, owed: 0 });
+    for (;;) {
+        const now = await new Promise(resolve => requestAnimationFrame(resolve));
+        if (pace.last === undefined) pace.last = now - periodMs;
+        pace.owed += now - pace.last;
+        pace.last = now;
+        if (pace.owed >= periodMs - 2) break;
+    }
+    pace.owed = Math.min(Math.max(pace.owed - periodMs, 0), periodMs);
     work.since = performance.now();
 });
 
@@ -85,9 +97,9 @@ void Attach(engine::Engine* engine) { attached = engine; }
 
 bool PacesFrames() { return true; }
 
-void Yield(bool window) {
+void Yield(bool window, double frameSeconds) {
     if (window) {
-        WaitForAnimationFrame();
+        WaitForAnimationFrame(frameSeconds * 1000);
         return;
     }
     using Clock = std::chrono::steady_clock;

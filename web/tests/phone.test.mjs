@@ -91,6 +91,26 @@ test('a phone at pixel ratio 3 draws at most 1280 pixels high at medium, and its
   await page.browserContext().close();
 });
 
+test('a screen of 120 Hz runs the game\'s clock no faster than real time', { timeout: 300000 }, async () => {
+  // Animation frames every 8 ms, and a clock of 10 frames a second: the game must
+  // leave out the animation frames that come before its next frame is due.
+  const page = await (await browser.createBrowserContext()).newPage();
+  await page.setViewport({ ...phone, deviceScaleFactor: 1 });
+  await page.evaluateOnNewDocument(() => {
+    window.requestAnimationFrame = callback => setTimeout(() => callback(performance.now()), 1000 / 120);
+  });
+  const log = [];
+  page.on('console', m => log.push(m.text()));
+  await page.goto(`${server.url}index.html?args=${encodeURIComponent('--window --fps 10')}`, { waitUntil: 'load' });
+  await waitFor(page, log, 'pag_Protocol/pag_btn/btn_ok');
+  const perSecond = await page.evaluate(() => new Promise(resolve => {
+    const frames = Module.frameWork.frames, start = performance.now();
+    setTimeout(() => resolve((Module.frameWork.frames - frames) / ((performance.now() - start) / 1000)), 3000);
+  }));
+  assert.ok(perSecond > 5 && perSecond < 12, `${perSecond.toFixed(1)} game frames a second`);
+  await page.browserContext().close();
+});
+
 test('a match played by touch on a phone at pixel ratio 2', { timeout: 900000 }, async () => {
   // SwiftShader draws a phone's screen in 50 to 100 ms: at 20 game frames a second
   // the descent takes about real time.
