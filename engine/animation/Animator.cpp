@@ -321,75 +321,75 @@ void Animator::fireEvents(int i, float from, float to) {
 namespace {
 
 template <class T>
-struct Channel {
-    const std::vector<Key<T>>* keys = nullptr;
-    bool step = false;
-    bool still = false;
-    uint32_t* cursor = nullptr;  // the key found last time, or none kept
-    bool empty() const { return !keys || keys->empty(); }
-};
+using Keys = Animator::BoundKeys<T>;
 
 template <class T>
-bool Still(const std::vector<Key<T>>& keys) {
-    return std::all_of(keys.begin(), keys.end(), [&](const Key<T>& k) { return k.value == keys.front().value; });
+Keys<T> Bind(const std::vector<Key<T>>& keys, bool step) {
+    Keys<T> k;
+    k.keys = keys.data();
+    k.count = static_cast<uint32_t>(keys.size());
+    k.step = step;
+    k.still = std::all_of(keys.begin(), keys.end(), [&](const Key<T>& x) { return x.value == keys.front().value; });
+    return k;
 }
 
 // The last key at or before t, for a t after the first key and before the last. The
-// search starts at the cursor's key and walks a few keys on (a clip played forward
-// moves by a key or none a frame), else takes a binary search.
+// search starts at the key found last time and walks a few keys on, else takes a
+// binary search.
 template <class T>
-size_t KeyAt(const std::vector<Key<T>>& keys, float t, uint32_t* cursor) {
-    if (cursor && *cursor + 1 < keys.size() && keys[*cursor].time <= t) {
-        size_t i = *cursor;
-        for (int walked = 0; walked < 4 && keys[i + 1].time <= t; ++walked) ++i;
-        if (keys[i + 1].time > t) {
-            *cursor = static_cast<uint32_t>(i);
-            return i;
-        }
+uint32_t KeyAt(Keys<T>& c, float t) {
+    if (c.cursor + 1 < c.count && c.keys[c.cursor].time <= t) {
+        uint32_t i = c.cursor;
+        for (int walked = 0; walked < 4 && c.keys[i + 1].time <= t; ++walked) ++i;
+        if (c.keys[i + 1].time > t) return c.cursor = i;
     }
-    auto hi = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Key<T>& k) { return v < k.time; });
-    const size_t i = static_cast<size_t>(hi - keys.begin()) - 1;
-    if (cursor) *cursor = static_cast<uint32_t>(i);
-    return i;
+    const Key<T>* hi = std::upper_bound(c.keys, c.keys + c.count, t, [](float v, const Key<T>& k) { return v < k.time; });
+    return c.cursor = static_cast<uint32_t>(hi - c.keys) - 1;
 }
 
 template <class T, class Mix>
-T Sample(const Channel<T>& c, float t, Mix mix) {
-    const std::vector<Key<T>>& keys = *c.keys;
-    if (c.still || t <= keys.front().time) return keys.front().value;
-    if (t >= keys.back().time) return keys.back().value;
-    const size_t lo = KeyAt(keys, t, c.cursor);
-    const Key<T>& a = keys[lo];
+T Sample(Keys<T>& c, float t, Mix mix) {
+    const Key<T>& first = c.keys[0];
+    if (c.still || t <= first.time) return first.value;
+    const Key<T>& last = c.keys[c.count - 1];
+    if (t >= last.time) return last.value;
+    const Key<T>& a = c.keys[KeyAt(c, t)];
     if (c.step) return a.value;
-    const Key<T>& b = keys[lo + 1];
+    const Key<T>& b = (&a)[1];
     return mix(a.value, b.value, (t - a.time) / (b.time - a.time));
 }
 
-Vec3 Lerp(Vec3 a, Vec3 b, float w) { return glm::mix(a, b, w); }
+// The blends, as function objects so that the samplers take them inline.
+struct Lerp {
+    Vec3 operator()(Vec3 a, Vec3 b, float w) const { return glm::mix(a, b, w); }
+};
 
 // Along the shortest arc. Keys less than 30° apart (most of a clip's, taken 30 times
 // a second) blend in a straight line, renormalised: within 0.04° of the arc, and
 // without its inverse cosine.
-Quat Rotate(Quat a, Quat b, float w) {
-    float d = glm::dot(a, b);
-    if (d < 0) {
-        b = -b;
-        d = -d;
+struct Rotate {
+    Quat operator()(Quat a, Quat b, float w) const {
+        float d = glm::dot(a, b);
+        if (d < 0) {
+            b = -b;
+            d = -d;
+        }
+        if (d > 0.966f) return glm::normalize(a * (1 - w) + b * w);
+        return glm::slerp(a, b, w);
     }
-    if (d > 0.966f) return glm::normalize(a * (1 - w) + b * w);
-    return glm::slerp(a, b, w);
-}
+};
 
 // The local time within a state: wrapped when it loops, held at the end otherwise.
 float LocalTime(bool loop, float length, float t) { return loop ? std::fmod(t, length) : std::min(t, length); }
 
 // One part of an object's local transform: from the current state's keys (or what
-// the object has now), towards the faded-to state's keys by `w`.
+// the object has now), towards the faded-to state's keys by `w`. A channel of no
+// binding or no keys leaves it to the other.
 template <class T, class Mix>
-T Blend(T now, const Channel<T>& from, float tf, const Channel<T>& to, float tt, float w, Mix mix) {
-    const T a = !from.empty() ? Sample(from, tf, mix) : now;
-    const T b = !to.empty() ? Sample(to, tt, mix) : a;
-    return w <= 0 ? a : mix(a, b, w);
+T Blend(T now, Keys<T>* from, float tf, Keys<T>* to, float tt, float w, Mix mix) {
+    const T a = from && from->count ? Sample(*from, tf, mix) : now;
+    if (w <= 0) return a;
+    return mix(a, to && to->count ? Sample(*to, tt, mix) : a, w);
 }
 
 // The track of the highest object a pose moves by position keys (not the animator's
@@ -410,25 +410,6 @@ int RootTrack(const std::vector<PoseTrack>& tracks) {
 
 float Largest(Vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
 
-// A binding's channels (none without a binding). `kept`: sampled from the key found
-// last time, as a frame's pose is; else from no key in particular (root motion's
-// samples at the ends of rounds).
-template <class B>
-Channel<Vec3> Positions(B* b, bool kept = true) {
-    if (!b) return {};
-    return {&b->track->position, b->track->stepPosition, b->stillPosition, kept ? &b->positionKey : nullptr};
-}
-template <class B>
-Channel<Quat> Rotations(B* b) {
-    if (!b) return {};
-    return {&b->track->rotation, b->track->stepRotation, b->stillRotation, &b->rotationKey};
-}
-template <class B>
-Channel<Vec3> Scales(B* b) {
-    if (!b) return {};
-    return {&b->track->scale, b->track->stepScale, b->stillScale, &b->scaleKey};
-}
-
 }  // namespace
 
 void Animator::bindPoses() {
@@ -441,13 +422,12 @@ void Animator::bindPoses() {
         p.bindings.reserve(tracks.size());
         for (const PoseTrack& t : tracks) {
             Binding b;
-            b.track = &t;
+            b.position = Bind(t.position, t.stepPosition);
+            b.rotation = Bind(t.rotation, t.stepRotation);
+            b.scale = Bind(t.scale, t.stepScale);
             auto it = std::find_if(targets_.begin(), targets_.end(), [&](const Target& x) { return x.path == t.path; });
             if (it == targets_.end()) it = targets_.insert(targets_.end(), Target{t.path, {}});
             b.target = static_cast<int>(it - targets_.begin());
-            b.stillPosition = Still(t.position);
-            b.stillRotation = Still(t.rotation);
-            b.stillScale = Still(t.scale);
             p.bindings.push_back(b);
         }
         p.root = RootTrack(tracks);
@@ -468,19 +448,21 @@ SceneObject* Animator::target(int index) {
 }
 
 void Animator::applyTrack(SceneObject& o, Binding* a, Binding* b, float tc, float tn, float w, bool root) {
-    Vec3 p = Blend(o.localPosition(), Positions(a), tc, Positions(b), tn, w, Lerp);
+    Vec3 p = Blend(o.localPosition(), a ? &a->position : nullptr, tc, b ? &b->position : nullptr, tn, w, Lerp{});
     // With root motion the root keeps the horizontal place it starts the clip at; its
     // travel moved the animator's object instead (moveRoot).
     if (root) {
-        const Vec3 start = Blend(o.localPosition(), Positions(a, false), 0.0f, Positions(b, false), 0.0f, w, Lerp);
+        Keys<Vec3> fromStart = a ? a->position : Keys<Vec3>{}, toStart = b ? b->position : Keys<Vec3>{};
+        const Vec3 start = Blend(o.localPosition(), &fromStart, 0.0f, &toStart, 0.0f, w, Lerp{});
         p.x = start.x;
         p.z = start.z;
     }
-    o.setLocalPose(p, Blend(o.localRotation(), Rotations(a), tc, Rotations(b), tn, w, Rotate));
+    o.setLocalPose(p, Blend(o.localRotation(), a ? &a->rotation : nullptr, tc, b ? &b->rotation : nullptr, tn, w, Rotate{}));
     // Scale keys are rare: without any and without a fade the scale stays as it is.
-    const Channel<Vec3> sa = Scales(a), sb = Scales(b);
-    if (w > 0 || !sa.empty() || !sb.empty()) {
-        const Vec3 s = Blend(o.localScale(), sa, tc, sb, tn, w, Lerp);
+    Keys<Vec3>* sa = a && a->scale.count ? &a->scale : nullptr;
+    Keys<Vec3>* sb = b && b->scale.count ? &b->scale : nullptr;
+    if (w > 0 || sa || sb) {
+        const Vec3 s = Blend(o.localScale(), sa, tc, sb, tn, w, Lerp{});
         if (s != o.localScale()) o.setLocalScale(s);
     }
 }
@@ -520,12 +502,13 @@ void Animator::moveRoot(float dt) {
     // The horizontal travel of each playing state's root over this frame, in the root's
     // parent's space, blended as the pose is.
     auto travel = [&](int i, float from) -> Vec3 {
-        StatePose& p = poses_[static_cast<size_t>(i)];
+        const StatePose& p = poses_[static_cast<size_t>(i)];
         if (p.root < 0) return Vec3(0);
         const AnimatorState& s = *state(i);
         const float len = length(i);
-        const Channel<Vec3> c = Positions(&p.bindings[static_cast<size_t>(p.root)], false);
-        auto at = [&](float t) { return Sample(c, t, Lerp); };
+        // Sampled at the ends of rounds too: on a copy, keeping the pose's key.
+        Keys<Vec3> c = p.bindings[static_cast<size_t>(p.root)].position;
+        auto at = [&](float t) { return Sample(c, t, Lerp{}); };
         const float to = from + dt;
         Vec3 d(0);
         if (!s.loop) {

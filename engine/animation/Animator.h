@@ -113,6 +113,26 @@ public:
     // off it (a mesh around a bone). The animation service judges its detail by it.
     float reach() const { return reach_; }
 
+    // ---- The animator's own bookkeeping (public for its samplers) ----
+    // One channel of a bound track: its keys (none: the channel leaves that part of
+    // the object alone), and the key found last time. Clips play forward, so a
+    // frame's key is nearly always the last frame's or the next.
+    template <class T>
+    struct BoundKeys {
+        const Key<T>* keys = nullptr;
+        uint32_t count = 0;
+        uint32_t cursor = 0;
+        bool step = false;
+        bool still = false;  // every key holds one value, which then needs no sampling
+    };
+    // One track of a state's pose, bound to the object it moves.
+    struct Binding {
+        BoundKeys<Vec3> position;
+        BoundKeys<Quat> rotation;
+        BoundKeys<Vec3> scale;
+        int target = -1;  // index in targets_
+    };
+
 protected:
     void onCreate() override;
     void onEnabled() override;
@@ -120,16 +140,6 @@ protected:
 private:
     friend class Animators;
 
-    // One track of a state's pose, bound to the object it moves.
-    struct Binding {
-        const PoseTrack* track = nullptr;
-        int target = -1;  // index in targets_
-        // The key each channel was last found at: clips play forward, so a frame's
-        // key is nearly always the last frame's or the next.
-        uint32_t positionKey = 0, rotationKey = 0, scaleKey = 0;
-        // Channels whose keys all hold one value, which then needs no sampling.
-        bool stillPosition = false, stillRotation = false, stillScale = false;
-    };
     struct StatePose {
         std::vector<Binding> bindings;
         int root = -1;  // the binding of the root-motion root, or -1
