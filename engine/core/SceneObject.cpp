@@ -131,6 +131,7 @@ bool SceneObject::isDescendantOf(const SceneObject* other) const {
 void SceneObject::setSceneRecursive(Scene& scene) {
     engine_->treeReordered();
     scene_ = &scene;
+    ++placeChanges_;
     for (auto& c : children_) c->setSceneRecursive(scene);
 }
 
@@ -199,6 +200,9 @@ const SceneObject::World& SceneObject::world() const {
 
 void SceneObject::markWorldStale() {
     worldStale_ = true;
+    // A descendant left stale is skipped: it has counted a change since its pose was
+    // last worked out, which is what placeChanges() promises.
+    ++placeChanges_;
     for (auto& c : children_)
         if (!c->worldStale_) c->markWorldStale();
 }
