@@ -35,6 +35,24 @@ bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, 
     return impl->layersCollide(a->object->layer(), b->object->layer());
 }
 
+void DynamicsWorld::internalSingleStepSimulation(btScalar timeStep) {
+    solving_ = getNumConstraints() > 0;
+    for (int i = 0; i < m_nonStaticRigidBodies.size() && !solving_; ++i)
+        solving_ = !m_nonStaticRigidBodies[i]->isStaticOrKinematicObject();
+    btDiscreteDynamicsWorld::internalSingleStepSimulation(timeStep);
+}
+
+// Without a dynamic body every object's island is none (kinematic and static ones
+// never join one) and no sleeping body can be woken; the first step with one builds
+// them all again.
+void DynamicsWorld::calculateSimulationIslands() {
+    if (solving_) btDiscreteDynamicsWorld::calculateSimulationIslands();
+}
+
+void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
+    if (solving_) btDiscreteDynamicsWorld::solveConstraints(info);
+}
+
 void DynamicsWorld::saveKinematicState(btScalar timeStep) {
     if (timeStep == 0) return;
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
@@ -169,6 +187,7 @@ btTransform PhysicsWorld::Impl::PoseOf(const BodyRecord& r, Vec3 pos, Quat rot) 
 void PhysicsWorld::Impl::placeAtObject(BodyRecord& r) {
     r.syncedPos = r.object->position();
     r.syncedRot = r.object->rotation();
+    r.syncedChanges = r.object->placeChanges();
     const btTransform t = PoseOf(r, r.syncedPos, r.syncedRot);
     r.co->setWorldTransform(t);
     r.co->setInterpolationWorldTransform(t);
@@ -438,12 +457,15 @@ void PhysicsWorld::colliderChanged(Collider& c) {
 void PhysicsWorld::syncTransforms() {
     std::vector<BodyRecord*> moved;  // to another scene's world
     for (BodyRecord* r : impl_->records) {
-        if (&r->object->scene() != scene_) {
+        const SceneObject& o = *r->object;
+        if (o.placeChanges() == r->syncedChanges) continue;  // most objects, most steps
+        if (&o.scene() != scene_) {
             moved.push_back(r);
             continue;
         }
-        const Vec3 pos = r->object->position();
-        const Quat rot = r->object->rotation();
+        const Vec3 pos = o.position();
+        const Quat rot = o.rotation();
+        r->syncedChanges = o.placeChanges();
         if (pos == r->syncedPos && rot == r->syncedRot) continue;
         r->syncedPos = pos;
         r->syncedRot = rot;
@@ -481,6 +503,7 @@ void PhysicsWorld::Impl::writeBack() {
         r->object->setPosition(FromBt(t.getOrigin()) - rot * r->offset);
         r->syncedPos = r->object->position();
         r->syncedRot = r->object->rotation();
+        r->syncedChanges = r->object->placeChanges();
     }
 }
 
