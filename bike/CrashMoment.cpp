@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/render/MeshShape.h"
+#include "moto/Traffic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,6 +110,15 @@ void StopAnimators(engine::SceneObject& o) {
 
 bool CrashMoment::fallLimbByLimb(engine::SceneObject& rider, engine::Vec3 velocity) {
     if (!ragdoll_.Take(rider, object().position().y)) return false;
+    // The traffic (stopped by the crash) is in the way of the fall; the bike is not.
+    ragdoll_.obstacles.clear();
+    // Only what the rider can reach (well within a fall's length) is looked at.
+    constexpr float kReach = 80;
+    for (engine::SceneObject* car : engine().findAllWithTag("Traffic Car")) {
+        const moto::Footprint box = moto::VehicleFootprint(*car);
+        const bool solid = box.half.x > 0 && box.half.y > 0 && box.half.z > 0;
+        if (solid && std::abs(box.center.z - object().position().z) < kReach) ragdoll_.obstacles.push_back({box.center, box.half});
+    }
     // The rider's own animations would pose the bones the fall now moves, and the
     // animator of the object it rode on (the bike's model) its crash pose of the
     // rider, which no longer rides there.

@@ -147,9 +147,29 @@ void Ragdoll::substep(float dt) {
         points_[i].velocity.y -= kFallGravity * dt;
         next[i] = points_[i].at + points_[i].velocity * dt;
     }
+    // Whether each point lies on something that holds it (the road, a roof).
+    std::vector<char> held(points_.size(), 0);
     auto keepOnRoad = [&](size_t i) {
         engine::Vec3& p = next[i];
-        p.y = std::max(p.y, groundY_ + points_[i].radius);
+        const float r = points_[i].radius;
+        for (const Box& box : obstacles) {
+            const engine::Vec3 d = p - box.center;
+            const engine::Vec3 depth = box.half + engine::Vec3(r) - glm::abs(d);
+            if (depth.x <= 0 || depth.y <= 0 || depth.z <= 0) continue;
+            // Out through the nearest face.
+            if (depth.y <= depth.x && depth.y <= depth.z) {
+                p.y += std::copysign(depth.y, d.y);
+                if (d.y > 0) held[i] = 1;
+            } else if (depth.x <= depth.z) {
+                p.x += std::copysign(depth.x, d.x);
+            } else {
+                p.z += std::copysign(depth.z, d.z);
+            }
+        }
+        if (p.y <= groundY_ + r) {
+            p.y = groundY_ + r;
+            held[i] = 1;
+        }
         p.x = std::clamp(p.x, -sideLimit, sideLimit);
     };
     for (int it = 0; it < kRodPasses; ++it) {
@@ -161,6 +181,7 @@ void Ragdoll::substep(float dt) {
             next[r.a] += fix;
             next[r.b] -= fix;
         }
+        std::fill(held.begin(), held.end(), 0);
         for (size_t i = 0; i < next.size(); ++i) keepOnRoad(i);
     }
     // A point on the road slides: it loses its fall, and speed along the road both
@@ -169,7 +190,7 @@ void Ragdoll::substep(float dt) {
     fastest_ = 0;
     for (size_t i = 0; i < points_.size(); ++i) {
         Point& p = points_[i];
-        if (next[i].y <= groundY_ + p.radius + 1e-3f) {
+        if (held[i] || next[i].y <= groundY_ + p.radius + 1e-3f) {
             const engine::Vec2 slid(next[i].x - p.at.x, next[i].z - p.at.z);
             const float moved = glm::length(slid);
             const float left = std::max(0.0f, moved * keep - groundFriction * kFallGravity * dt * dt);

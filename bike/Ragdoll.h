@@ -16,8 +16,12 @@
 //            than a limit, so a limb does not fold flat through itself
 //   road     no point goes below the road's height plus its radius; a point on
 //            the road loses its fall and its speed along it (`groundDrag` of it
-//            per second and `groundFriction` times gravity); sideways the barriers stop it (`sideLimit` metres from the
-//            middle)
+//            per second and `groundFriction` times gravity); sideways the
+//            barriers stop it (`sideLimit` metres from the middle)
+//   cars     `obstacles` (world boxes: the stopped traffic) are solid: a point in
+//            one is put out through its nearest face, so the rider lands on a
+//            car's roof and slides over or off it (a roof holds like the road)
+//            instead of flying through it
 //   rest     once no point has moved faster than `restSpeed` for `restSeconds`,
 //            or after `maxSeconds`, the body lies still and is no longer stepped
 //
@@ -40,6 +44,11 @@ public:
     float restSpeed = 0.25f;     // m/s
     float restSeconds = 0.4f;
     float maxSeconds = 8.0f;
+    struct Box {
+        engine::Vec3 center{0};
+        engine::Vec3 half{0};  // half extents along the world axes
+    };
+    std::vector<Box> obstacles;
 
     // Takes the skeleton under `rider` (whose bones "Hips", "Chest", "Neck", "Head",
     // "UpperArm.L" ... "Foot.R" the rider's model names) in its pose now. False when

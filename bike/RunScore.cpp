@@ -158,7 +158,9 @@ void RunScore::rideWrongSide(float speedKmh, float dt) {
 
 void RunScore::onFrame() {
     if (popupLeft_ <= 0) return;
-    popupLeft_ -= static_cast<float>(engine().time().deltaTime);
+    // Real seconds: a crash's slow motion right after a near miss does not hold the
+    // pop-up over the crash for three times as long.
+    popupLeft_ -= static_cast<float>(engine().time().unscaledDeltaTime);
     if (popupLeft_ <= 0) Show(nearMissPopup, false);
 }
 

@@ -79,6 +79,15 @@ public:
         localScale_ = s;
         moved();
     }
+    // Both at once, as an animator sets a bone each frame: an object given what it
+    // already has stays as it is, and so do the world transforms worked out below it.
+    void setLocalPose(Vec3 p, Quat q) {
+        if (q != localRot_) q = glm::normalize(q);
+        if (p == localPos_ && q == localRot_) return;
+        localPos_ = p;
+        localRot_ = q;
+        moved();
+    }
 
     Vec3 position() const;
     Quat rotation() const;

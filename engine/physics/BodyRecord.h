@@ -53,7 +53,8 @@ struct BodyRecord {
     bool filed = false;
     int group = 0;
     int mask = 0;
-    size_t index = 0;  // place in the world's list while in it
+    size_t index = 0;      // place in the world's list while in it
+    size_t bodyIndex = 0;  // and in its list of bodies, for a body
     bool inWorld = false;
 
     btRigidBody* rigid() const { return kind == Kind::Body ? static_cast<btRigidBody*>(co.get()) : nullptr; }

@@ -79,6 +79,8 @@ struct OverlapFound : btCollisionWorld::ContactResultCallback {
 // colliders); these shapes are solved in closed form here, in the shape's own frame,
 // and anything else goes to Bullet. As there, a ray that starts inside a shape passes
 // through it. `t` is the fraction along the ray from `f` by `d`.
+namespace rays {
+
 struct ShapeHit {
     btScalar t;
     btVector3 normal;  // the shape's own frame
@@ -212,6 +214,8 @@ void RayTest(btBroadphaseInterface& broadphase, const btVector3& from, const btV
     broadphase.rayTest(from, to, walk);
 }
 
+}  // namespace rays
+
 bool UsableDirection(Vec3 d, float maxDistance, Vec3& unit) {
     const float len = glm::length(d);
     if (!(len > 1e-9f) || !(maxDistance > 0) || !std::isfinite(len)) return false;
@@ -235,7 +239,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
     if (!UsableDirection(direction, maxDistance, dir)) return std::nullopt;
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
     RayHits cb(f, false, from, to);
-    RayTest(impl_->broadphase, from, to, cb);
+    rays::RayTest(impl_->broadphase, from, to, cb);
     if (cb.hits.empty()) return std::nullopt;
     auto best = std::min_element(cb.hits.begin(), cb.hits.end(),
                                  [](auto& a, auto& b) { return a.fraction < b.fraction; });
@@ -248,7 +252,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
     if (!UsableDirection(direction, maxDistance, dir)) return out;
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
     RayHits cb(f, true, from, to);
-    RayTest(impl_->broadphase, from, to, cb);
+    rays::RayTest(impl_->broadphase, from, to, cb);
     std::sort(cb.hits.begin(), cb.hits.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
     for (auto& h : cb.hits) {
         RaycastHit hit = MakeHit(h.co, h.part, from.lerp(to, h.fraction), h.normal, h.fraction * maxDistance);

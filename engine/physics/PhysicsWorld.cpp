@@ -157,6 +157,10 @@ void PhysicsWorld::Impl::attach(BodyRecord& r, PhysicsWorld& owner) {
         world.addCollisionObject(r.co.get(), r.group, r.mask);
     r.index = records.size();
     records.push_back(&r);
+    if (r.rigid()) {
+        r.bodyIndex = bodies.size();
+        bodies.push_back(&r);
+    }
 }
 
 void PhysicsWorld::Impl::detach(BodyRecord& r) {
@@ -168,6 +172,11 @@ void PhysicsWorld::Impl::detach(BodyRecord& r) {
     records[r.index] = records.back();
     records[r.index]->index = r.index;
     records.pop_back();
+    if (r.rigid()) {
+        bodies[r.bodyIndex] = bodies.back();
+        bodies[r.bodyIndex]->bodyIndex = r.bodyIndex;
+        bodies.pop_back();
+    }
     r.inWorld = false;
     characterSweeps.erase(r.co.get());
     ++generation;
@@ -495,8 +504,8 @@ void PhysicsWorld::Impl::migrate(Engine& e, BodyRecord& r) {
 }
 
 void PhysicsWorld::Impl::writeBack() {
-    for (BodyRecord* r : records) {
-        if (!r->co->isActive() || !r->dynamic()) continue;  // sleeping and static ones first, cheaply
+    for (BodyRecord* r : bodies) {
+        if (!r->co->isActive() || !r->dynamic()) continue;  // sleeping and kinematic ones first, cheaply
         const btTransform& t = r->co->getWorldTransform();
         const Quat rot = FromBt(t.getRotation());
         r->object->setRotation(rot);
@@ -509,21 +518,23 @@ void PhysicsWorld::Impl::writeBack() {
 
 void PhysicsWorld::step(double dt) {
     using Clock = std::chrono::steady_clock;
-    const auto t0 = Clock::now();
+    // Reading the clock costs about as much as a small world's step: only on request.
+    auto now = [this] { return measureSteps ? Clock::now() : Clock::time_point(); };
+    const auto t0 = now();
     syncTransforms();
-    for (BodyRecord* r : impl_->records)
-        if (btRigidBody* rb = r->rigid()) {
-            r->preLinear = rb->getLinearVelocity();
-            r->preAngular = rb->getAngularVelocity();
-        }
-    const auto t1 = Clock::now();
+    for (BodyRecord* r : impl_->bodies) {
+        const btRigidBody* rb = r->rigid();
+        r->preLinear = rb->getLinearVelocity();
+        r->preAngular = rb->getAngularVelocity();
+    }
+    const auto t1 = now();
     const auto fdt = static_cast<btScalar>(dt);
     impl_->world.stepSimulation(fdt, 1, fdt);
-    const auto t2 = Clock::now();
+    const auto t2 = now();
     impl_->writeBack();
-    const auto t3 = Clock::now();
+    const auto t3 = now();
     impl_->contacts.update(*impl_->world.getDispatcher());
-    const auto t4 = Clock::now();
+    const auto t4 = now();
     times_.total = std::chrono::duration<double>(t4 - t0).count();
     times_.simulation = std::chrono::duration<double>(t2 - t1).count();
     times_.calls = std::chrono::duration<double>(t4 - t3).count();

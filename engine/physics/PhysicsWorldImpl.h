@@ -70,6 +70,7 @@ struct PhysicsWorld::Impl {
     Filter filter;
     ContactTracker contacts;
     std::vector<BodyRecord*> records;  // every record in Bullet
+    std::vector<BodyRecord*> bodies;   // those of them that are bodies
     uint32_t layerMatrix[32];
     // Each moving character's gather, kept from one move to the next (see gatherFor).
     std::unordered_map<const btCollisionObject*, ConvexSweep> characterSweeps;

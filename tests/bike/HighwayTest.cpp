@@ -6,6 +6,7 @@
 #include "bike/CrashMoment.h"
 #include "bike/GameManager.h"
 #include "engine/animation/Animator.h"
+#include "engine/physics/Collider.h"
 #include "bike/RunScore.h"
 #include "bike/SpeedFeel.h"
 #include "engine/render/Camera.h"
@@ -294,6 +295,36 @@ TEST_F(Highway, TheRunFeelsFasterTheFasterTheBikeGoes) {
     Seconds(3);
     EXPECT_NEAR(camera->fieldOfView, fov, 0.5);
     EXPECT_EQ(linesShown(), 0);
+}
+
+TEST_F(Highway, TheThrownRiderLandsOnTheStoppedCarAheadNotThroughIt) {
+    Load({720, 1280}, false);
+    Seconds(5);
+    // A van just ahead in the bike's lane, stopped by the crash.
+    const engine::Vec3 at = bike->object().position();
+    engine::SceneObject* van = engine.activeScene()->createObject("Van");
+    van->setTag("Traffic Car");
+    van->setPosition(at + engine::Vec3(0, 1, 9));
+    van->add<engine::BoxCollider>()->setSize(engine::Vec3(2.2f, 2, 5));
+    auto* crash = bike->object().get<CollisionController>();
+    crash->deadVelocity = 30;
+    crash->OnContact(*van, engine::Vec3(0, 0, 50));
+    auto* moment = bike->object().get<CrashMoment>();
+    ASSERT_TRUE(moment->ragdoll().taken());
+    ASSERT_EQ(moment->ragdoll().obstacles.size(), 1u);
+    const auto& box = moment->ragdoll().obstacles.front();
+    auto inside = [&](engine::Vec3 p) { return glm::all(glm::lessThan(glm::abs(p - box.center), box.half - 0.02f)); };
+    bool onRoof = false;
+    for (int f = 0; f < 60 * 4 && !moment->ragdoll().resting(); ++f) {
+        Frames(1);
+        const engine::Vec3 m = moment->ragdoll().middle();
+        ASSERT_FALSE(inside(m)) << "frame " << f << " at " << m.x << ", " << m.y << ", " << m.z;
+        onRoof = onRoof || (std::abs(m.z - box.center.z) < box.half.z && m.y > box.center.y + box.half.y);
+    }
+    EXPECT_TRUE(onRoof) << "over the van's roof";
+    EXPECT_TRUE(moment->ragdoll().resting()) << "lying still, on the roof or off it";
+    const engine::Vec3 lies = moment->ragdoll().middle();
+    EXPECT_FALSE(inside(lies)) << lies.x << ", " << lies.y << ", " << lies.z;
 }
 
 }  // namespace
