@@ -207,7 +207,7 @@ def scatter_object(name, x, z, area, count, seed, mesh, color, scale=(0.8, 1.15)
     given as a dict is the part itself."""
     part = mesh if isinstance(mesh, dict) else {"mesh": mesh, "material": {"color": color}}
     c = {"class": "Scatter", "count": count, "seed": seed, "area": [round(area[0], 1), round(area[1], 1)],
-         "minScale": scale[0], "maxScale": scale[1], "drawDistance": 220, "parts": [part]}
+         "minScale": scale[0], "maxScale": scale[1], "drawDistance": 120, "parts": [part]}
     if clearings:
         c["clearings"] = [list(k) for k in clearings]
     return {"name": name, "position": [round(x, 2), 0, round(z, 2)], "components": [c]}
@@ -240,7 +240,7 @@ def shrub_houses(m):
             w, d = d, w
         o["components"].append({
             "class": "Scatter", "count": 5, "seed": 400 + k, "area": [w + 5, d + 5], "minScale": 0.45, "maxScale": 0.8,
-            "drawDistance": 160, "clearings": [[o["position"][0], o["position"][2], round(math.hypot(w, d) / 2 + 0.4, 2)]],
+            "drawDistance": 70, "clearings": [[o["position"][0], o["position"][2], round(math.hypot(w, d) / 2 + 0.4, 2)]],
             "parts": [{"mesh": "meshes/bush.obj", "material": {"color": HEDGE}}]})
 
 
