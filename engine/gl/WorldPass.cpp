@@ -113,6 +113,11 @@ void ShadowMap::bind() const {
 
 WorldLook::WorldLook(Quality q) : quality_(q) {}
 
+bool WorldLook::vertexLit(Kind kind, int features) const {
+    return quality_ == Quality::Medium && kind == kMesh &&
+           !(features & (kShadows | kNormalMap | kMetalRoughMap | kMetallic));
+}
+
 const GlProgram& WorldLook::use(Kind kind, int features) {
     std::unique_ptr<GlProgram>& p = programs_[features * kKinds + kind];
     if (!p) {
@@ -132,6 +137,8 @@ const GlProgram& WorldLook::use(Kind kind, int features) {
             if (features & kNormalMap) defines += "#define NORMAL_MAP 1\n";
             const int taps = features & kShadows ? 4 : 0;
             defines += "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
+            if (vertexLit(kind, features)) defines += "#define VERTEX_LIGHT 1\n";
+            if (features & kPixelFog) defines += "#define PIXEL_FOG 1\n";
         }
         if (features & kInstanced) defines += "#define INSTANCED 1\n";
         const std::pair<const char*, const char*> kSources[kKinds] = {
@@ -141,9 +148,11 @@ const GlProgram& WorldLook::use(Kind kind, int features) {
             {shaders::kSkyVertex, shaders::kSkyFragment},
             {shaders::kMeshVertex, shaders::kDepthFragment}};
         const std::string fragment = std::string(shaders::kWorldCommon) + kSources[kind].second;
-        // The sky's vertices take the gradient: the shared functions go before them too.
-        const std::string vertex = kind == kSky ? std::string(shaders::kWorldCommon) + kSources[kind].first
-                                                : std::string(kSources[kind].first);
+        // The sky's vertices take the gradient, and vertex-lit meshes their light: the
+        // shared functions go before them too.
+        const std::string vertex = kind == kSky || (full() && vertexLit(kind, features))
+                                       ? std::string(shaders::kWorldCommon) + kSources[kind].first
+                                       : std::string(kSources[kind].first);
         std::string error;
         if (!p->build(vertex.c_str(), fragment.c_str(), error, defines) && error_.empty()) error_ = error;
     }
@@ -227,6 +236,12 @@ void SetSky(const GlProgram& p, const Sky* sky, const SceneLight& light, Vec3 ey
     }
 }
 
+// Meshes larger than this (metres, the sphere about them) are fogged for each pixel
+// when they are lit at their vertices: along a long face the fog does not change
+// evenly (a road or a ground plane would take its far end's fog near the eye).
+// Terrains by the size of their cells.
+constexpr float kVertexFogReach = 30;
+
 // A material that gives neither metalness nor roughness is matt, with no highlight:
 // the shapes made with a colour alone keep their colour.
 bool HasHighlight(const Material* m) { return m && (m->has("_Metallic") || m->has("_Roughness")); }
@@ -270,6 +285,17 @@ bool WorldPass::init(std::string& error) {
     glBindVertexArray(0);
     domeCount_ = static_cast<GLsizei>(order.size());
     glGenBuffers(1, &copiesBuffer_);
+    // The baked ground and its grain at medium: each lookup bilinear in the nearest
+    // mipmap, half the work of a trilinear one, where the difference does not show
+    // (the colours change slowly, the grain is faint).
+    glGenSamplers(2, groundSamplers_);
+    for (int i = 0; i < 2; ++i) {
+        const GLint wrap = i == 0 ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        glSamplerParameteri(groundSamplers_[i], GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glSamplerParameteri(groundSamplers_[i], GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(groundSamplers_[i], GL_TEXTURE_WRAP_S, wrap);
+        glSamplerParameteri(groundSamplers_[i], GL_TEXTURE_WRAP_T, wrap);
+    }
     return true;
 }
 
@@ -277,6 +303,7 @@ WorldPass::~WorldPass() {
     for (auto& [terrain, b] : baked_) glDeleteTextures(1, &b.texture);
 
     if (copiesBuffer_) glDeleteBuffers(1, &copiesBuffer_);
+    if (groundSamplers_[0]) glDeleteSamplers(2, groundSamplers_);
 }
 
 WorldLook& WorldPass::look(Engine& engine) {
@@ -367,6 +394,7 @@ int WorldPass::MaterialFeatures(const Material* m, GpuTextures& textures, bool f
     if (m->alphaMode == AlphaMode::Mask) f |= WorldLook::kAlphaMask;
     if (!m->emissiveMap.empty()) f |= WorldLook::kEmissiveMap;
     if (full && HasHighlight(m) && !m->metallicRoughnessMap.empty()) f |= WorldLook::kMetalRoughMap;
+    if (full && HasHighlight(m) && m->has("_Metallic") && m->getFloat("_Metallic") > 0) f |= WorldLook::kMetallic;
     if (full && !m->normalMap.empty()) f |= WorldLook::kNormalMap;
     return f;
 }
@@ -481,8 +509,10 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
         // A skinned mesh's joints may carry it about its bind pose: twice the sphere holds it.
         const float reach = b.radius * LargestScale(model) * (features & WorldLook::kSkinned ? 2.0f : 1.0f);
         if (!volume.holds(Vec3(model * Vec4(b.centre, 1)), reach)) return;
-        const GlProgram& mesh = meshProgram(features | (full && HasHighlight(material) ? lightFeatures | WorldLook::kSpecular
-                                                                                        : lightFeatures));
+        const int fogAt = reach > kVertexFogReach ? WorldLook::kPixelFog : 0;
+        const GlProgram& mesh = meshProgram(features | fogAt |
+                                            (full && HasHighlight(material) ? lightFeatures | WorldLook::kSpecular
+                                                                            : lightFeatures));
         // A triangle faces along (b - a) x (c - a); seen through the left-handed
         // camera a face turned towards it runs clockwise on the screen, and a mirrored
         // object (negative scale) turns that round. The lit shader takes the face's
@@ -498,12 +528,21 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
         b.vertices.bind();
         glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
     };
+    // What is opaque is drawn without blending: it would read and mix every pixel
+    // it covers for nothing. The software renderer starts on what has been sent at
+    // each flush while the rest is prepared: the main thread's work (ours, and the
+    // driver's on vertices and triangles) and the drawing threads' then overlap.
+    glDisable(GL_BLEND);
     drawTerrains(engine, textures, meshProgram, lightFeatures, full);
+    glFlush();
     std::for_each(shapes.begin(), firstSeeThrough, drawShape);
+    glFlush();
     // The scattered copies from medium up: the plain look keeps its cost.
     if (full) drawScatters(volume, eye, textures, meshProgram, lightFeatures, full);
     // (Seen through an orthographic camera the sky has no far point: its background.)
     if (sky && camera.clearColor && !camera.orthographic) drawSky(l, viewProj, *sky, light);
+    glEnable(GL_BLEND);
+    glFlush();
     std::for_each(firstSeeThrough, shapes.end(), drawShape);
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
@@ -724,8 +763,10 @@ void WorldPass::drawTerrains(Engine& engine, GpuTextures& textures,
             layers[0] = layers[1] = layers[2] = layers[3] = groundTexture(textures, t->layers[0].path);
         }
         const bool splatted = splat && std::all_of(std::begin(layers), std::end(layers), [](GLuint l) { return l != 0; });
+        const Vec2 cell = t->size / Vec2(std::max(t->heightMap.columns - 1, 1), std::max(t->heightMap.rows - 1, 1));
+        const int fogAt = std::max(cell.x, cell.y) > kVertexFogReach ? WorldLook::kPixelFog : 0;
         const GlProgram& p =
-            program(!splatted ? features : features | (mixAll ? WorldLook::kSplat : WorldLook::kBakedSplat));
+            program(fogAt | (!splatted ? features : features | (mixAll ? WorldLook::kSplat : WorldLook::kBakedSplat)));
         glFrontFace(GL_CW);
         p.set("uModel", glm::translate(glm::mat4(1), t->object().position()));
         const glm::mat3 normal(1);
@@ -745,6 +786,7 @@ void WorldPass::drawTerrains(Engine& engine, GpuTextures& textures,
                 glActiveTexture(GL_TEXTURE2 + i);
                 glBindTexture(GL_TEXTURE_2D, units[i]);
                 p.set(names[i], 2 + i);
+                if (baked && i < 2) glBindSampler(2 + i, groundSamplers_[i]);
             }
             glActiveTexture(GL_TEXTURE0);
             p.set("uLayerTiling", Vec4(std::max(t->tiling, 0.0f)));
@@ -753,6 +795,7 @@ void WorldPass::drawTerrains(Engine& engine, GpuTextures& textures,
         const auto& b = meshes_.of(m);
         b.vertices.bind();
         glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
+        for (GLuint unit : {2, 3}) glBindSampler(unit, 0);
     }
     glFrontFace(GL_CCW);
 }
@@ -875,8 +918,12 @@ void WorldPass::drawParticles(Engine& engine, Camera& camera, const glm::mat4& v
 // ---- Grading ----
 
 bool GradePass::init(std::string& error) {
-    if (!grade_.build(shaders::kGradeVertex, shaders::kGradeFragment, error)) return false;
-    if (!smooth_.build(shaders::kGradeVertex, shaders::kGradeFragment, error, "#define FXAA 1\n")) return false;
+    for (int i = 0; i < 4; ++i) {
+        std::string defines;
+        if (i & 1) defines += "#define GRADE 1\n";
+        if (i & 2) defines += "#define FXAA 1\n";
+        if (!programs_[i].build(shaders::kGradeVertex, shaders::kGradeFragment, error, defines)) return false;
+    }
     glGenVertexArrays(1, &vao_);
     return true;
 }
@@ -886,10 +933,9 @@ GradePass::~GradePass() {
 }
 
 void GradePass::draw(Engine& engine, GLuint source, bool smooth, int width, int height) {
-    const GlProgram& p = smooth ? smooth_ : grade_;
-    p.use();
     const ColorGrading* g = ColorGrading::Current(engine);
-    p.set("uOn", g ? 1 : 0);
+    const GlProgram& p = programs_[(g ? 1 : 0) | (smooth ? 2 : 0)];
+    p.use();
     if (g) {
         p.set("uExposure", g->exposure);
         p.set("uContrast", g->contrast);
