@@ -85,6 +85,7 @@ public:
         kNormalMap = 2048,
         kMetallic = 4096,  // a metalness above 0 (its reflections take the albedo's colour)
         kPixelFog = 8192,  // vertex-lit, but fogged for each pixel (large faces)
+        kSunCap = 16384,   // the sky: the part about the sun
     };
     explicit WorldLook(Quality q);
     Quality quality() const { return quality_; }
@@ -156,6 +157,8 @@ private:
     GlVertexArray lines_, spots_;  // spots: particles and blob shadows
     GlVertexArray dome_;  // the sky's directions
     GLsizei domeCount_ = 0;
+    static constexpr int kSunCapCorners = 32;
+    GlVertexArray sunCap_;
     std::set<GLuint> groundTextures_;
     // The baked ground colours of each terrain, while it lives.
     struct Baked {

@@ -385,33 +385,54 @@ void main() {
 )";
 
 // The sky behind everything: a dome of directions seen from the camera, at
-// infinity (on the far plane), its gradient worked out at its vertices; the glow
-// and the disc of the sun for each pixel.
+// infinity (on the far plane), its colour worked out at its vertices. SUN_CAP: the
+// part about the sun (a fan of directions turned towards it, uTurn), where the glow
+// and the disc are added for each pixel over the dome's colour; elsewhere they are
+// too faint to see, and a pixel's work on them costs the software renderer more than
+// the dome's.
 const char* const kSkyVertex = R"(
-layout(location = 0) in vec3 aDir;
+layout(location = 0) in vec3 aDir;  // SUN_CAP: the centre (z 0) or a corner of its rim (x, y, 1)
 uniform mat4 uViewProj;
+#ifdef SUN_CAP
+uniform mat3 uTurn;
+uniform vec2 uCapRim;  // the sine and cosine of the cap's angular radius
 out vec3 vDir;
+#else
 out vec3 vColor;
+#endif
 void main() {
-    vDir = aDir;
+#ifdef SUN_CAP
+    vec3 dir = uTurn * (aDir.z > 0.5 ? vec3(aDir.xy * uCapRim.x, uCapRim.y) : vec3(0.0, 0.0, 1.0));
+    vDir = dir;
+#else
+    vec3 dir = aDir;
     // Below the horizon the dome shows the horizon's haze, into which the fogged
     // ground's far edge runs.
-    vColor = skyGradient(vec3(aDir.x, max(aDir.y, 0.0), aDir.z));
-    vec4 clip = uViewProj * vec4(aDir, 0.0);
+    vColor = display(skyGradient(vec3(dir.x, max(dir.y, 0.0), dir.z)));
+#endif
+    vec4 clip = uViewProj * vec4(dir, 0.0);
     gl_Position = clip.xyww;
 }
 )";
 
 const char* const kSkyFragment = R"(
+#ifdef SUN_CAP
 in vec3 vDir;
-in vec3 vColor;
 uniform float uSunCos;  // cosine of the sun disc's angular radius
 out vec4 outColor;
 void main() {
-    float s = max(dot(normalize(vDir), -uSunDir), 0.0);
-    vec3 c = vColor + uSunColor * (0.25 * pow(s, 48.0) + 4.0 * smoothstep(uSunCos - (1.0 - uSunCos) * 0.6, uSunCos, s));
-    outColor = vec4(display(c), 1.0);
+    vec3 d = normalize(vDir);
+    float s = max(dot(d, -uSunDir), 0.0);
+    vec3 sky = skyGradient(vec3(d.x, max(d.y, 0.0), d.z));
+    vec3 sun = uSunColor * (0.25 * pow(s, 48.0) + 4.0 * smoothstep(uSunCos - (1.0 - uSunCos) * 0.6, uSunCos, s));
+    // Added to the dome's colour (blended): what the glow and the disc change on it.
+    outColor = vec4(display(sky + sun) - display(sky), 0.0);
 }
+#else
+in vec3 vColor;
+out vec4 outColor;
+void main() { outColor = vec4(vColor, 1.0); }
+#endif
 )";
 
 const char* const kLineVertex = R"(layout(location = 0) in vec3 aPos;

@@ -139,6 +139,7 @@ const GlProgram& WorldLook::use(Kind kind, int features) {
             defines += "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
             if (vertexLit(kind, features)) defines += "#define VERTEX_LIGHT 1\n";
             if (features & kPixelFog) defines += "#define PIXEL_FOG 1\n";
+            if (features & kSunCap) defines += "#define SUN_CAP 1\n";
         }
         if (features & kInstanced) defines += "#define INSTANCED 1\n";
         const std::pair<const char*, const char*> kSources[kKinds] = {
@@ -284,6 +285,15 @@ bool WorldPass::init(std::string& error) {
                  GL_STATIC_DRAW);
     glBindVertexArray(0);
     domeCount_ = static_cast<GLsizei>(order.size());
+    // The sun's cap: a fan from its centre round its rim.
+    std::vector<float> fan = {0, 0, 0};
+    for (int k = 0; k <= kSunCapCorners; ++k) {
+        const float a = 6.2831853f * static_cast<float>(k) / kSunCapCorners;
+        fan.insert(fan.end(), {std::cos(a), std::sin(a), 1});
+    }
+    sunCap_.make({3});
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fan.size() * sizeof(float)), fan.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
     glGenBuffers(1, &copiesBuffer_);
     // The baked ground and its grain at medium: each lookup bilinear in the nearest
     // mipmap, half the work of a trilinear one, where the difference does not show
@@ -801,20 +811,36 @@ void WorldPass::drawTerrains(Engine& engine, GpuTextures& textures,
 }
 
 void WorldPass::drawSky(WorldLook& l, const glm::mat4& viewProj, const Sky& sky, const SceneLight& light) {
-    const GlProgram& p = l.use(WorldLook::kSky);
-    SetSky(p, &sky, light, Vec3(0), 0);
-    p.set("uViewProj", viewProj);
-    p.set("uSunCos", std::cos(glm::radians(std::clamp(sky.sunSize, 0.01f, 30.0f))));
     // At the far plane, behind everything drawn so far, and only where nothing is.
     // Seen from inside: the last shape drawn may have left face culling on.
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
+    const GlProgram& dome = l.use(WorldLook::kSky);
+    SetSky(dome, &sky, light, Vec3(0), 0);
+    dome.set("uViewProj", viewProj);
     dome_.bind();
     glDrawElements(GL_TRIANGLES, domeCount_, GL_UNSIGNED_INT, nullptr);
-    glBindVertexArray(0);
+    // The glow and the disc about the sun, added over the dome: out to where the
+    // glow is below a step of the screen's colours (25 degrees), or past the disc.
+    const float sunSize = std::clamp(sky.sunSize, 0.01f, 30.0f);
+    const float rim = glm::radians(std::min(std::max(25.0f, sunSize * 1.7f), 80.0f));
+    const Vec3 toSun = -glm::normalize(light.sunDirection);
+    const Vec3 side = glm::normalize(glm::cross(std::abs(toSun.y) > 0.99f ? Vec3(1, 0, 0) : Vec3(0, 1, 0), toSun));
+    const glm::mat3 turn(side, glm::cross(toSun, side), toSun);
+    const GlProgram& cap = l.use(WorldLook::kSky, WorldLook::kSunCap);
+    SetSky(cap, &sky, light, Vec3(0), 0);
+    cap.set("uViewProj", viewProj);
+    glUniformMatrix3fv(cap.at("uTurn"), 1, GL_FALSE, &turn[0][0]);
+    cap.set("uCapRim", Vec2(std::sin(rim), std::cos(rim)));
+    cap.set("uSunCos", std::cos(glm::radians(sunSize)));
     glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    sunCap_.bind();
+    glDrawArrays(GL_TRIANGLE_FAN, 0, kSunCapCorners + 2);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
 }
