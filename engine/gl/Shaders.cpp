@@ -465,37 +465,34 @@ void main() {
 // Particles (and blob shadows): squares made on the CPU, each corner with its place
 // in the square (-1 to 1) and the spot's colour; a soft round spot, full over the
 // inner third of its radius, premultiplied (drawn with additive or alpha blending).
+// With SKY the colour is seen through the fog at the corners: a spot is small, and
+// its pixels then only shape it.
 const char* const kParticleVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aCorner;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
+uniform int uAdditive;
 out vec2 vCorner;
 out vec4 vColor;
-out vec3 vWorld;
 void main() {
     vCorner = aCorner;
     vColor = aColor;
-    vWorld = aPos;
+#ifdef SKY
+    // What gives light fades into the fog; what hides takes the fog's colour.
+    vec3 c = toLinear(aColor.rgb);
+    vColor.rgb = uAdditive == 1 ? display(c) * (1.0 - fogAmount(aPos)) : finish(c, aPos);
+#endif
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
 const char* const kParticleFragment = R"(in vec2 vCorner;
 in vec4 vColor;
-in vec3 vWorld;
 uniform int uAdditive;
 out vec4 outColor;
 void main() {
     float a = vColor.a * (1.0 - smoothstep(0.35, 1.0, length(vCorner)));
-    vec3 c = vColor.rgb;
-#ifdef SKY
-    if (uAdditive == 1) {
-        c = display(toLinear(c)) * (1.0 - fogAmount(vWorld));
-    } else {
-        c = finish(toLinear(c), vWorld);
-    }
-#endif
-    outColor = uAdditive == 1 ? vec4(c * a, 0.0) : vec4(c * a, a);
+    outColor = uAdditive == 1 ? vec4(vColor.rgb * a, 0.0) : vec4(vColor.rgb * a, a);
 }
 )";
 

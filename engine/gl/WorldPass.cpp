@@ -149,9 +149,9 @@ const GlProgram& WorldLook::use(Kind kind, int features) {
             {shaders::kSkyVertex, shaders::kSkyFragment},
             {shaders::kMeshVertex, shaders::kDepthFragment}};
         const std::string fragment = std::string(shaders::kWorldCommon) + kSources[kind].second;
-        // The sky's vertices take the gradient, and vertex-lit meshes their light: the
-        // shared functions go before them too.
-        const std::string vertex = kind == kSky || (full() && vertexLit(kind, features))
+        // The sky's vertices take the gradient, particles' and vertex-lit meshes' their
+        // fog and light: the shared functions go before them too.
+        const std::string vertex = kind == kSky || (full() && (kind == kParticle || vertexLit(kind, features)))
                                        ? std::string(shaders::kWorldCommon) + kSources[kind].first
                                        : std::string(kSources[kind].first);
         std::string error;
