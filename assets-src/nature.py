@@ -85,6 +85,68 @@ def grass_tuft_obj(path, blades=11, seed=3):
     print("wrote", path)
 
 
+def write_obj(path, title, v, n, f):
+    """An .obj of positions, normals and triangles of (position, normal) index pairs
+    (from 0), in the game's axes (Y up)."""
+    with open(path, "w") as out:
+        out.write("# %s, made by assets-src/nature.py\n" % title)
+        out.writelines("v %.4f %.4f %.4f\n" % p for p in v)
+        out.writelines("vn %.4f %.4f %.4f\n" % p for p in n)
+        out.writelines("f %d//%d %d//%d %d//%d\n" % tuple(i + 1 for pair in t for i in pair) for t in f)
+    print("wrote", path)
+
+
+def hay_bale_obj(path, segs=12, radius=0.65, length=1.3):
+    """A round hay bale lying on its side (assets/meshes/hay_bale.obj): a drum along X
+    with smooth sides and flat ends, sunk 5 cm into the ground."""
+    v, n, f = [], [], []
+    cy = radius - 0.05
+    for side in (-1, 1):
+        for k in range(segs):
+            a = 2 * math.pi * k / segs
+            v.append((side * length / 2, cy + radius * math.sin(a), radius * math.cos(a)))
+    n += [(0, math.sin(2 * math.pi * k / segs), math.cos(2 * math.pi * k / segs)) for k in range(segs)]
+    n += [(-1, 0, 0), (1, 0, 0)]
+    for k in range(segs):
+        a, b = k, (k + 1) % segs
+        f += [((a, a), (segs + a, a), (segs + b, b)), ((a, a), (segs + b, b), (b, b))]
+    # the ends: fans about their centres, facing out
+    for side, ring, normal in ((-1, 0, segs), (1, segs, segs + 1)):
+        centre = len(v)
+        v.append((side * length / 2, cy, 0))
+        for k in range(segs):
+            a, b = ring + k, ring + (k + 1) % segs
+            f.append(((centre, normal), (b, normal), (a, normal)) if side > 0 else
+                     ((centre, normal), (a, normal), (b, normal)))
+    write_obj(path, "A round hay bale", v, n, f)
+
+
+def bush_obj(path, seed=5):
+    """A low bush for hedges and roadsides (assets/meshes/bush.obj): three lumpy
+    domes side by side, their normals pointing out of each dome so that they shade
+    soft."""
+    import random
+    rnd = random.Random(seed)
+    v, n, f = [], [], []
+    for cx, cz, r in ((0.0, 0.0, 0.9), (0.75, 0.25, 0.65), (-0.65, 0.2, 0.7)):
+        segs, rings = 8, 4
+        base = len(v)
+        for j in range(rings + 1):
+            up = (math.pi / 2) * j / rings           # from the rim up to the top
+            for k in range(segs):
+                a = 2 * math.pi * k / segs
+                bump = 1 + (rnd.uniform(-0.12, 0.12) if j < rings else 0)
+                dx, dy, dz = math.cos(up) * math.cos(a), math.sin(up), math.cos(up) * math.sin(a)
+                v.append((cx + dx * r * bump, dy * r * 0.85 * bump - 0.1, cz + dz * r * bump))
+                n.append((dx, dy, dz))
+        for j in range(rings):
+            for k in range(segs):
+                a, b = base + j * segs + k, base + j * segs + (k + 1) % segs
+                c, d = a + segs, b + segs
+                f += [((a, a), (c, c), (b, b)), ((b, b), (c, c), (d, d))]
+    write_obj(path, "A low bush", v, n, f)
+
+
 MODELS = {"tree_round": tree_round, "tree_pine": tree_pine, "tree_tall": tree_tall,
           "bush": bush, "rock_a": rock_a, "rock_b": rock_b, "grass_tuft": grass_tuft}
 
@@ -94,3 +156,5 @@ if __name__ == "__main__":
     meshes = os.path.join(os.path.dirname(os.path.abspath(common.out_dir())), "meshes")
     os.makedirs(meshes, exist_ok=True)
     grass_tuft_obj(os.path.join(meshes, "grass_tuft.obj"))
+    hay_bale_obj(os.path.join(meshes, "hay_bale.obj"))
+    bush_obj(os.path.join(meshes, "bush.obj"))

@@ -191,6 +191,89 @@ class Map:
             placed += 1
 
 
+# Where the match's fight starts (the player lands by it and the enemies come to
+# it): nothing is added near it that the bot's fight would have to shoot through.
+FIGHT = (0.0, 90.0, 60.0)
+HAY = [0.86, 0.72, 0.38, 1]
+HEDGE = [0.26, 0.47, 0.22, 1]
+
+
+STONE = {"shape": "sphere", "position": [0, 0.1, 0], "scale": [1.2, 0.7, 0.9], "material": {"color": [0.55, 0.54, 0.5, 1]}}
+
+
+def scatter_object(name, x, z, area, count, seed, mesh, color, scale=(0.8, 1.15), clearings=()):
+    """A patch of instanced copies of one mesh (drawn in one go, no collider); a mesh
+    given as a dict is the part itself."""
+    part = mesh if isinstance(mesh, dict) else {"mesh": mesh, "material": {"color": color}}
+    c = {"class": "Scatter", "count": count, "seed": seed, "area": [round(area[0], 1), round(area[1], 1)],
+         "minScale": scale[0], "maxScale": scale[1], "drawDistance": 220, "parts": [part]}
+    if clearings:
+        c["clearings"] = [list(k) for k in clearings]
+    return {"name": name, "position": [round(x, 2), 0, round(z, 2)], "components": [c]}
+
+
+def dress_fields(m):
+    """Hay bales on the meadows, hedges along the fields' edges and bushes and stones
+    by the tracks: instanced patches (each one draw), standing at y 0, so only where
+    the ground is level; none over a road, a building or a tree, none by the fight."""
+    rnd = random.Random(23)
+    out = []
+
+    def clear_of(x, z, r):
+        return (terrain.road_distance(x, z) > r + 4 and abs(terrain.ground_height(x, z)) < 0.15
+                and math.hypot(x - FIGHT[0], z - FIGHT[1]) > FIGHT[2]
+                and all(math.hypot(x - tx, z - tz) > r + tr + 1 for tx, tz, tr in m.taken))
+
+    def standing(x0, z0, x1, z1):
+        """What stands inside a rectangle, as clearings."""
+        return [(round(tx, 1), round(tz, 1), round(tr + 1.5, 1)) for tx, tz, tr in m.taken
+                if x0 - tr < tx < x1 + tr and z0 - tr < tz < z1 + tr]
+
+    n = 0
+    for x0, z0, x1, z1, kind, rows in terrain.FIELDS:
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        if math.hypot(cx - FIGHT[0], cz - FIGHT[1]) < FIGHT[2]:
+            continue
+        level = all(abs(terrain.ground_height(x, z)) < 0.15 for x in (x0, cx, x1) for z in (z0, cz, z1))
+        if kind == "meadow" and level:
+            n += 1
+            area = (x1 - x0 - 8, z1 - z0 - 8)
+            out.append(scatter_object("Prop_hay_%d" % n, cx, cz, area, int(area[0] * area[1] / 300), 100 + n,
+                                      "meshes/hay_bale.obj", HAY, (0.9, 1.1), standing(x0, z0, x1, z1)))
+        # a hedge along one or two of its sides, where nothing crosses them
+        sides = [((x0 + x1) / 2, z0, x1 - x0, 1.4), ((x0 + x1) / 2, z1, x1 - x0, 1.4),
+                 (x0, (z0 + z1) / 2, 1.4, z1 - z0), (x1, (z0 + z1) / 2, 1.4, z1 - z0)]
+        rnd.shuffle(sides)
+        for hx, hz, w, d in sides[:rnd.choice((1, 2))]:
+            length = max(w, d)
+            steps = [k / 8 for k in range(9)]
+            line = [(hx + (t - 0.5) * (w if w > d else 0), hz + (t - 0.5) * (d if d > w else 0)) for t in steps]
+            if not all(clear_of(x, z, 1.0) for x, z in line):
+                continue
+            n += 1
+            out.append(scatter_object("Prop_hedge_%d" % n, hx, hz, (w, d), int(length / 1.6), 200 + n,
+                                      "meshes/bush.obj", HEDGE, (0.7, 1.1)))
+    # by the tracks: a clump every 34 m or so, on either side in turn
+    for k, ((ax, az), (bx, bz)) in enumerate(terrain.TRACKS):
+        length = math.hypot(bx - ax, bz - az)
+        ux, uz = (bx - ax) / length, (bz - az) / length
+        for i in range(int(length // 34)):
+            t = (i + 0.5) * 34 + rnd.uniform(-8, 8)
+            side = 1 if (i + k) % 2 else -1
+            off = rnd.uniform(6.5, 9)
+            x, z = ax + ux * t - uz * off * side, az + uz * t + ux * off * side
+            # the track bends a little: keep the clump its distance from where it runs
+            if not clear_of(x, z, 3.5):
+                continue
+            n += 1
+            stones = rnd.random() < 0.3
+            out.append(scatter_object("Prop_roadside_%d" % n, x, z, (5, 5), rnd.choice((2, 3, 4)), 300 + n,
+                                      STONE if stones else "meshes/bush.obj", HEDGE,
+                                      (0.6, 1.1) if not stones else (0.5, 1.0)))
+    m.objects += out
+    print("dressed the fields: %d patches" % len(out))
+
+
 def clear_settlements(kept, placed):
     """Gives the terrain's scattered copies that may fall in the play area (those
     without a clearing the size of it) clearings over the streets and round every
@@ -205,6 +288,8 @@ def clear_settlements(kept, placed):
                 t = k * 4 - length / 2
                 clearings.append([round(x + math.sin(yaw) * t, 1), round(z + math.cos(yaw) * t, 1), width / 2 + 0.5])
             continue
+        if "asset" not in o["components"][0]:
+            continue   # an instanced patch: small things, nothing to keep clear
         model = o["components"][0]["asset"][7:-4]
         if model in NATURE:
             continue
@@ -244,6 +329,7 @@ def main():
         if o["name"].startswith("Building_house"):
             x, _, z = o["position"]
             m.scatter("bush", "Bush", 1, False, near=(x, z), spread=9)
+    dress_fields(m)
     world["children"] = keep + m.objects
     clear_settlements(keep, m.objects)
     text = json.dumps(scene, ensure_ascii=False, indent=2) + "\n"
@@ -251,7 +337,7 @@ def main():
         f.write(text)
     kinds = {}
     for o in m.objects:
-        k = o["components"][0].get("asset", "models/road.glb")
+        k = o["components"][0].get("asset", "models/%s.glb" % o["components"][0].get("class", "road").lower())
         kinds[k] = kinds.get(k, 0) + 1
     print("placed %d models: %s" % (len(m.objects), ", ".join("%s %d" % (k[7:-4], v) for k, v in sorted(kinds.items()))))
 

@@ -228,6 +228,11 @@ def make_hud():
     hud_disc("hud_action", (255, 236, 200, 230), (242, 140, 36, 235))
     # the stick's knob: a soft white disc
     hud_disc("hud_knob", (255, 255, 255, 200), (255, 255, 255, 90), size=96)
+    # the stick's base, the ring the knob moves in: a faint dark disc in a thin rim
+    def base_ring(d, s, c):
+        r = 40 * s
+        d.ellipse([c - r, c - r, c + r, c + r], outline=(255, 255, 255, 60), width=2 * s)
+    hud_disc("hud_stick_base", (255, 255, 255, 130), (10, 14, 20, 70), base_ring)
     # the detection sweeps in the lower corners: a radar face with rings and a beam
     def radar(d, s, c):
         for r in (20, 38):

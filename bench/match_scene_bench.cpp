@@ -100,6 +100,7 @@ void BM_MatchSceneFrame(benchmark::State& state) {
 
     shots = hits = 0;
     engine::PhysicsWorld* world = e.activeScene() ? e.service<engine::Physics>().findWorld(*e.activeScene()) : nullptr;
+    if (world) world->measureSteps = true;
     double physics = 0, simulation = 0;
     uint64_t steps = 0;
     for (auto _ : state) {

@@ -46,6 +46,7 @@ struct CapsuleField {
             bodies.push_back(b);
         }
         world = &engine.service<engine::Physics>().world(scene);
+        world->measureSteps = true;
         for (int i = 0; i < 100; ++i) engine.frame(kStep);
     }
     engine::Engine engine;

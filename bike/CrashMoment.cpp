@@ -2,10 +2,12 @@
 
 #include "bike/CameraFollow.h"
 #include "bike/Scatter.h"
+#include "engine/animation/Animator.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/render/MeshShape.h"
+#include "moto/Traffic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +57,10 @@ void CrashMoment::Begin(float speedKmh) {
         engine().setTimeScale(slowMotionScale);
         slowClock_ = 0;
     }
-    if (auto* camera = engine().findComponent<CameraFollow>()) camera->PullBack(cameraBack, cameraUp, cameraSeconds);
+    if (auto* camera = engine().findComponent<CameraFollow>()) {
+        camera->PullBack(cameraBack, cameraUp, cameraSeconds);
+        if (engine::SceneObject* rider = rider_.get(); rider && ragdoll_.taken()) camera->Watch(*rider);
+    }
 }
 
 void CrashMoment::throwRider(float speedMs) {
@@ -66,6 +71,17 @@ void CrashMoment::throwRider(float speedMs) {
         if (!riderParts.empty()) reportError(".riderParts are gone; no rider is thrown");
         return;
     }
+    const float side = bike::Scatter(seed_, -1.5f, 1.5f);
+    riderVelocity_ = object().forward() * (speedMs * throwShare) + engine::Vec3(side, throwUp, 0);
+    const float pitch = bike::Scatter(seed_, 300, 520);
+    const float yaw = bike::Scatter(seed_, -90, 90);
+    const float roll = bike::Scatter(seed_, -200, 200);
+    riderSpin_ = engine::Vec3(pitch, yaw, roll);
+    if (fallLimbByLimb(*parts.front(), riderVelocity_)) {
+        for (size_t i = 1; i < parts.size(); ++i) parts[i]->setActive(false);
+        return;
+    }
+
     engine::SceneObject* body = object().scene().createObject("ThrownRider");
     body->setPosition(parts.front()->position());
     body->setRotation(object().rotation());
@@ -83,12 +99,37 @@ void CrashMoment::throwRider(float speedMs) {
         part->setActive(false);
     }
     rider_ = body->handle();
-    const float side = bike::Scatter(seed_, -1.5f, 1.5f);
-    riderVelocity_ = object().forward() * (speedMs * throwShare) + engine::Vec3(side, throwUp, 0);
-    const float pitch = bike::Scatter(seed_, 300, 520);
-    const float yaw = bike::Scatter(seed_, -90, 90);
-    const float roll = bike::Scatter(seed_, -200, 200);
-    riderSpin_ = engine::Vec3(pitch, yaw, roll);
+}
+
+namespace {
+void StopAnimators(engine::SceneObject& o) {
+    for (engine::Animator* a : o.getAll<engine::Animator>()) a->setEnabled(false);
+    for (size_t i = 0; i < o.childCount(); ++i) StopAnimators(*o.child(i));
+}
+}  // namespace
+
+bool CrashMoment::fallLimbByLimb(engine::SceneObject& rider, engine::Vec3 velocity) {
+    if (!ragdoll_.Take(rider, object().position().y)) return false;
+    // The traffic (stopped by the crash) is in the way of the fall; the bike is not.
+    ragdoll_.obstacles.clear();
+    // Only what the rider can reach (well within a fall's length) is looked at.
+    constexpr float kReach = 80;
+    for (engine::SceneObject* car : engine().findAllWithTag("Traffic Car")) {
+        const moto::Footprint box = moto::VehicleFootprint(*car);
+        const bool solid = box.half.x > 0 && box.half.y > 0 && box.half.z > 0;
+        if (solid && std::abs(box.center.z - object().position().z) < kReach) ragdoll_.obstacles.push_back({box.center, box.half});
+    }
+    // The rider's own animations would pose the bones the fall now moves, and the
+    // animator of the object it rode on (the bike's model) its crash pose of the
+    // rider, which no longer rides there.
+    StopAnimators(rider);
+    if (engine::SceneObject* holder = rider.parent())
+        if (auto* a = holder->get<engine::Animator>()) a->setEnabled(false);
+    rider.setParent(nullptr, true);
+    // Spun about the world's axes, mostly head over heels forwards.
+    ragdoll_.Throw(velocity, glm::radians(riderSpin_ * 0.6f));
+    rider_ = rider.handle();
+    return true;
 }
 
 void CrashMoment::onFrame() {
@@ -100,6 +141,10 @@ void CrashMoment::onFrame() {
 }
 
 void CrashMoment::stepRider(float dt) {
+    if (ragdoll_.taken()) {
+        ragdoll_.Step(dt);
+        return;
+    }
     engine::SceneObject* body = rider_.get();
     if (!body || riderResting_ || dt <= 0) return;
     riderVelocity_.y -= kGravity * dt;

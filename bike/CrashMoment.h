@@ -6,10 +6,15 @@
 //
 //   sparks      `sparks` (a particle emitter at the bike's front) throws
 //               `sparkCount` sparks at once; `exhaust`, the exhaust's emitter, stops
-//   the rider   the objects of `riderParts` are hidden and a copy of them, as one
-//               body, is thrown forward at `throwShare` of the bike's speed and
-//               `throwUp` m/s upwards, spinning; it bounces on the road (at Y
-//               `groundY`), losing speed at each bounce, until it lies still
+//   the rider   thrown forward at `throwShare` of the bike's speed and `throwUp`
+//               m/s upwards, spinning. A rider with a skeleton (the first of
+//               `riderParts` holds the bones of the rider's model) leaves the bike
+//               and falls as an articulated body (bike::Ragdoll): its animations
+//               stop, including the bike model's crash pose of it, and its limbs
+//               flail and slide down the road until it lies still. Without one, the
+//               objects of `riderParts` are hidden and a copy of them, as one body,
+//               flies instead; it bounces on the road (at Y `groundY`), losing speed
+//               at each bounce, until it lies still
 //   slow motion the time scale drops to `slowMotionScale` for `slowMotionSeconds`
 //               of unscaled time and then rises back to 1 over `slowMotionRamp`
 //               seconds; a game stopped meanwhile (time scale 0: the run ended, a
@@ -17,10 +22,12 @@
 //   the bike    its `bikeModel` falls over onto its side, `fallAngle` degrees,
 //               over `fallSeconds`
 //   camera      the scene's chase camera pulls back `cameraBack` metres and up
-//               `cameraUp` over `cameraSeconds` (CameraFollow::PullBack)
+//               `cameraUp` over `cameraSeconds` (CameraFollow::PullBack), turning
+//               to keep the rider in sight as it flies on
 // Everything but the slow motion and the camera moves in game time.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "bike/Ragdoll.h"
 #include "engine/render/ParticleEmitter.h"
 
 #include <vector>
@@ -47,8 +54,11 @@ public:
     // The crash happened at `speedKmh`.
     void Begin(float speedKmh);
     bool begun() const { return begun_; }
-    // The thrown rider, once thrown.
+    // The thrown rider, once thrown: the rider itself when it falls limb by limb,
+    // else the copy that flies as one body.
     engine::SceneObject* thrownRider() const { return rider_.get(); }
+    // The rider's articulated fall; taken() only when the rider has a skeleton.
+    const bike::Ragdoll& ragdoll() const { return ragdoll_; }
 
     static void Describe(engine::ClassBuilder<CrashMoment>& c);
 
@@ -57,6 +67,7 @@ protected:
 
 private:
     void throwRider(float speedMs);
+    bool fallLimbByLimb(engine::SceneObject& rider, engine::Vec3 velocity);
     void stepRider(float dt);
     void stepSlowMotion(float unscaledDt);
     void stepFall(float dt);
@@ -66,6 +77,7 @@ private:
     engine::Vec3 riderVelocity_{0};
     engine::Vec3 riderSpin_{0};  // degrees per second about its own axes
     bool riderResting_ = false;
+    bike::Ragdoll ragdoll_;
     float fallen_ = 0;       // seconds of the fall so far
     float fallSide_ = 1;     // which way it falls
     engine::Vec3 fallFrom_{0};  // the model's Euler angles at the crash

@@ -1,5 +1,6 @@
 #include "bike/RunScore.h"
 
+#include "bike/SpeedFeel.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/prefs/Preferences.h"
@@ -121,6 +122,7 @@ void RunScore::nearMiss() {
     Show(nearMissPopup, true);
     popupLeft_ = popupTime;
     if (nearMissSound) moto::PlayOnce(*this, nearMissSource_.get(), nearMissSound, "RunScore.nearMissSound");
+    if (auto* feel = engine().findComponent<SpeedFeel>()) feel->Kick();
     engine().log().info(fmt::format("近距离超车 +{} x{}", points, multiplier));
     showScore();
 }
@@ -156,7 +158,9 @@ void RunScore::rideWrongSide(float speedKmh, float dt) {
 
 void RunScore::onFrame() {
     if (popupLeft_ <= 0) return;
-    popupLeft_ -= static_cast<float>(engine().time().deltaTime);
+    // Real seconds: a crash's slow motion right after a near miss does not hold the
+    // pop-up over the crash for three times as long.
+    popupLeft_ -= static_cast<float>(engine().time().unscaledDeltaTime);
     if (popupLeft_ <= 0) Show(nearMissPopup, false);
 }
 

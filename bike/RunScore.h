@@ -9,9 +9,9 @@
 // them at the closest, never touching, at more than `nearMissSpeed` km/h. It scores
 // `nearMissScore` times the chain's multiplier: a near miss within `chainTime`
 // seconds of the last one lengthens the chain, whose multiplier is its length, up to
-// `maxMultiplier`. Each shows `nearMissPopup` for `popupTime` seconds ("+近距离超车"
-// in `nearMissText`, the points and the multiplier in `nearMissScoreText`) and plays
-// `nearMissSound`.
+// `maxMultiplier`. Each shows `nearMissPopup` for `popupTime` seconds of real time,
+// slow motion or not ("+近距离超车" in `nearMissText`, the points and the multiplier
+// in `nearMissScoreText`), plays `nearMissSound` and jolts the camera's speed feel.
 //
 // Wrong side: in a two-way run (the traffic spawner's drive type), riding nearer an
 // oncoming lane than any other at `wrongSideSpeed` km/h or more adds

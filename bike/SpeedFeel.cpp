@@ -18,7 +18,12 @@ void SpeedFeel::Describe(engine::ClassBuilder<SpeedFeel>& c) {
         .field("windClip", &SpeedFeel::windClip)
         .field("windVolume", &SpeedFeel::windVolume)
         .field("linesFrom", &SpeedFeel::linesFrom)
-        .field("speedLines", &SpeedFeel::speedLines);
+        .field("speedLines", &SpeedFeel::speedLines)
+        .field("kickFov", &SpeedFeel::kickFov)
+        .field("kickShake", &SpeedFeel::kickShake)
+        .field("kickDecay", &SpeedFeel::kickDecay)
+        .field("flash", &SpeedFeel::flash)
+        .field("flashOpacity", &SpeedFeel::flashOpacity);
 }
 
 void SpeedFeel::onFirstFrame() {
@@ -45,19 +50,26 @@ void SpeedFeel::onFrame() {
     share_ = std::clamp((speed - from) / (top - from), 0.0f, 1.0f);
 
     // The view widens and narrows smoothly, also when a crash stops the bike dead.
-    const float ease = 1 - std::exp(-5 * static_cast<float>(engine().time().unscaledDeltaTime));
+    const float udt = static_cast<float>(engine().time().unscaledDeltaTime);
+    const float ease = 1 - std::exp(-5 * udt);
     fov_ += (baseFov_ + extraFov * share_ - fov_) * ease;
-    if (auto* camera = object().get<engine::Camera>()) camera->fieldOfView = fov_;
+    kick_ = bike->isActiveAndEnabled() ? kick_ * std::exp(-kickDecay * udt) : 0;
+    if (kick_ < 0.01f) kick_ = 0;
+    if (auto* camera = object().get<engine::Camera>()) camera->fieldOfView = fov_ + kickFov * kick_;
+    if (engine::Picture* f = flash.get()) {
+        f->color.a = flashOpacity * kick_ * kick_;
+        f->object().setActive(kick_ > 0);
+    }
     if (engine::SoundPlayer* w = wind_.get()) {
         w->setVolume(windVolume * share_ * share_);
         w->setPitch(0.8f + 0.6f * share_);
     }
     if (SpeedLines* lines = speedLines.get())
-        lines->intensity = std::clamp((speed - linesFrom) / std::max(1.0f, top - linesFrom), 0.0f, 1.0f);
+        lines->intensity = std::max(kick_, std::clamp((speed - linesFrom) / std::max(1.0f, top - linesFrom), 0.0f, 1.0f));
 
     const float dt = static_cast<float>(engine().time().deltaTime);
     time_ += dt;
-    const float a = vibrate_ ? shake * share_ * share_ : 0;
+    const float a = vibrate_ ? shake * share_ * share_ + kickShake * kick_ : 0;
     setOffset(engine::Vec3(std::sin(time_ * 31) * a, std::sin(time_ * 23 + 1.3f) * a, 0));
 }
 

@@ -10,10 +10,16 @@
 //   wind           `windClip` loops on its own player (effects volume), its volume
 //                  rising to `windVolume` and its pitch from 0.8 to 1.4;
 //   speed lines    `speedLines` show above `linesFrom` km/h, fully at top speed.
+// A near miss (Kick) gives the same cues a jolt that dies away over half a second or
+// so (`kickDecay` per second, unscaled time): the view widens by up to `kickFov`
+// more degrees, the camera shakes by up to `kickShake` metres (while "Vibrate" is
+// on), the speed lines flare up, and `flash` (a picture over the screen) shows at
+// up to `flashOpacity`.
 // After a crash (the bike switched off) the speed is 0: all of it dies away.
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/ui/Ui.h"
 
 #include <memory>
 
@@ -31,6 +37,15 @@ public:
     float windVolume = 0.55f;
     float linesFrom = 120;    // km/h
     engine::Handle<SpeedLines> speedLines;
+    float kickFov = 7;        // degrees
+    float kickShake = 0.06f;  // metres
+    float kickDecay = 4;      // per second
+    engine::Handle<engine::Picture> flash;
+    float flashOpacity = 0.35f;
+
+    // A near miss: the jolt starts again at its full size.
+    void Kick() { kick_ = 1; }
+    float kick() const { return kick_; }
 
     // The share of the speed range the bike rides at now.
     float share() const { return share_; }
@@ -49,6 +64,7 @@ private:
     float baseFov_ = 60;
     float fov_ = 60;
     float share_ = 0;
+    float kick_ = 0;
     float time_ = 0;
     bool vibrate_ = true;
     engine::Vec3 offset_{0};

@@ -85,9 +85,12 @@ void Engine::phasePhysics() {
         physicsAccumulator_ -= time_.fixedDeltaTime;
         time_.fixedTime += time_.fixedDeltaTime;
         ++steps;
-        const size_t n = running_.size();
+        const size_t n = stepCalls_.size();
         for (size_t i = 0; i < n; ++i)
-            if (Component* c = running_[i]; c && c->started_ && !c->destroyed_) c->onPhysicsStep();
+            if (Component* c = stepCalls_[i]; c && c->started_ && !c->destroyed_) {
+                c->onPhysicsStep();
+                if (c->stepIdle_) leaveCallList(stepCalls_, c->stepSlot_);  // the default ran: nothing to call
+            }
         for (size_t i = 0; i < services_.size(); ++i) services_[i]->fixedStep(time_.fixedDeltaTime);
     }
     if (steps == 10) physicsAccumulator_ = 0;
@@ -107,9 +110,12 @@ void Engine::phaseFrame() {
         }
     }
     // Components enabled during the walk are appended and wait for the next frame.
-    const size_t n = running_.size();
+    const size_t n = frameCalls_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Component* c = running_[i]; c && c->started_ && !c->destroyed_) c->onFrame();
+        if (Component* c = frameCalls_[i]; c && c->started_ && !c->destroyed_) {
+            c->onFrame();
+            if (c->frameIdle_) leaveCallList(frameCalls_, c->frameSlot_);
+        }
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->frameUpdate(time_.deltaTime);
 }
 

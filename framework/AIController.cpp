@@ -46,7 +46,7 @@ bool Alive(const engine::SceneObject& o) {
 // Degrees from the character's heading to `direction`, in (-180, 180].
 float YawError(const engine::SceneObject& o, engine::Vec3 direction) {
     float target = glm::degrees(std::atan2(direction.x, direction.z));
-    return std::fmod(target - o.euler().y + 540.0f, 360.0f) - 180.0f;
+    return std::fmod(target - engine::YawFromQuat(o.rotation()) + 540.0f, 360.0f) - 180.0f;
 }
 
 }  // namespace
@@ -163,10 +163,10 @@ void AIController::onFrame() {
     // The flinch leans the character back and straightens it as it fades.
     if (now < flinchUntil_) {
         const float lean = flinchAngle * static_cast<float>((flinchUntil_ - now) / std::max(1e-3f, flinchTime));
-        object().setEuler(engine::Vec3(-lean, object().euler().y, 0));
+        object().setEuler(engine::Vec3(-lean, engine::YawFromQuat(object().rotation()), 0));
         leaning_ = true;
     } else if (leaning_) {
-        object().setEuler(engine::Vec3(0, object().euler().y, 0));
+        object().setEuler(engine::Vec3(0, engine::YawFromQuat(object().rotation()), 0));
         leaning_ = false;
     }
 }
@@ -470,7 +470,7 @@ void AIController::Attack(engine::SceneObject& player, float dt) {
     // along the path, which leads to the player.
     if (corner_ >= path_.size()) {
         float step = turnSpeed * dt;
-        object().setEuler(engine::Vec3(0, object().euler().y + std::clamp(error, -step, step), 0));
+        object().setEuler(engine::Vec3(0, engine::YawFromQuat(object().rotation()) + std::clamp(error, -step, step), 0));
         error = YawError(object(), d);
     }
     Shooter* shooter = shooter_.get();

@@ -323,7 +323,7 @@ void CharacterMotor::ControlRotation(float dt) {
     engine::Vec3 dir(moveDirection.x, 0, moveDirection.z);
     if (glm::length(dir) < 0.1f) return;
     float target = glm::degrees(std::atan2(dir.x, dir.z));
-    float current = object().euler().y;
+    float current = engine::YawFromQuat(object().rotation());
     float diff = std::fmod(target - current + 540.0f, 360.0f) - 180.0f;
     float stepDeg = freeSpeedRotation * dt;
     float turn = std::clamp(diff, -stepDeg, stepDeg);
@@ -352,7 +352,7 @@ void CharacterMotor::LetGo(bool fallOver) {
         ownsBody_ = false;
         if (!fallOver) {
             // Upright and not turning (a flinch may have leant it), for the clip.
-            object().setEuler(engine::Vec3(0, object().euler().y, 0));
+            object().setEuler(engine::Vec3(0, engine::YawFromQuat(object().rotation()), 0));
             b->setAngularVelocity(engine::Vec3(0));
             return;
         }

@@ -3,6 +3,7 @@
 #include "engine/core/ClassRegistry.h"
 #include "match/CircleClip.h"
 #include "match/CircleManager.h"
+#include "match/CompassMarks.h"
 #include "match/EnemySpawnGate.h"
 #include "match/FightHUD.h"
 #include "match/MapCamera.h"
@@ -20,6 +21,7 @@ void RegisterMatchClasses(engine::ClassRegistry& classes) {
     classes.add<vInputUIController>("vInputUIController");
     classes.add<MatchHUD>("MatchHUD");
     classes.add<FightHUD>("FightHUD");
+    classes.add<CompassMarks>("CompassMarks");
     classes.add<vFreefallController>("vFreefallController");
     classes.add<vParachuteController>("vParachuteController");
     classes.add<CircleManager>("CircleManager");

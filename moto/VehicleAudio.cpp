@@ -7,6 +7,7 @@
 #include "moto/Sounds.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace moto {
 
@@ -14,12 +15,18 @@ void VehicleAudio::Describe(engine::ClassBuilder<VehicleAudio>& c) {
     c.field("engineClip", &VehicleAudio::engineClip)
         .field("minPitch", &VehicleAudio::minPitch)
         .field("maxPitch", &VehicleAudio::maxPitch)
-        .field("volume", &VehicleAudio::volume);
+        .field("volume", &VehicleAudio::volume)
+        .field("gears", &VehicleAudio::gears)
+        .field("revShare", &VehicleAudio::revShare);
 }
 
 float VehicleAudio::PitchFor(float speed, float topSpeed) const {
     const float share = topSpeed > 0 ? std::clamp(speed / topSpeed, 0.0f, 1.0f) : 0.0f;
-    return minPitch + (maxPitch - minPitch) * share;
+    if (gears <= 1) return minPitch + (maxPitch - minPitch) * share;
+    const float n = static_cast<float>(gears);
+    const float gear = std::min(std::floor(share * n), n - 1);
+    const float revs = std::clamp(revShare, 0.0f, 1.0f);
+    return minPitch + (maxPitch - minPitch) * ((1 - revs) * share + revs * (share * n - gear));
 }
 
 void VehicleAudio::onFirstFrame() {

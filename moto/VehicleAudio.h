@@ -1,7 +1,11 @@
 #pragma once
 // The bike's engine sound: a looping clip on its own sound player (in the effects
 // group), started at the bike's first frame, whose pitch follows the bike's speed
-// from `minPitch` standing to `maxPitch` at the bike's top speed.
+// from `minPitch` standing to `maxPitch` at the bike's top speed. With `gears`
+// above 1 the speed range is split into that many equal gears: within each the
+// revs climb (a `revShare` of the pitch range), falling back at every shift, on
+// top of the rise with speed (the rest of the range), so the engine is heard
+// working up through the gears.
 #include "engine/audio/SoundPlayer.h"
 #include "engine/core/ClassRegistry.h"
 #include "engine/core/Component.h"
@@ -16,6 +20,8 @@ public:
     float minPitch = 0.8f;
     float maxPitch = 2.2f;
     float volume = 0.8f;
+    int gears = 5;
+    float revShare = 0.35f;
 
     // The pitch for a speed (km/h) out of a top speed.
     float PitchFor(float speed, float topSpeed) const;

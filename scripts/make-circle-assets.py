@@ -3,7 +3,7 @@
 
 - assets/textures/match_map.png, the map's picture, drawn from the shapes of
   assets/scenes/match.json seen from above (buildings, streets, trees) over the
-  terrain's hills (scripts/make-terrain.py); run it again after
+  terrain's hills, fields and tracks (scripts/make-terrain.py); run it again after
   assets-src/place_map.py. It
   covers world X and Z from -500 to 500 m, north (+Z) up, so that the picture's
   centre is the world origin, as the big map and the minimap place it.
@@ -174,13 +174,24 @@ def write_ring(path, segments=96):
 def main():
     scene = json.load(open(os.path.join(ROOT, "assets/scenes/match.json"), encoding="utf-8"))
     world = next(o for o in scene["objects"] if o["name"] == "Map")
-    # The ground, darker up the hills.
+    # The ground, darker up the hills, with the fields and the dirt tracks of the
+    # terrain's own splat map.
     pixels = []
+    dirt_colour = (128, 100, 66)
     for py in range(SIZE):
         row = []
         for px in range(SIZE):
-            h = terrain.ground_height((px + 0.5) / SIZE * EXTENT - EXTENT / 2, EXTENT / 2 - (py + 0.5) / SIZE * EXTENT)
-            row.append((48, 88, 42, 255) if h > 20 else (55, 100, 48, 255) if h > 2 else (70, 120, 60, 255))
+            x, z = (px + 0.5) / SIZE * EXTENT - EXTENT / 2, EXTENT / 2 - (py + 0.5) / SIZE * EXTENT
+            h = terrain.ground_height(x, z)
+            grass = (48, 88, 42) if h > 20 else (55, 100, 48) if h > 2 else (70, 120, 60)
+            inside, (_, dirt) = terrain.field_at(x, z)
+            dirt *= inside
+            yard = max(1 - terrain.smooth((math.hypot(x - yx, z - yz) - r) / 10) for yx, yz, r in terrain.YARDS)
+            dirt = max(dirt, yard * 0.8)
+            road = 1 - terrain.smooth((terrain.road_distance(x, z) - 2.5) / 1.5)
+            c = [g + (d - g) * dirt for g, d in zip(grass, dirt_colour)]
+            c = [v + (t - v) * road for v, t in zip(c, (150, 128, 96))]
+            row.append((round(c[0]), round(c[1]), round(c[2]), 255))
         pixels.append(row)
 
     def disc(cx, cz, r, colour):
@@ -225,13 +236,13 @@ def main():
                 disc(x + math.sin(yaw) * t, z + math.cos(yaw) * t, width / 2, (104, 104, 100, 255))
         elif name.startswith("Tree"):
             disc(x, z, 3.5, (30, 62, 30, 255))
-    # A faint grid every 100 m.
+    # A faint grid every 100 m, to judge distances by.
     for i in range(1, 10):
         p = int(i * SIZE / 10)
         for q in range(SIZE):
             for (px, py) in ((p, q), (q, p)):
                 r, g, b, a = pixels[py][px]
-                pixels[py][px] = (min(255, r + 18), min(255, g + 18), min(255, b + 18), a)
+                pixels[py][px] = (min(255, r + 10), min(255, g + 10), min(255, b + 10), a)
     rows = [[c for px in row for c in px] for row in pixels]
     out = os.path.join(ROOT, "assets/textures/match_map.png")
     os.makedirs(os.path.dirname(out), exist_ok=True)

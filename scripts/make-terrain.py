@@ -3,7 +3,7 @@ the height in the red and green channels, red the high byte) and its splat map
 (terrain/match_splat.png: red grass, green dirt, blue rock, alpha road). The play
 area is level, five hills rise about it, a ring of hills closes the map's edge and
 falls back to the plain outside it, and tracks join the settlements that
-assets-src/place_map.py lays out (the town, the village and the farm). Every run
+assets-src/place_map.py lays out (the town, the village and the farm), and fields lie round them. Every run
 makes the same bytes. ground_height() gives the height the game's terrain has at a
 place, for the scripts that stand things on it.
 
@@ -31,6 +31,18 @@ TRACKS = [((-20, 40), (-120, -110)), ((60, -40), (110, -200)), ((-120, -110), (1
           ((-240, -40), (-300, 120)), ((150, 40), (330, 60)), ((110, -200), (40, -330))]
 # Where the ground around the houses is worn to dirt: (x, z, radius).
 YARDS = [(150, -200, 36)]
+# The fields round the settlements, each (x0, z0, x1, z1, kind, rows): a ploughed
+# field is dark earth in furrows, a crop field yellow-green rows, a meadow mown grass
+# in lighter and darker swathes (place_map.py stands hay bales on meadows and hedges
+# along the fields' edges); rows run along X or Z. Tracks may cross them: the road
+# is drawn over the field.
+FIELDS = [(-45, 65, 25, 125, "meadow", "z"), (85, 70, 150, 125, "crop", "z"), (80, -45, 150, 8, "meadow", "x"),
+          (-60, -45, -12, 10, "crop", "x"), (-260, -160, -195, -105, "plough", "z"),
+          (-195, -45, -140, 5, "meadow", "z"), (185, -240, 232, -170, "crop", "x"),
+          (100, -290, 165, -242, "plough", "x"), (-340, -90, -272, -20, "meadow", "x"),
+          (-120, 60, -55, 130, "crop", "z"), (-45, 135, 30, 200, "meadow", "z"), (85, 135, 150, 190, "plough", "z"),
+          (160, 70, 230, 130, "meadow", "x"), (160, -45, 230, 10, "plough", "z"),
+          (-320, -180, -265, -115, "crop", "z"), (200, -150, 260, -100, "meadow", "z"), (20, -140, 90, -80, "crop", "x")]
 FLAT_RADIUS = 330.0  # the play area stays level: what stands there stands at y 0
 
 
@@ -112,6 +124,27 @@ def road_distance(x, z):
     return best
 
 
+def field_at(x, z):
+    """How far x, z lies inside a field (0 outside, 1 from 2 m within its edge) and
+    that field's (grass, dirt) weights there; a grass strip stays round each field."""
+    for x0, z0, x1, z1, kind, rows in FIELDS:
+        inside = smooth((min(x - x0, x1 - x, z - z0, z1 - z) - 0.5) / 2.0)
+        if inside <= 0:
+            continue
+        across = z if rows == "x" else x
+        if kind == "plough":
+            stripe = 0.5 + 0.5 * math.cos(2 * math.pi * across / 7.0)
+            dirt = 0.6 + 0.4 * stripe
+        elif kind == "crop":
+            stripe = 0.5 + 0.5 * math.cos(2 * math.pi * across / 8.0)
+            dirt = 0.3 + 0.25 * stripe
+        else:
+            stripe = 0.5 + 0.5 * math.cos(2 * math.pi * across / 12.0)
+            dirt = 0.12 * stripe
+        return inside, (1 - dirt, dirt)
+    return 0.0, (1.0, 0.0)
+
+
 def make_height():
     from PIL import Image
     img = Image.new("RGBA", (POINTS, POINTS))
@@ -137,9 +170,13 @@ def make_splat():
             rock = smooth((slope - 0.35) / 0.25)
             road = 1 - smooth((road_distance(x, z) - 3.0) / 2.5)
             yard = max(1 - smooth((math.hypot(x - yx, z - yz) - r) / 10) for yx, yz, r in YARDS)
-            dirt = max(smooth((lattice_noise(x, z, 45, 11) - 0.62) / 0.15) * 0.8, yard)
+            dirt = max(smooth((lattice_noise(x, z, 45, 11) - 0.66) / 0.15) * 0.8, yard)
             dirt *= 1 - rock
             grass = max(0.0, 1 - rock - dirt)
+            inside, (field_grass, field_dirt) = field_at(x, z)
+            if inside > 0:
+                grass += (field_grass * (1 - rock) - grass) * inside
+                dirt += (field_dirt * (1 - rock) - dirt) * inside
             w = [grass * (1 - road), dirt * (1 - road), rock * (1 - road), road]
             total = sum(w) or 1
             px[i, SPLAT - 1 - j] = tuple(round(255 * c / total) for c in w)

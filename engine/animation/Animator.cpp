@@ -36,9 +36,9 @@ void Animator::setController(std::shared_ptr<const AnimatorController> c) {
     controller = std::move(c);
     current_ = next_ = -1;
     targets_.clear();
-    trackTargets_.clear();
     clips_.clear();
     mixed_.clear();
+    poses_.clear();
     clipsResolved_ = false;
     values_.clear();
     damping_.clear();
@@ -182,7 +182,7 @@ void Animator::switchTo(int target, float time) {
     current_ = target;
     time_ = time;
     next_ = -1;
-    if (changed)
+    if (changed && engine().tracing("animator"))
         engine().trace({{"kind", "animator"}, {"path", object().path()}, {"state", state(current_)->name}});
 }
 
@@ -218,7 +218,7 @@ void Animator::checkTransitions() {
     if (s.next >= 0 && time_ + 1e-5f >= len) startFade(s.next, s.nextFade, std::max(time_ - len, 0.0f));
 }
 
-void Animator::update(float dt) {
+void Animator::update(float dt, bool setPose) {
     if (!controller || current_ < 0) return;
     if (!clipsResolved_) resolveClips();
     dt *= speed;
@@ -233,7 +233,7 @@ void Animator::update(float dt) {
         if (fadeElapsed_ + 1e-5f >= fade_) switchTo(next_, nextTime_);
     }
     if (next_ < 0) checkTransitions();
-    applyPose();
+    if (setPose) applyPose();
     // Events last: a method they call may start a cross-fade of its own.
     fireEvents(cur, curFrom, curFrom + dt);
     if (nxt >= 0) fireEvents(nxt, nxtFrom, nxtFrom + dt);
@@ -245,7 +245,6 @@ void Animator::resolveClips() {
     clipsResolved_ = true;
     clips_.assign(controller->states.size(), nullptr);
     mixed_.clear();
-    trackTargets_.clear();
     const ClipSource* source = nullptr;
     for (size_t i = 0; i < object().componentCount() && !source; ++i)
         source = dynamic_cast<const ClipSource*>(object().component(i));
@@ -271,6 +270,7 @@ void Animator::resolveClips() {
             if (std::none_of(mixed.begin(), mixed.end(), [&](const PoseTrack& c) { return c.path == t.path; }))
                 mixed.push_back(t);
     }
+    bindPoses();
 }
 
 float Animator::length(int i) const {
@@ -318,71 +318,79 @@ void Animator::fireEvents(int i, float from, float to) {
 
 // ---- Pose ----
 
-int Animator::targetOf(int stateIndex, size_t track) {
-    if (trackTargets_.size() != controller->states.size()) trackTargets_.assign(controller->states.size(), {});
-    std::vector<int>& slots = trackTargets_[static_cast<size_t>(stateIndex)];
-    const std::vector<PoseTrack>& tracks = pose(stateIndex);
-    if (slots.size() != tracks.size()) slots.assign(tracks.size(), -1);
-    int& slot = slots[track];
-    if (slot < 0) {
-        const std::string& path = tracks[track].path;
-        auto it = std::find_if(targets_.begin(), targets_.end(), [&](const Target& t) { return t.path == path; });
-        if (it == targets_.end()) it = targets_.insert(targets_.end(), Target{path, {}});
-        slot = static_cast<int>(it - targets_.begin());
-    }
-    return slot;
-}
-
-SceneObject* Animator::target(int index) {
-    Target& t = targets_[static_cast<size_t>(index)];
-    if (t.object) return t.object.get();
-    SceneObject* o = t.path == "." ? &object() : object().findPath(t.path);
-    if (!o) {
-        reportOnce(fmt::format("no child object \"{}\" for {}", t.path, controller->file));
-        return nullptr;
-    }
-    t.object = o->handle();
-    return o;
-}
-
 namespace {
 
 template <class T>
-struct Channel {
-    const std::vector<Key<T>>* keys = nullptr;
-    bool step = false;
-    bool empty() const { return !keys || keys->empty(); }
-};
+using Keys = Animator::BoundKeys<T>;
 
-template <class T, class Mix>
-T Sample(Channel<T> c, float t, Mix mix) {
-    const std::vector<Key<T>>& keys = *c.keys;
-    if (t <= keys.front().time) return keys.front().value;
-    if (t >= keys.back().time) return keys.back().value;
-    auto hi = std::upper_bound(keys.begin(), keys.end(), t, [](float v, const Key<T>& k) { return v < k.time; });
-    auto lo = hi - 1;
-    if (c.step) return lo->value;
-    return mix(lo->value, hi->value, (t - lo->time) / (hi->time - lo->time));
+template <class T>
+Keys<T> Bind(const std::vector<Key<T>>& keys, bool step) {
+    Keys<T> k;
+    k.keys = keys.data();
+    k.count = static_cast<uint32_t>(keys.size());
+    k.step = step;
+    k.still = std::all_of(keys.begin(), keys.end(), [&](const Key<T>& x) { return x.value == keys.front().value; });
+    return k;
 }
 
-Vec3 Lerp(Vec3 a, Vec3 b, float w) { return glm::mix(a, b, w); }
-Quat Slerp(Quat a, Quat b, float w) { return glm::slerp(a, b, w); }
+// The last key at or before t, for a t after the first key and before the last. The
+// search starts at the key found last time and walks a few keys on, else takes a
+// binary search.
+template <class T>
+uint32_t KeyAt(Keys<T>& c, float t) {
+    if (c.cursor + 1 < c.count && c.keys[c.cursor].time <= t) {
+        uint32_t i = c.cursor;
+        for (int walked = 0; walked < 4 && c.keys[i + 1].time <= t; ++walked) ++i;
+        if (c.keys[i + 1].time > t) return c.cursor = i;
+    }
+    const Key<T>* hi = std::upper_bound(c.keys, c.keys + c.count, t, [](float v, const Key<T>& k) { return v < k.time; });
+    return c.cursor = static_cast<uint32_t>(hi - c.keys) - 1;
+}
+
+template <class T, class Mix>
+T Sample(Keys<T>& c, float t, Mix mix) {
+    const Key<T>& first = c.keys[0];
+    if (c.still || t <= first.time) return first.value;
+    const Key<T>& last = c.keys[c.count - 1];
+    if (t >= last.time) return last.value;
+    const Key<T>& a = c.keys[KeyAt(c, t)];
+    if (c.step) return a.value;
+    const Key<T>& b = (&a)[1];
+    return mix(a.value, b.value, (t - a.time) / (b.time - a.time));
+}
+
+// The blends, as function objects so that the samplers take them inline.
+struct Lerp {
+    Vec3 operator()(Vec3 a, Vec3 b, float w) const { return glm::mix(a, b, w); }
+};
+
+// Along the shortest arc. Keys less than 30° apart (most of a clip's, taken 30 times
+// a second) blend in a straight line, renormalised: within 0.04° of the arc, and
+// without its inverse cosine.
+struct Rotate {
+    Quat operator()(Quat a, Quat b, float w) const {
+        float d = glm::dot(a, b);
+        if (d < 0) {
+            b = -b;
+            d = -d;
+        }
+        if (d > 0.966f) return glm::normalize(a * (1 - w) + b * w);
+        return glm::slerp(a, b, w);
+    }
+};
 
 // The local time within a state: wrapped when it loops, held at the end otherwise.
 float LocalTime(bool loop, float length, float t) { return loop ? std::fmod(t, length) : std::min(t, length); }
 
 // One part of an object's local transform: from the current state's keys (or what
-// the object has now), towards the faded-to state's keys by `w`.
+// the object has now), towards the faded-to state's keys by `w`. A channel of no
+// binding or no keys leaves it to the other.
 template <class T, class Mix>
-T Blend(T now, Channel<T> from, float tf, Channel<T> to, float tt, float w, Mix mix) {
-    const T a = !from.empty() ? Sample(from, tf, mix) : now;
-    const T b = !to.empty() ? Sample(to, tt, mix) : a;
-    return w <= 0 ? a : mix(a, b, w);
+T Blend(T now, Keys<T>* from, float tf, Keys<T>* to, float tt, float w, Mix mix) {
+    const T a = from && from->count ? Sample(*from, tf, mix) : now;
+    if (w <= 0) return a;
+    return mix(a, to && to->count ? Sample(*to, tt, mix) : a, w);
 }
-
-Channel<Vec3> Positions(const PoseTrack* t) { return t ? Channel<Vec3>{&t->position, t->stepPosition} : Channel<Vec3>{}; }
-Channel<Quat> Rotations(const PoseTrack* t) { return t ? Channel<Quat>{&t->rotation, t->stepRotation} : Channel<Quat>{}; }
-Channel<Vec3> Scales(const PoseTrack* t) { return t ? Channel<Vec3>{&t->scale, t->stepScale} : Channel<Vec3>{}; }
 
 // The track of the highest object a pose moves by position keys (not the animator's
 // own object), or -1.
@@ -400,77 +408,107 @@ int RootTrack(const std::vector<PoseTrack>& tracks) {
     return best;
 }
 
+float Largest(Vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+
 }  // namespace
+
+void Animator::bindPoses() {
+    poses_.assign(controller->states.size(), {});
+    targets_.clear();
+    fadeTo_.clear();
+    for (size_t i = 0; i < controller->states.size(); ++i) {
+        const std::vector<PoseTrack>& tracks = pose(static_cast<int>(i));
+        StatePose& p = poses_[i];
+        p.bindings.reserve(tracks.size());
+        for (const PoseTrack& t : tracks) {
+            Binding b;
+            b.position = Bind(t.position, t.stepPosition);
+            b.rotation = Bind(t.rotation, t.stepRotation);
+            b.scale = Bind(t.scale, t.stepScale);
+            auto it = std::find_if(targets_.begin(), targets_.end(), [&](const Target& x) { return x.path == t.path; });
+            if (it == targets_.end()) it = targets_.insert(targets_.end(), Target{t.path, {}});
+            b.target = static_cast<int>(it - targets_.begin());
+            p.bindings.push_back(b);
+        }
+        p.root = RootTrack(tracks);
+    }
+}
+
+SceneObject* Animator::target(int index) {
+    Target& t = targets_[static_cast<size_t>(index)];
+    if (SceneObject* o = t.object.get()) return o;
+    SceneObject* o = t.path == "." ? &object() : object().findPath(t.path);
+    if (!o) {
+        reportOnce(fmt::format("no child object \"{}\" for {}", t.path, controller->file));
+        return nullptr;
+    }
+    t.object = o->handle();
+    reach_ = std::max(reach_, glm::length(o->position() - object().position()) + Largest(o->lossyScale()));
+    return o;
+}
+
+void Animator::applyTrack(SceneObject& o, Binding* a, Binding* b, float tc, float tn, float w, bool root) {
+    Vec3 p = Blend(o.localPosition(), a ? &a->position : nullptr, tc, b ? &b->position : nullptr, tn, w, Lerp{});
+    // With root motion the root keeps the horizontal place it starts the clip at; its
+    // travel moved the animator's object instead (moveRoot).
+    if (root) {
+        Keys<Vec3> fromStart = a ? a->position : Keys<Vec3>{}, toStart = b ? b->position : Keys<Vec3>{};
+        const Vec3 start = Blend(o.localPosition(), &fromStart, 0.0f, &toStart, 0.0f, w, Lerp{});
+        p.x = start.x;
+        p.z = start.z;
+    }
+    o.setLocalPose(p, Blend(o.localRotation(), a ? &a->rotation : nullptr, tc, b ? &b->rotation : nullptr, tn, w, Rotate{}));
+    // Scale keys are rare: without any and without a fade the scale stays as it is.
+    Keys<Vec3>* sa = a && a->scale.count ? &a->scale : nullptr;
+    Keys<Vec3>* sb = b && b->scale.count ? &b->scale : nullptr;
+    if (w > 0 || sa || sb) {
+        const Vec3 s = Blend(o.localScale(), sa, tc, sb, tn, w, Lerp{});
+        if (s != o.localScale()) o.setLocalScale(s);
+    }
+}
 
 void Animator::applyPose() {
     if (current_ < 0) return;
     if (!clipsResolved_) resolveClips();
     const AnimatorState& cur = *state(current_);
     const AnimatorState* nxt = state(next_);
-    const std::vector<PoseTrack>& curPose = pose(current_);
-    const std::vector<PoseTrack>* nxtPose = nxt ? &pose(next_) : nullptr;
+    StatePose& cp = poses_[static_cast<size_t>(current_)];
+    StatePose* np = nxt ? &poses_[static_cast<size_t>(next_)] : nullptr;
     const float w = nxt ? std::clamp(fadeElapsed_ / fade_, 0.0f, 1.0f) : 0.0f;
     const float tc = LocalTime(cur.loop, length(current_), time_);
     const float tn = nxt ? LocalTime(nxt->loop, length(next_), nextTime_) : 0.0f;
-    const int curRoot = rootMotion ? RootTrack(curPose) : -1;
-    const int nxtRoot = rootMotion && nxtPose ? RootTrack(*nxtPose) : -1;
-    auto apply = [&](int targetIndex, const PoseTrack* a, const PoseTrack* b) {
-        SceneObject* o = target(targetIndex);
-        if (!o) return;
-        Vec3 p = Blend(o->localPosition(), Positions(a), tc, Positions(b), tn, w, Lerp);
-        // With root motion the root keeps the horizontal place it starts the clip at;
-        // its travel moved the animator's object instead (moveRoot).
-        if ((a && a == (curRoot >= 0 ? &curPose[static_cast<size_t>(curRoot)] : nullptr)) ||
-            (b && b == (nxtRoot >= 0 ? &(*nxtPose)[static_cast<size_t>(nxtRoot)] : nullptr))) {
-            const Vec3 start = Blend(o->localPosition(), Positions(a), 0.0f, Positions(b), 0.0f, w, Lerp);
-            p.x = start.x;
-            p.z = start.z;
-        }
-        o->setLocalPosition(p);
-        o->setLocalRotation(Blend(o->localRotation(), Rotations(a), tc, Rotations(b), tn, w, Slerp));
-        // Scale keys are rare: without any and without a fade the scale stays as it is.
-        if (w > 0 || !Scales(a).empty() || !Scales(b).empty())
-            o->setLocalScale(Blend(o->localScale(), Scales(a), tc, Scales(b), tn, w, Lerp));
-    };
-    // The faded-to state's tracks by target, so that each object blends once (the
-    // lists are kept between frames, so that a frame's pose does not allocate).
-    std::vector<const PoseTrack*>& other = otherTracks_;
-    other.assign(targets_.size(), nullptr);
-    if (nxtPose)
-        for (size_t i = 0; i < nxtPose->size(); ++i) {
-            const int t = targetOf(next_, i);
-            if (static_cast<size_t>(t) >= other.size()) other.resize(static_cast<size_t>(t) + 1, nullptr);
-            other[static_cast<size_t>(t)] = &(*nxtPose)[i];
-        }
-    std::vector<bool>& done = doneTargets_;
-    done.assign(other.size(), false);
-    for (size_t i = 0; i < curPose.size(); ++i) {
-        const int t = targetOf(current_, i);
-        if (static_cast<size_t>(t) >= other.size()) {
-            other.resize(static_cast<size_t>(t) + 1, nullptr);
-            done.resize(other.size(), false);
-        }
-        apply(t, &curPose[i], other[static_cast<size_t>(t)]);
-        done[static_cast<size_t>(t)] = true;
+    const Binding* curRoot = rootMotion && cp.root >= 0 ? &cp.bindings[static_cast<size_t>(cp.root)] : nullptr;
+    const Binding* nxtRoot = rootMotion && np && np->root >= 0 ? &np->bindings[static_cast<size_t>(np->root)] : nullptr;
+    if (!np) {
+        for (Binding& b : cp.bindings)
+            if (SceneObject* o = target(b.target)) applyTrack(*o, &b, nullptr, tc, tn, w, &b == curRoot);
+        return;
     }
-    if (!nxtPose) return;
-    for (size_t i = 0; i < nxtPose->size(); ++i) {
-        const int t = targetOf(next_, i);
-        if (!done[static_cast<size_t>(t)]) apply(t, nullptr, &(*nxtPose)[i]);
+    // The faded-to state's bindings by target, so that each object blends once; what
+    // the current state leaves to it is set after.
+    fadeTo_.assign(targets_.size(), nullptr);
+    for (Binding& b : np->bindings) fadeTo_[static_cast<size_t>(b.target)] = &b;
+    for (Binding& b : cp.bindings) {
+        Binding*& other = fadeTo_[static_cast<size_t>(b.target)];
+        if (SceneObject* o = target(b.target)) applyTrack(*o, &b, other, tc, tn, w, &b == curRoot || (other && other == nxtRoot));
+        other = nullptr;
     }
+    for (Binding& b : np->bindings)
+        if (fadeTo_[static_cast<size_t>(b.target)] == &b)
+            if (SceneObject* o = target(b.target)) applyTrack(*o, nullptr, &b, tc, tn, w, &b == nxtRoot);
 }
 
 void Animator::moveRoot(float dt) {
     // The horizontal travel of each playing state's root over this frame, in the root's
     // parent's space, blended as the pose is.
     auto travel = [&](int i, float from) -> Vec3 {
-        const std::vector<PoseTrack>& tracks = pose(i);
-        const int r = RootTrack(tracks);
-        if (r < 0) return Vec3(0);
+        const StatePose& p = poses_[static_cast<size_t>(i)];
+        if (p.root < 0) return Vec3(0);
         const AnimatorState& s = *state(i);
         const float len = length(i);
-        const Channel<Vec3> c = Positions(&tracks[static_cast<size_t>(r)]);
-        auto at = [&](float t) { return Sample(c, t, Lerp); };
+        // Sampled at the ends of rounds too: on a copy, keeping the pose's key.
+        Keys<Vec3> c = p.bindings[static_cast<size_t>(p.root)].position;
+        auto at = [&](float t) { return Sample(c, t, Lerp{}); };
         const float to = from + dt;
         Vec3 d(0);
         if (!s.loop) {
@@ -486,10 +524,9 @@ void Animator::moveRoot(float dt) {
     };
     Vec3 d = travel(current_, time_);
     if (next_ >= 0) d = glm::mix(d, travel(next_, nextTime_), std::clamp(fadeElapsed_ / fade_, 0.0f, 1.0f));
-    const std::vector<PoseTrack>& tracks = pose(current_);
-    const int r = RootTrack(tracks);
-    if (r < 0 || glm::length(d) == 0) return;
-    SceneObject* root = target(targetOf(current_, static_cast<size_t>(r)));
+    const StatePose& p = poses_[static_cast<size_t>(current_)];
+    if (p.root < 0 || glm::length(d) == 0) return;
+    SceneObject* root = target(p.bindings[static_cast<size_t>(p.root)].target);
     if (!root || !root->parent()) return;
     const Vec3 worldTravel = Vec3(root->parent()->worldMatrix() * Vec4(d, 0));
     object().setPosition(object().position() + worldTravel);

@@ -20,6 +20,10 @@
 // its state holds no pose. Events fire for the current state and for the state being
 // faded to, after the frame's pose is set.
 //
+// The animation service may set the pose of an animator far from the camera, or out
+// of its view, only every 2nd or 4th frame (Animators.h); its states, parameters and
+// events still run every frame, and the pose it sets is the one of that frame's time.
+//
 // Root motion (off by default) takes the horizontal travel of the clip's root (the
 // highest object the clip moves) away from it and moves the animator's object by it
 // instead, so that a walk cycle walks the object; off, the clip plays as it was made
@@ -30,6 +34,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,20 +101,61 @@ public:
     // Finds the states' clips again (the model's asset changed).
     void clipsChanged() { clipsResolved_ = false; }
 
-    // Advances by `dt` seconds (times speed) and sets the pose; called by the
-    // animation service once per frame.
-    void update(float dt);
+    // Advances by `dt` seconds (times speed) and, with `setPose`, sets the pose of
+    // the time reached; called by the animation service once per frame.
+    void update(float dt, bool setPose = true);
+
+    // Every how many frames the animation service sets this animator's pose (1, 2 or
+    // 4), as last judged from the camera.
+    int poseEvery() const { return poseEvery_; }
+    // How far from the animator's object what it moves reaches, in metres: the
+    // farthest object it has moved plus a metre of that object's scale for what hangs
+    // off it (a mesh around a bone). The animation service judges its detail by it.
+    float reach() const { return reach_; }
+
+    // ---- The animator's own bookkeeping (public for its samplers) ----
+    // One channel of a bound track: its keys (none: the channel leaves that part of
+    // the object alone), and the key found last time. Clips play forward, so a
+    // frame's key is nearly always the last frame's or the next.
+    template <class T>
+    struct BoundKeys {
+        const Key<T>* keys = nullptr;
+        uint32_t count = 0;
+        uint32_t cursor = 0;
+        bool step = false;
+        bool still = false;  // every key holds one value, which then needs no sampling
+    };
+    // One track of a state's pose, bound to the object it moves.
+    struct Binding {
+        BoundKeys<Vec3> position;
+        BoundKeys<Quat> rotation;
+        BoundKeys<Vec3> scale;
+        int target = -1;  // index in targets_
+    };
 
 protected:
     void onCreate() override;
     void onEnabled() override;
 
 private:
+    friend class Animators;
+
+    struct StatePose {
+        std::vector<Binding> bindings;
+        int root = -1;  // the binding of the root-motion root, or -1
+    };
+    struct Target {
+        std::string path;
+        Handle<SceneObject> object;
+    };
+
     const AnimatorState* state(int i) const { return i >= 0 ? &controller->states[static_cast<size_t>(i)] : nullptr; }
     // A state's length and keys: its clip's when it names one.
     float length(int i) const;
     const std::vector<PoseTrack>& pose(int i) const;
+    // Finds the states' clips and binds their tracks to targets.
     void resolveClips();
+    void bindPoses();
     // Calls the events of state i whose times lie in [from, to) of its time.
     void fireEvents(int i, float from, float to);
     void moveRoot(float dt);
@@ -119,6 +165,7 @@ private:
     void startFade(int target, float duration, float startTime);
     void switchTo(int target, float time);
     void applyPose();
+    void applyTrack(SceneObject& o, Binding* a, Binding* b, float tc, float tn, float w, bool root);
     SceneObject* target(int index);
     void reportOnce(const std::string& what) const;
 
@@ -130,22 +177,22 @@ private:
     float fadeElapsed_ = 0;
     std::vector<float> values_;
     std::vector<float> damping_;  // per float parameter: the spring's velocity
-    struct Target {
-        std::string path;
-        Handle<SceneObject> object;
-    };
     std::vector<Target> targets_;
-    // Per state and track: the index in targets_ (-1: not looked up yet).
-    std::vector<std::vector<int>> trackTargets_;
-    int targetOf(int state, size_t track);
     // Per state: its clip, when it names one that was found.
     std::vector<std::shared_ptr<const AnimationClip>> clips_;
     // Per state that names a found clip and a pose too: the clip's tracks and the pose's.
     std::vector<std::vector<PoseTrack>> mixed_;
+    // Per state: its tracks bound to targets.
+    std::vector<StatePose> poses_;
     bool clipsResolved_ = false;
-    // applyPose's working lists, by target.
-    std::vector<const PoseTrack*> otherTracks_;
-    std::vector<bool> doneTargets_;
+    // applyPose's working list during a cross-fade: per target, the faded-to state's
+    // binding (kept between frames, so that a frame's pose does not allocate).
+    std::vector<Binding*> fadeTo_;
+    // Set by the animation service: the place in the stagger of poses set every 2nd
+    // or 4th frame, and the last judged detail.
+    uint32_t detailSlot_ = 0;
+    int poseEvery_ = 1;
+    float reach_ = 1;
 };
 
 }  // namespace engine

@@ -7,6 +7,9 @@
 //   onEnabled     each time it becomes enabled and its object active (after onCreate)
 //   onFirstFrame  once, before its first onFrame
 //   onFrame       every frame; onPhysicsStep every fixed step of 0.02 s game time
+//                 (the engine calls these only for classes that override them: the
+//                 default body tells it so on its first call, so an override never
+//                 calls Component::onFrame or Component::onPhysicsStep)
 //   onDisabled    each time it stops being enabled-and-active
 //   onDestroy     when its object (or it) is destroyed, at the end of the frame
 // A component of an inactive object gets no calls.
@@ -119,8 +122,10 @@ protected:
     virtual void onEnabled() {}
     virtual void onDisabled() {}
     virtual void onFirstFrame() {}
-    virtual void onFrame() {}
-    virtual void onPhysicsStep() {}
+    // The defaults do nothing but mark the component idle, which takes it off the
+    // engine's lists for that call.
+    virtual void onFrame() { frameIdle_ = true; }
+    virtual void onPhysicsStep() { stepIdle_ = true; }
     virtual void onDestroy() {}
 
 private:
@@ -152,7 +157,8 @@ private:
     std::shared_ptr<Liveness> life_;
     std::vector<RoutineId> routines_;
     size_t routinesPruneAt_ = 16;
-    int frameSlot_ = -1;     // place in the engine's list of running components
+    int frameSlot_ = -1;     // place in the engine's list of components called every frame
+    int stepSlot_ = -1;      // place in its list of components called every physics step
     int firstFrameSlot_ = -1;  // place in the engine's list of components awaiting onFirstFrame
     bool enabled_ = true;
     bool created_ = false;   // onCreate has run
@@ -160,6 +166,8 @@ private:
     bool started_ = false;   // onFirstFrame has run
     bool destroyed_ = false; // queued for destruction
     bool destroyNotified_ = false;  // onDestroy has run
+    bool frameIdle_ = false;  // its class keeps the default onFrame
+    bool stepIdle_ = false;   // its class keeps the default onPhysicsStep
 };
 
 template <class L>

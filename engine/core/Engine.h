@@ -235,6 +235,8 @@ private:
     void componentDeactivated(Component& c);
     // Takes a component off the per-frame lists; true if it was on them.
     bool leaveRunLists(Component& c);
+    // Empties the component's place in one of the call lists, if it has one.
+    void leaveCallList(std::vector<Component*>& list, int& slot);
     void queueDestroy(SceneObject& o);
     void queueDestroy(Component& c);
     void runLifecycle(SceneObject& root);  // onCreate/onEnabled of a new tree
@@ -290,8 +292,12 @@ private:
     Scene* kept_ = nullptr;
     Scene* active_ = nullptr;
 
-    std::vector<Component*> running_;  // enabled components of active objects
-    size_t runningHoles_ = 0;
+    // The enabled components of active objects whose class has an onFrame, and
+    // those whose class has an onPhysicsStep, each in the order they became enabled.
+    // A component leaving leaves a hole, closed at the end of the frame.
+    std::vector<Component*> frameCalls_;
+    std::vector<Component*> stepCalls_;
+    size_t callHoles_ = 0;
     std::vector<Component*> firstFrame_;
     std::vector<Handle<SceneObject>> destroyObjects_;
     std::vector<Handle<Component>> destroyComponents_;

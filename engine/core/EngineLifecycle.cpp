@@ -20,8 +20,14 @@ void Engine::componentActivated(Component& c) {
     }
     if (!c.enabled_ || c.running_) return;
     c.running_ = true;
-    c.frameSlot_ = static_cast<int>(running_.size());
-    running_.push_back(&c);
+    if (!c.frameIdle_) {
+        c.frameSlot_ = static_cast<int>(frameCalls_.size());
+        frameCalls_.push_back(&c);
+    }
+    if (!c.stepIdle_) {
+        c.stepSlot_ = static_cast<int>(stepCalls_.size());
+        stepCalls_.push_back(&c);
+    }
     c.onEnabled();
     if (!c.started_ && c.running_) {
         c.firstFrameSlot_ = static_cast<int>(firstFrame_.size());
@@ -29,14 +35,18 @@ void Engine::componentActivated(Component& c) {
     }
 }
 
+void Engine::leaveCallList(std::vector<Component*>& list, int& slot) {
+    if (slot < 0) return;
+    list[static_cast<size_t>(slot)] = nullptr;
+    ++callHoles_;
+    slot = -1;
+}
+
 bool Engine::leaveRunLists(Component& c) {
     if (!c.running_) return false;
     c.running_ = false;
-    if (c.frameSlot_ >= 0) {
-        running_[c.frameSlot_] = nullptr;
-        ++runningHoles_;
-    }
-    c.frameSlot_ = -1;
+    leaveCallList(frameCalls_, c.frameSlot_);
+    leaveCallList(stepCalls_, c.stepSlot_);
     // By its place, not by a search: a scene of n objects unloaded before its first
     // frame would search n times. While the first-frame walk runs, the list is a new
     // one and the place may be another component's; the walk checks running_ itself.
@@ -134,10 +144,12 @@ void Engine::phaseDestroy() {
         for (auto& h : objs)
             if (SceneObject* o = h.get()) destroyNow(*o);
     }
-    if (runningHoles_ > 0) {
-        std::erase(running_, nullptr);
-        for (size_t i = 0; i < running_.size(); ++i) running_[i]->frameSlot_ = static_cast<int>(i);
-        runningHoles_ = 0;
+    if (callHoles_ > 0) {
+        std::erase(frameCalls_, nullptr);
+        for (size_t i = 0; i < frameCalls_.size(); ++i) frameCalls_[i]->frameSlot_ = static_cast<int>(i);
+        std::erase(stepCalls_, nullptr);
+        for (size_t i = 0; i < stepCalls_.size(); ++i) stepCalls_[i]->stepSlot_ = static_cast<int>(i);
+        callHoles_ = 0;
     }
 }
 

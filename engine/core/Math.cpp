@@ -22,23 +22,31 @@ float WrapDegrees(float degrees) {
     return w;
 }
 
+namespace {
+
+// The yaw of R = Ry * Rx * Rz in radians, from its matrix; `m12` is its row 1, column 2.
+float YawRadians(const glm::mat3& m, float m12) {
+    // glm is column-major: m[col][row].
+    if (std::abs(m12) < 0.9999999f) return std::atan2(m[2][0], m[2][2]);
+    return std::atan2(-m[0][2], m[0][0]);  // gimbal lock: the roll is folded into the yaw
+}
+
+}  // namespace
+
 Vec3 EulerFromQuat(Quat q) {
     q = glm::normalize(q);
     // Rotation matrix entries of R = Ry * Rx * Rz.
     const glm::mat3 m = glm::mat3_cast(q);
-    // glm is column-major: m[col][row].
     const float m12 = m[2][1];  // row 1, col 2
-    float x = std::asin(glm::clamp(-m12, -1.0f, 1.0f));
-    float y, z;
-    if (std::abs(m12) < 0.9999999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
-    } else {
-        // Gimbal lock: fold the roll into the yaw.
-        y = std::atan2(-m[0][2], m[0][0]);
-        z = 0.0f;
-    }
+    const float x = std::asin(glm::clamp(-m12, -1.0f, 1.0f));
+    const float y = YawRadians(m, m12);
+    const float z = std::abs(m12) < 0.9999999f ? std::atan2(m[0][1], m[1][1]) : 0.0f;
     return {WrapDegrees(glm::degrees(x)), WrapDegrees(glm::degrees(y)), WrapDegrees(glm::degrees(z))};
+}
+
+float YawFromQuat(Quat q) {
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    return WrapDegrees(glm::degrees(YawRadians(m, m[2][1])));
 }
 
 std::string FormatDefault(float value) {

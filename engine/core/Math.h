@@ -24,6 +24,8 @@ struct Color {
 Quat QuatFromEuler(Vec3 degrees);
 // Euler angles in degrees of a rotation, each in [0, 360).
 Vec3 EulerFromQuat(Quat q);
+// EulerFromQuat(q).y, without working out the other two angles.
+float YawFromQuat(Quat q);
 // Wraps an angle in degrees into [0, 360).
 float WrapDegrees(float degrees);
 

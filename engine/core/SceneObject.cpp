@@ -4,7 +4,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
 #include <algorithm>
@@ -132,6 +131,7 @@ bool SceneObject::isDescendantOf(const SceneObject* other) const {
 void SceneObject::setSceneRecursive(Scene& scene) {
     engine_->treeReordered();
     scene_ = &scene;
+    ++placeChanges_;
     for (auto& c : children_) c->setSceneRecursive(scene);
 }
 
@@ -176,10 +176,12 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
 
 // ---- Transform ----
 
+// Translation times rotation times scale, written out: the rotation's columns
+// scaled, the position last (the same values without two matrix products).
 glm::mat4 SceneObject::localMatrix() const {
-    glm::mat4 m = glm::translate(glm::mat4(1), localPos_);
-    m *= glm::mat4_cast(localRot_);
-    return glm::scale(m, localScale_);
+    const glm::mat3 r = glm::mat3_cast(localRot_);
+    return {Vec4(r[0] * localScale_.x, 0), Vec4(r[1] * localScale_.y, 0), Vec4(r[2] * localScale_.z, 0),
+            Vec4(localPos_, 1)};
 }
 
 const SceneObject::World& SceneObject::world() const {
@@ -198,6 +200,9 @@ const SceneObject::World& SceneObject::world() const {
 
 void SceneObject::markWorldStale() {
     worldStale_ = true;
+    // A descendant left stale is skipped: it has counted a change since its pose was
+    // last worked out, which is what placeChanges() promises.
+    ++placeChanges_;
     for (auto& c : children_)
         if (!c->worldStale_) c->markWorldStale();
 }

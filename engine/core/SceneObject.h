@@ -79,6 +79,15 @@ public:
         localScale_ = s;
         moved();
     }
+    // Both at once, as an animator sets a bone each frame: an object given what it
+    // already has stays as it is, and so do the world transforms worked out below it.
+    void setLocalPose(Vec3 p, Quat q) {
+        if (q != localRot_) q = glm::normalize(q);
+        if (p == localPos_ && q == localRot_) return;
+        localPos_ = p;
+        localRot_ = q;
+        moved();
+    }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -92,6 +101,12 @@ public:
     Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
     Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
     Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+    // Grows each time this object's world pose may have changed (its own transform
+    // set, a parent's, a new parent) or it went to another scene, so that a reader
+    // keeping a copy of the pose (the physics world, for each body) looks again only
+    // at objects that moved. The count is exact for a reader that works the pose out
+    // with rotation() or worldMatrix() before taking the count; a root's always is.
+    uint32_t placeChanges() const { return placeChanges_; }
     void rotate(Vec3 eulerDegrees);  // about the local axes
     void rotateAround(Vec3 point, Vec3 axis, float degrees);  // in world space
     void lookAt(Vec3 target, Vec3 worldUp = Vec3(0, 1, 0));
@@ -147,6 +162,7 @@ private:
     const World& world() const;
     void moved() {
         if (!worldStale_) markWorldStale();
+        else ++placeChanges_;
     }
     void markWorldStale();
     // Handles to this tree and its components read as empty from here on.
@@ -166,6 +182,7 @@ private:
     Vec3 localScale_{1};
     mutable World world_;
     mutable bool worldStale_ = true;
+    uint32_t placeChanges_ = 1;  // see placeChanges()
     bool activeSelf_ = true;
     bool activeInTree_ = false;  // set once the object is placed in a live scene
     bool destroyQueued_ = false;

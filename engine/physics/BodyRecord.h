@@ -41,6 +41,9 @@ struct BodyRecord {
     // The object's pose when it was last read or written, to see outside moves.
     Vec3 syncedPos{0};
     Quat syncedRot{1, 0, 0, 0};
+    // The object's placeChanges() when its pose was last read: the step's sync passes
+    // over a record whose object has not moved since.
+    uint32_t syncedChanges = 0;
     // Velocities before the step, for the relative velocity of new contacts.
     btVector3 preLinear{0, 0, 0};
     btVector3 preAngular{0, 0, 0};
@@ -50,7 +53,8 @@ struct BodyRecord {
     bool filed = false;
     int group = 0;
     int mask = 0;
-    size_t index = 0;  // place in the world's list while in it
+    size_t index = 0;      // place in the world's list while in it
+    size_t bodyIndex = 0;  // and in its list of bodies, for a body
     bool inWorld = false;
 
     btRigidBody* rigid() const { return kind == Kind::Body ? static_cast<btRigidBody*>(co.get()) : nullptr; }

@@ -1,5 +1,7 @@
 #include "engine/physics/ConvexSweep.h"
 
+#include "engine/physics/TriangleSweep.h"
+
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -91,6 +93,30 @@ bool SweepBoxFace(const RoundSegment& s, const btVector3& motion, const btBoxSha
     return true;
 }
 
+// The exact sweep of a round segment against an endless plane, solid below it as
+// Bullet's cast has it: the end lower under the plane's normal meets it first, and a
+// shape that starts touching it or under it meets it at once if it moves further in.
+// Sets `hit` when the sweep meets the plane within `motion`.
+bool SweepPlane(const RoundSegment& s, const btVector3& motion, const btStaticPlaneShape& plane,
+                const btTransform& pose, btScalar& fraction, btVector3& normal, btVector3& point, bool& hit) {
+    if (plane.getLocalScaling() != btVector3(1, 1, 1)) return false;
+    const btVector3 n = pose.getBasis() * plane.getPlaneNormal();
+    const btScalar d = plane.getPlaneConstant() + n.dot(pose.getOrigin());
+    const btScalar da = n.dot(s.a) - d, db = n.dot(s.b) - d;
+    const btVector3& lower = da < db ? s.a : s.b;
+    hit = false;
+    const btScalar closing = -n.dot(motion);
+    if (!(closing > SIMD_EPSILON)) return true;  // along it or away from it
+    const btScalar t = std::max<btScalar>(0, (std::min(da, db) - s.radius - plane.getMargin()) / closing);
+    if (t > 1) return true;
+    const btVector3 at = lower + motion * t;
+    fraction = t;
+    normal = n;
+    point = at - n * (n.dot(at) - d - plane.getMargin());
+    hit = true;
+    return true;
+}
+
 btVector3 ClosestOnSegment(const btVector3& a, const btVector3& b, const btVector3& p) {
     const btVector3 ab = b - a;
     const btScalar len2 = ab.length2();
@@ -172,31 +198,37 @@ bool SweepRoundSegments(const RoundSegment& s, const btVector3& motion, const Ro
     return true;
 }
 
-// A round segment's sweep against a triangle mesh, as Bullet's own cast of a convex
-// shape against one (btCollisionWorld::objectQuerySingle), with the same hits, but
-// without Bullet's iterative cast for a triangle the whole sweep stays clear of on
-// one side of a plane: the triangle's own (a character walking on the ground or
-// rising off it), or one through an edge (the triangles beside a character that its
-// sweep's bounds still meet). Bullet's cast reports a hit only once the distance it
-// finds falls to 1 mm (a distance it can only find too long, never too short), so a
-// sweep that keeps beyond that and the mesh's margin, and half a millimetre more for
-// rounding, from such a plane cannot meet the triangle.
+// A round segment's sweep against a triangle mesh, with the hits of Bullet's own cast
+// of a convex shape against one (btCollisionWorld::objectQuerySingle): Bullet walks
+// the mesh's tree for the triangles under the sweep, and each is solved in closed form
+// (TriangleSweep), in the mesh's own space. The few a closed form cannot decide (the
+// segment through the triangle at the start) go to Bullet's iterative cast.
 class MeshSweepCallback : public btTriangleConvexcastCallback {
 public:
     MeshSweepCallback(const btConvexShape* shape, const btTransform& from, const btTransform& to,
                       btCollisionWorld::ConvexResultCallback& result, const btCollisionObject* co,
                       const btTriangleMeshShape& mesh, const btTransform& meshPose, const RoundSegment& local,
                       const btVector3& localMotion)
-        : btTriangleConvexcastCallback(shape, from, to, meshPose, mesh.getMargin()), result_(result), co_(co) {
-        corners_[0] = local.a;
-        corners_[1] = local.b;
-        corners_[2] = local.a + localMotion;
-        corners_[3] = local.b + localMotion;
-        clearance_ = local.radius + mesh.getMargin() + btScalar(0.0015);
-    }
+        : btTriangleConvexcastCallback(shape, from, to, meshPose, mesh.getMargin()),
+          result_(result),
+          co_(co),
+          local_(local),
+          motion_(localMotion),
+          margin_(mesh.getMargin()) {}
 
     void processTriangle(btVector3* triangle, int partId, int triangleIndex) override {
-        if (!clear(triangle)) btTriangleConvexcastCallback::processTriangle(triangle, partId, triangleIndex);
+        TriangleSweepHit h;
+        switch (SweepTriangle(local_.a, local_.b, local_.radius + margin_, motion_, triangle,
+                              result_.m_closestHitFraction, h)) {
+        case TriangleSweepResult::Miss: return;
+        case TriangleSweepResult::Hit:
+            reportHit(m_triangleToWorld.getBasis() * h.normal, m_triangleToWorld(h.point + h.normal * margin_),
+                      h.fraction, partId, triangleIndex);
+            return;
+        case TriangleSweepResult::Undecided:
+            btTriangleConvexcastCallback::processTriangle(triangle, partId, triangleIndex);
+            return;
+        }
     }
 
     btScalar reportHit(const btVector3& normal, const btVector3& point, btScalar fraction, int partId,
@@ -210,37 +242,11 @@ public:
     }
 
 private:
-    // True when the sweep stays clear of the triangle on one side of a plane: the
-    // triangle's own (either side), or one through an edge, square to the triangle,
-    // with the triangle behind it.
-    bool clear(const btVector3* t) const {
-        const btVector3 n = (t[1] - t[0]).cross(t[2] - t[0]);
-        if (n.length2() < SIMD_EPSILON) return false;
-        btScalar lo, hi;
-        const auto span = [&](const btVector3& axis, const btVector3& at) {
-            const btVector3 unit = axis.normalized();
-            lo = BT_LARGE_FLOAT, hi = -BT_LARGE_FLOAT;
-            for (const btVector3& c : corners_) {
-                const btScalar d = unit.dot(c - at);
-                lo = std::min(lo, d);
-                hi = std::max(hi, d);
-            }
-        };
-        span(n, t[0]);
-        if (lo > clearance_ || hi < -clearance_) return true;
-        for (int i = 0; i < 3; ++i) {
-            const btVector3& a = t[i];
-            const btVector3& b = t[(i + 1) % 3];
-            span((b - a).cross(n), a);
-            if (lo > clearance_) return true;
-        }
-        return false;
-    }
-
     btCollisionWorld::ConvexResultCallback& result_;
     const btCollisionObject* co_;
-    btVector3 corners_[4];
-    btScalar clearance_ = 0;
+    RoundSegment local_;
+    btVector3 motion_;
+    btScalar margin_;
 };
 
 void SweepMesh(const btConvexShape& shape, const RoundSegment& segment, const btTransform& from, const btTransform& to,
@@ -259,6 +265,24 @@ void SweepMesh(const btConvexShape& shape, const RoundSegment& segment, const bt
     // Bullet's walk of the mesh's tree is not marked const, but changes nothing.
     const_cast<btBvhTriangleMeshShape&>(mesh).performConvexcast(&callback, fromLocal, toLocal, boxLo, boxHi);
 }
+
+// The triangles of a mesh, in world space, that a region's bounds meet.
+struct TriangleGatherer : btTriangleCallback {
+    TriangleGatherer(const btTransform& pose, std::vector<GatheredTriangle>& out) : pose(pose), out(out) {}
+    void processTriangle(btVector3* t, int part, int index) override {
+        GatheredTriangle& g = out.emplace_back();
+        for (int i = 0; i < 3; ++i) g.corner[i] = pose(t[i]);
+        g.lo = g.hi = g.corner[0];
+        for (int i = 1; i < 3; ++i) {
+            g.lo.setMin(g.corner[i]);
+            g.hi.setMax(g.corner[i]);
+        }
+        g.part = part;
+        g.index = index;
+    }
+    const btTransform& pose;
+    std::vector<GatheredTriangle>& out;
+};
 
 // The broadphase's objects whose bounds meet [lo, hi], kept with their exact bounds
 // (the broadphase's trees hold enlarged ones).
@@ -330,6 +354,25 @@ void ConvexSweep::gatherIn(btDbvtBroadphase& broadphase, const btConvexShape& sh
     // them, with a stack kept from one gather to the next.
     const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
     for (const btDbvt& tree : broadphase.m_sets) tree.collideTVNoStackAlloc(tree.m_root, bounds, stack_, g);
+    // A sweep's bounds may come out a rounding beyond those it was gathered for.
+    const btVector3 slack(btScalar(1e-4), btScalar(1e-4), btScalar(1e-4));
+    regionLo_ = lo - slack;
+    regionHi_ = hi + slack;
+    triangles_.clear();
+    const int type = shape.getShapeType();
+    if ((type != SPHERE_SHAPE_PROXYTYPE && type != CAPSULE_SHAPE_PROXYTYPE) ||
+        shape.getLocalScaling() != btVector3(1, 1, 1))
+        return;
+    for (ConvexSweepCandidate& c : candidates_) {
+        if (c.co->getCollisionShape()->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) continue;
+        const btTransform& pose = c.co->getWorldTransform();
+        btVector3 localLo, localHi;
+        btTransformAabb(regionLo_, regionHi_, 0, pose.inverse(), localLo, localHi);
+        c.first = static_cast<int>(triangles_.size());
+        TriangleGatherer gatherer(pose, triangles_);
+        static_cast<const btConcaveShape*>(c.co->getCollisionShape())->processAllTriangles(&gatherer, localLo, localHi);
+        c.count = static_cast<int>(triangles_.size()) - c.first;
+    }
 }
 
 void ConvexSweep::sweep(const btTransform& from, const btTransform& to, SweepHit& hit) const {
@@ -357,38 +400,60 @@ void ConvexSweep::sweep(const btTransform& from, const btTransform& to, SweepHit
         lo.setMin(lo2);
         hi.setMax(hi2);
     }
+    // The meshes' triangles gathered serve a sweep that stays in the region gathered.
+    const bool within = regionLo_.x() <= lo.x() && regionLo_.y() <= lo.y() && regionLo_.z() <= lo.z() &&
+                        hi.x() <= regionHi_.x() && hi.y() <= regionHi_.y() && hi.z() <= regionHi_.z();
     for (const ConvexSweepCandidate& c : candidates_) {
         if (!TestAabbAgainstAabb2(lo, hi, c.lo, c.hi) || !Accepts(hit.filter, c.co)) continue;
         const btCollisionShape* other = c.co->getCollisionShape();
-        if (round && other->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            btScalar fraction = 0;
-            btVector3 normal, point;
-            bool met = false;
-            if (SweepBoxFace(segment, motion, static_cast<const btBoxShape&>(*other), c.co->getWorldTransform(),
-                             fraction, normal, point, met)) {
-                if (met && fraction < hit.m_closestHitFraction) {
-                    btCollisionWorld::LocalConvexResult r(c.co, nullptr, normal, point, fraction);
-                    hit.addSingleResult(r, true);
-                }
-                continue;
+        const btTransform& pose = c.co->getWorldTransform();
+        // A closed form that decides the pair (true) keeps its hit, if it met closer.
+        btScalar fraction = 0;
+        btVector3 normal, point;
+        bool met = false;
+        const auto decided = [&](bool solved) {
+            if (solved && met && fraction < hit.m_closestHitFraction) {
+                btCollisionWorld::LocalConvexResult r(c.co, nullptr, normal, point, fraction);
+                hit.addSingleResult(r, true);
             }
-        }
+            return solved;
+        };
+        if (round && other->getShapeType() == BOX_SHAPE_PROXYTYPE &&
+            decided(SweepBoxFace(segment, motion, static_cast<const btBoxShape&>(*other), pose, fraction, normal,
+                                 point, met)))
+            continue;
+        if (round && other->getShapeType() == STATIC_PLANE_PROXYTYPE &&
+            decided(SweepPlane(segment, motion, static_cast<const btStaticPlaneShape&>(*other), pose, fraction,
+                               normal, point, met)))
+            continue;
         RoundSegment resting;
-        if (round && other->isConvex() &&
-            AsRoundSegment(static_cast<const btConvexShape&>(*other), c.co->getWorldTransform(), resting)) {
-            btScalar fraction = 0;
-            btVector3 normal, point;
-            bool met = false;
-            if (SweepRoundSegments(segment, motion, resting, fraction, normal, point, met)) {
-                if (met && fraction < hit.m_closestHitFraction) {
-                    btCollisionWorld::LocalConvexResult r(c.co, nullptr, normal, point, fraction);
-                    hit.addSingleResult(r, true);
-                }
-                continue;
-            }
+        if (round && other->isConvex() && AsRoundSegment(static_cast<const btConvexShape&>(*other), pose, resting)) {
+            if (decided(SweepRoundSegments(segment, motion, resting, fraction, normal, point, met))) continue;
+            // At an angle (a character lying down, a tilted prop).
+            TriangleSweepHit h;
+            const TriangleSweepResult result = SweepSegment(segment.a, segment.b, segment.radius + resting.radius,
+                                                            motion, resting.a, resting.b, hit.m_closestHitFraction, h);
+            met = result == TriangleSweepResult::Hit;
+            fraction = h.fraction;
+            normal = h.normal;
+            point = h.point + h.normal * resting.radius;
+            if (decided(result != TriangleSweepResult::Undecided)) continue;
         }
         if (round && other->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
-            SweepMesh(*shape_, segment, from, to, *c.co, static_cast<const btBvhTriangleMeshShape&>(*other), hit);
+            const auto& mesh = static_cast<const btBvhTriangleMeshShape&>(*other);
+            if (c.count < 0 || !within) {
+                SweepMesh(*shape_, segment, from, to, *c.co, mesh, hit);
+                continue;
+            }
+            // The triangles gathered, in world space.
+            MeshSweepCallback callback(shape_, from, to, hit, c.co, mesh, btTransform::getIdentity(), segment, motion);
+            const btVector3 margin(mesh.getMargin(), mesh.getMargin(), mesh.getMargin());
+            for (int i = c.first; i < c.first + c.count; ++i) {
+                const GatheredTriangle& t = triangles_[i];
+                if (!TestAabbAgainstAabb2(lo - margin, hi + margin, t.lo, t.hi)) continue;
+                btVector3 corners[3] = {t.corner[0], t.corner[1], t.corner[2]};
+                callback.processTriangle(corners, t.part, t.index);
+            }
             continue;
         }
         btCollisionWorld::objectQuerySingle(shape_, from, to, c.co, other, c.co->getWorldTransform(), hit, 0);

@@ -2,9 +2,10 @@
 // Short convex sweeps around one place (private to engine/physics), as a character's
 // move makes several of each step: the objects within reach are taken from the
 // broadphase once, then each sweep tests only those. A capsule or sphere meeting the
-// flat face of a box (the ground, a wall, a crate's top), or a capsule or sphere
-// parallel to it (another standing character), is solved exactly in closed form
-// instead of by Bullet's iterative cast; other pairs go to Bullet's own cast.
+// flat face of a box (the ground, a wall, a crate's top), a capsule or sphere parallel
+// to it (another standing character), an endless plane, or the triangles of a mesh
+// (the terrain, a building), is solved exactly in closed form instead of by Bullet's
+// iterative cast; other pairs go to Bullet's own cast.
 #include "engine/physics/ChangeMap.h"
 #include "engine/physics/QueryHits.h"
 
@@ -22,6 +23,16 @@ void ConvexBounds(const btConvexShape& shape, const btTransform& pose, btVector3
 struct ConvexSweepCandidate {
     btCollisionObject* co;
     btVector3 lo, hi;  // its exact bounds
+    // A triangle mesh's triangles within the gathered region, for a sphere's or
+    // capsule's gather: [first, first + count) of the gathered triangles.
+    int first = 0, count = -1;  // -1: none gathered
+};
+
+// A triangle of a mesh within a gather's region, in world space.
+struct GatheredTriangle {
+    btVector3 corner[3];
+    btVector3 lo, hi;
+    int part, index;
 };
 
 class ConvexSweep {
@@ -54,6 +65,10 @@ private:
 
     const btConvexShape* shape_ = nullptr;
     std::vector<ConvexSweepCandidate> candidates_;
+    // The meshes' triangles under the region gathered, taken from their trees once
+    // for all the sweeps that follow.
+    std::vector<GatheredTriangle> triangles_;
+    btVector3 regionLo_{0, 0, 0}, regionHi_{0, 0, 0};
     btNodeStack stack_;  // for walking the broadphase's trees
     // What the last gatherFor was for (owner_ null after any other gather), and when.
     const btCollisionObject* owner_ = nullptr;

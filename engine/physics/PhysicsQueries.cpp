@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace engine {
 
@@ -72,6 +73,149 @@ struct OverlapFound : btCollisionWorld::ContactResultCallback {
     std::vector<Collider*> found;
 };
 
+// ---- Rays in closed form ----
+// Bullet meets a ray with a box, sphere or capsule by its general convex cast (an
+// iterative search per collider, most of the cost of a long ray through a town of box
+// colliders); these shapes are solved in closed form here, in the shape's own frame,
+// and anything else goes to Bullet. As there, a ray that starts inside a shape passes
+// through it. `t` is the fraction along the ray from `f` by `d`.
+namespace rays {
+
+struct ShapeHit {
+    btScalar t;
+    btVector3 normal;  // the shape's own frame
+};
+
+// The slabs of a box of half extents `h`.
+std::optional<ShapeHit> RayBox(const btVector3& f, const btVector3& d, const btVector3& h) {
+    btScalar enter = -BT_LARGE_FLOAT, leave = BT_LARGE_FLOAT;
+    int axis = -1;
+    btScalar side = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < SIMD_EPSILON) {
+            if (std::abs(f[i]) > h[i]) return std::nullopt;
+            continue;
+        }
+        btScalar a = (-h[i] - f[i]) / d[i], b = (h[i] - f[i]) / d[i];
+        btScalar facing = -1;  // the face entered: the low one while moving up the axis
+        if (a > b) std::swap(a, b), facing = 1;
+        if (a > enter) enter = a, axis = i, side = facing;
+        leave = std::min(leave, b);
+        if (enter > leave) return std::nullopt;
+    }
+    if (axis < 0 || enter < 0 || enter > 1) return std::nullopt;
+    btVector3 n(0, 0, 0);
+    n[axis] = side;
+    return ShapeHit{enter, n};
+}
+
+// The first t in [0, 1] at which the ray meets the sphere of `radius` about `c`,
+// when it starts outside.
+std::optional<btScalar> RaySphere(const btVector3& f, const btVector3& d, const btVector3& c, btScalar radius) {
+    const btVector3 m = f - c;
+    const btScalar a = d.length2(), b = m.dot(d), k = m.length2() - radius * radius;
+    if (k <= 0 || b >= 0 || a <= 0) return std::nullopt;  // inside, or heading away
+    const btScalar disc = b * b - a * k;
+    if (disc < 0) return std::nullopt;
+    const btScalar t = (-b - std::sqrt(disc)) / a;
+    if (t < 0 || t > 1) return std::nullopt;
+    return t;
+}
+
+// A capsule round the segment from -half to +half along `axis`.
+std::optional<ShapeHit> RayCapsule(const btVector3& f, const btVector3& d, int axis, btScalar half, btScalar radius) {
+    auto along = [&](const btVector3& p) { return std::clamp(p[axis], -half, half); };
+    auto normalAt = [&](btScalar t) {
+        btVector3 p = f + d * t, core(0, 0, 0);
+        core[axis] = along(p);
+        return (p - core).normalized();
+    };
+    btVector3 fromCore(0, 0, 0);
+    fromCore[axis] = along(f);
+    if ((f - fromCore).length2() <= radius * radius) return std::nullopt;  // starts inside
+    std::optional<btScalar> best;
+    // The round side: the ray across the axis meets the cylinder of the radius.
+    btVector3 fs = f, ds = d;
+    fs[axis] = 0;
+    ds[axis] = 0;
+    const btScalar a = ds.length2(), b = fs.dot(ds), k = fs.length2() - radius * radius;
+    if (a > SIMD_EPSILON && b * b - a * k >= 0) {
+        const btScalar t = (-b - std::sqrt(b * b - a * k)) / a;
+        if (t >= 0 && t <= 1 && std::abs(f[axis] + d[axis] * t) <= half) best = t;
+    }
+    if (!best)
+        for (btScalar end : {-half, half}) {
+            btVector3 c(0, 0, 0);
+            c[axis] = end;
+            if (auto t = RaySphere(f, d, c, radius); t && (!best || *t < *best)) best = t;
+        }
+    if (!best) return std::nullopt;
+    return ShapeHit{*best, normalAt(*best)};
+}
+
+// The closed-form hit of a box, sphere or capsule, in world space; nullopt when the
+// ray misses it, and false when the shape is another kind.
+bool RayPrimitive(const btCollisionObject& co, const btVector3& from, const btVector3& to, std::optional<ShapeHit>& out) {
+    const btCollisionShape* shape = co.getCollisionShape();
+    const btTransform& pose = co.getWorldTransform();
+    const btVector3 f = pose.invXform(from), d = pose.invXform(to) - f;
+    switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE:
+            out = RayBox(f, d, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
+            break;
+        case SPHERE_SHAPE_PROXYTYPE:
+            if (auto t = RaySphere(f, d, btVector3(0, 0, 0), static_cast<const btSphereShape*>(shape)->getRadius()))
+                out = ShapeHit{*t, (f + d * *t).normalized()};
+            break;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto* capsule = static_cast<const btCapsuleShape*>(shape);
+            out = RayCapsule(f, d, capsule->getUpAxis(), capsule->getHalfHeight(), capsule->getRadius());
+            break;
+        }
+        default: return false;
+    }
+    if (out) out->normal = pose.getBasis() * out->normal;
+    return true;
+}
+
+// Walks the broadphase along the ray as Bullet's own ray test does, with the closed
+// forms above where they apply.
+struct RayWalk : btBroadphaseRayCallback {
+    RayWalk(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb)
+        : from(from), to(to), cb(cb), fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to) {
+        const btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (cb.m_closestHitFraction == 0) return false;
+        auto* co = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!cb.needsCollision(co->getBroadphaseHandle())) return true;
+        std::optional<ShapeHit> hit;
+        if (!RayPrimitive(*co, from, to, hit)) {
+            btCollisionWorld::rayTestSingle(fromPose, toPose, co, co->getCollisionShape(), co->getWorldTransform(), cb);
+        } else if (hit && hit->t < cb.m_closestHitFraction) {
+            btCollisionWorld::LocalRayResult r(co, nullptr, hit->normal, hit->t);
+            cb.addSingleResult(r, true);
+        }
+        return true;
+    }
+    btVector3 from, to;
+    btCollisionWorld::RayResultCallback& cb;
+    btTransform fromPose, toPose;
+};
+
+void RayTest(btBroadphaseInterface& broadphase, const btVector3& from, const btVector3& to,
+             btCollisionWorld::RayResultCallback& cb) {
+    RayWalk walk(from, to, cb);
+    broadphase.rayTest(from, to, walk);
+}
+
+}  // namespace rays
+
 bool UsableDirection(Vec3 d, float maxDistance, Vec3& unit) {
     const float len = glm::length(d);
     if (!(len > 1e-9f) || !(maxDistance > 0) || !std::isfinite(len)) return false;
@@ -95,7 +239,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
     if (!UsableDirection(direction, maxDistance, dir)) return std::nullopt;
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
     RayHits cb(f, false, from, to);
-    impl_->world.rayTest(from, to, cb);
+    rays::RayTest(impl_->broadphase, from, to, cb);
     if (cb.hits.empty()) return std::nullopt;
     auto best = std::min_element(cb.hits.begin(), cb.hits.end(),
                                  [](auto& a, auto& b) { return a.fraction < b.fraction; });
@@ -108,7 +252,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
     if (!UsableDirection(direction, maxDistance, dir)) return out;
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * maxDistance);
     RayHits cb(f, true, from, to);
-    impl_->world.rayTest(from, to, cb);
+    rays::RayTest(impl_->broadphase, from, to, cb);
     std::sort(cb.hits.begin(), cb.hits.end(), [](auto& a, auto& b) { return a.fraction < b.fraction; });
     for (auto& h : cb.hits) {
         RaycastHit hit = MakeHit(h.co, h.part, from.lerp(to, h.fraction), h.normal, h.fraction * maxDistance);

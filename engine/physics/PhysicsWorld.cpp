@@ -35,6 +35,24 @@ bool PhysicsWorld::Impl::Filter::needBroadphaseCollision(btBroadphaseProxy* p0, 
     return impl->layersCollide(a->object->layer(), b->object->layer());
 }
 
+void DynamicsWorld::internalSingleStepSimulation(btScalar timeStep) {
+    solving_ = getNumConstraints() > 0;
+    for (int i = 0; i < m_nonStaticRigidBodies.size() && !solving_; ++i)
+        solving_ = !m_nonStaticRigidBodies[i]->isStaticOrKinematicObject();
+    btDiscreteDynamicsWorld::internalSingleStepSimulation(timeStep);
+}
+
+// Without a dynamic body every object's island is none (kinematic and static ones
+// never join one) and no sleeping body can be woken; the first step with one builds
+// them all again.
+void DynamicsWorld::calculateSimulationIslands() {
+    if (solving_) btDiscreteDynamicsWorld::calculateSimulationIslands();
+}
+
+void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
+    if (solving_) btDiscreteDynamicsWorld::solveConstraints(info);
+}
+
 void DynamicsWorld::saveKinematicState(btScalar timeStep) {
     if (timeStep == 0) return;
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
@@ -139,6 +157,10 @@ void PhysicsWorld::Impl::attach(BodyRecord& r, PhysicsWorld& owner) {
         world.addCollisionObject(r.co.get(), r.group, r.mask);
     r.index = records.size();
     records.push_back(&r);
+    if (r.rigid()) {
+        r.bodyIndex = bodies.size();
+        bodies.push_back(&r);
+    }
 }
 
 void PhysicsWorld::Impl::detach(BodyRecord& r) {
@@ -150,6 +172,11 @@ void PhysicsWorld::Impl::detach(BodyRecord& r) {
     records[r.index] = records.back();
     records[r.index]->index = r.index;
     records.pop_back();
+    if (r.rigid()) {
+        bodies[r.bodyIndex] = bodies.back();
+        bodies[r.bodyIndex]->bodyIndex = r.bodyIndex;
+        bodies.pop_back();
+    }
     r.inWorld = false;
     characterSweeps.erase(r.co.get());
     ++generation;
@@ -169,6 +196,7 @@ btTransform PhysicsWorld::Impl::PoseOf(const BodyRecord& r, Vec3 pos, Quat rot) 
 void PhysicsWorld::Impl::placeAtObject(BodyRecord& r) {
     r.syncedPos = r.object->position();
     r.syncedRot = r.object->rotation();
+    r.syncedChanges = r.object->placeChanges();
     const btTransform t = PoseOf(r, r.syncedPos, r.syncedRot);
     r.co->setWorldTransform(t);
     r.co->setInterpolationWorldTransform(t);
@@ -438,12 +466,15 @@ void PhysicsWorld::colliderChanged(Collider& c) {
 void PhysicsWorld::syncTransforms() {
     std::vector<BodyRecord*> moved;  // to another scene's world
     for (BodyRecord* r : impl_->records) {
-        if (&r->object->scene() != scene_) {
+        const SceneObject& o = *r->object;
+        if (o.placeChanges() == r->syncedChanges) continue;  // most objects, most steps
+        if (&o.scene() != scene_) {
             moved.push_back(r);
             continue;
         }
-        const Vec3 pos = r->object->position();
-        const Quat rot = r->object->rotation();
+        const Vec3 pos = o.position();
+        const Quat rot = o.rotation();
+        r->syncedChanges = o.placeChanges();
         if (pos == r->syncedPos && rot == r->syncedRot) continue;
         r->syncedPos = pos;
         r->syncedRot = rot;
@@ -473,34 +504,37 @@ void PhysicsWorld::Impl::migrate(Engine& e, BodyRecord& r) {
 }
 
 void PhysicsWorld::Impl::writeBack() {
-    for (BodyRecord* r : records) {
-        if (!r->co->isActive() || !r->dynamic()) continue;  // sleeping and static ones first, cheaply
+    for (BodyRecord* r : bodies) {
+        if (!r->co->isActive() || !r->dynamic()) continue;  // sleeping and kinematic ones first, cheaply
         const btTransform& t = r->co->getWorldTransform();
         const Quat rot = FromBt(t.getRotation());
         r->object->setRotation(rot);
         r->object->setPosition(FromBt(t.getOrigin()) - rot * r->offset);
         r->syncedPos = r->object->position();
         r->syncedRot = r->object->rotation();
+        r->syncedChanges = r->object->placeChanges();
     }
 }
 
 void PhysicsWorld::step(double dt) {
     using Clock = std::chrono::steady_clock;
-    const auto t0 = Clock::now();
+    // Reading the clock costs about as much as a small world's step: only on request.
+    auto now = [this] { return measureSteps ? Clock::now() : Clock::time_point(); };
+    const auto t0 = now();
     syncTransforms();
-    for (BodyRecord* r : impl_->records)
-        if (btRigidBody* rb = r->rigid()) {
-            r->preLinear = rb->getLinearVelocity();
-            r->preAngular = rb->getAngularVelocity();
-        }
-    const auto t1 = Clock::now();
+    for (BodyRecord* r : impl_->bodies) {
+        const btRigidBody* rb = r->rigid();
+        r->preLinear = rb->getLinearVelocity();
+        r->preAngular = rb->getAngularVelocity();
+    }
+    const auto t1 = now();
     const auto fdt = static_cast<btScalar>(dt);
     impl_->world.stepSimulation(fdt, 1, fdt);
-    const auto t2 = Clock::now();
+    const auto t2 = now();
     impl_->writeBack();
-    const auto t3 = Clock::now();
+    const auto t3 = now();
     impl_->contacts.update(*impl_->world.getDispatcher());
-    const auto t4 = Clock::now();
+    const auto t4 = now();
     times_.total = std::chrono::duration<double>(t4 - t0).count();
     times_.simulation = std::chrono::duration<double>(t2 - t1).count();
     times_.calls = std::chrono::duration<double>(t4 - t3).count();

@@ -86,7 +86,9 @@ public:
     void syncTransforms();
     // One step of `dt` seconds: poses in, simulation, poses out, contact calls.
     void step(double dt);
+    // The timings of the last step, taken while measureSteps is on (all 0 otherwise).
     const StepTimes& lastStep() const { return times_; }
+    bool measureSteps = false;
     size_t bodyCount() const;
     // Pairs in contact or overlapping now.
     size_t contactCount() const;

@@ -14,11 +14,13 @@
 
 namespace engine {
 
-// Bullet's dynamics world with two passes of its step made cheaper where the answer
-// is already known. A kinematic body that has not turned since the last step gets its
+// Bullet's dynamics world with passes of its step made cheaper where the answer is
+// already known. A kinematic body that has not turned since the last step gets its
 // velocity from the change of its origin alone (Bullet works out the turn between two
-// poses for every kinematic body); an object whose broadphase bounds were given for
-// the pose it stands at (a character's move files them) keeps them.
+// poses for every kinematic body); an object whose broadphase bounds were given for the pose it stands at (a
+// character's move files them) keeps them. A step without a dynamic body (characters
+// are kinematic) builds no simulation islands and runs no solver: with nothing that
+// a contact can push, both would only walk every object and contact to change nothing.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -29,7 +31,13 @@ public:
     ChangeMap changes;  // where the broadphase's bounds changed
 
 protected:
+    void internalSingleStepSimulation(btScalar timeStep) override;
     void saveKinematicState(btScalar timeStep) override;
+    void calculateSimulationIslands() override;
+    void solveConstraints(btContactSolverInfo& info) override;
+
+private:
+    bool solving_ = true;  // this step has a dynamic body or a constraint
 };
 
 struct PhysicsWorld::Impl {
@@ -62,6 +70,7 @@ struct PhysicsWorld::Impl {
     Filter filter;
     ContactTracker contacts;
     std::vector<BodyRecord*> records;  // every record in Bullet
+    std::vector<BodyRecord*> bodies;   // those of them that are bodies
     uint32_t layerMatrix[32];
     // Each moving character's gather, kept from one move to the next (see gatherFor).
     std::unordered_map<const btCollisionObject*, ConvexSweep> characterSweeps;

@@ -299,6 +299,32 @@ TEST_F(ScreensTest, TheHeadingStripFollowsThePlayersTurnAndTheSettingsButtonOpen
         EXPECT_FALSE(overlaps) << "at " << turn << " degrees the strip runs under the settings button";
     }
 
+    // What the player reads: the mark nearest the centre of the strip's window names
+    // the heading faced, and a bearing to the right of it shows right of the centre
+    // (a strip sliding the wrong way shows it on the left).
+    const engine::SceneObject* window = heading->detection_object->parent();
+    while (window && !engine::ClipsChildren(*window)) window = window->parent();
+    ASSERT_NE(window, nullptr);
+    const engine::ScreenRect shownArea = PlacementOf(*window).rect;
+    const float centre = shownArea.center().x;
+    for (auto [turn, faced, toTheRight] : {std::tuple{0.0f, "N", "30"}, std::tuple{90.0f, "E", "120"},
+                                           std::tuple{224.0f, "SW", "240"}, std::tuple{352.0f, "N", "NE"}}) {
+        heading->player->setEuler({0, turn, 0});
+        Frames(1);
+        std::string nearest;
+        float nearestGap = 1e9f, rightX = -1e9f;
+        for (size_t i = 0; i < heading->detection_object->childCount(); ++i) {
+            const engine::SceneObject& mark = *heading->detection_object->child(i);
+            const auto* label = mark.get<engine::TextLabel>();
+            const float x = PlacementOf(mark).rect.center().x;
+            if (!label || x < shownArea.min.x || x > shownArea.max.x) continue;
+            if (std::abs(x - centre) < nearestGap) nearestGap = std::abs(x - centre), nearest = label->text;
+            if (label->text == toTheRight) rightX = x;
+        }
+        EXPECT_EQ(nearest, faced) << "at " << turn << " degrees";
+        EXPECT_GT(rightX, centre) << toTheRight << " at " << turn << " degrees";
+    }
+
     heading->setting_btn->press();
     heading->setting_btn->press();
     Frames(1);

@@ -3,11 +3,16 @@
 #include "BikeTestSupport.h"
 
 #include "bike/CameraFollow.h"
+#include "bike/CrashMoment.h"
+#include "bike/GameManager.h"
+#include "engine/animation/Animator.h"
+#include "engine/physics/Collider.h"
 #include "bike/RunScore.h"
 #include "bike/SpeedFeel.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshShape.h"
 
+#include <functional>
 #include <set>
 
 namespace biketest {
@@ -128,6 +133,119 @@ TEST_F(Highway, TheBotPassingCloseToCarsRecordsNearMisses) {
     EXPECT_GE(SoundCount("once sounds/near_miss.wav"), 3u);
 }
 
+TEST_F(Highway, ANearMissJoltsTheViewForAMoment) {
+    Load({720, 1280}, false);
+    auto* feel = camera->object().get<SpeedFeel>();
+    engine::SceneObject* flash = engine.findActive("Canvas");
+    ASSERT_NE(flash, nullptr);
+    flash = flash->findPath("NearMissFlash");
+    ASSERT_NE(flash, nullptr);
+    Seconds(4);
+    bike->acceleration = 0;  // holds its speed (the throttle is open): the view settles
+    Seconds(2);
+    const float fov = camera->fieldOfView;
+    EXPECT_FALSE(flash->activeSelf());
+    feel->Kick();
+    Frames(1);
+    EXPECT_GT(camera->fieldOfView, fov + feel->kickFov * 0.8f);
+    EXPECT_TRUE(flash->activeSelf());
+    EXPECT_GT(flash->get<engine::Picture>()->color.a, feel->flashOpacity * 0.8f);
+    Seconds(1.5);
+    EXPECT_FALSE(flash->activeSelf()) << "the flash is over";
+    EXPECT_EQ(feel->kick(), 0);
+    EXPECT_NEAR(camera->fieldOfView, fov, 0.05) << "back to the speed's own width";
+}
+
+TEST_F(Highway, TheCameraRollsWithTheBikeAsItLeansIntoALaneChange) {
+    Load({720, 1280}, false);
+    auto* follow = camera->object().get<CameraFollow>();
+    ASSERT_GT(follow->leanShare, 0);
+    input->HandToBot();
+    input->bot.lane = 0;
+    Seconds(3);
+    EXPECT_NEAR(follow->roll(), 0, 0.5) << "riding straight in its lane";
+    input->bot.lane = 3;
+    float most = 0, mostLean = 0;
+    for (int f = 0; f < 120; ++f) {
+        Frames(1);
+        float lean = bike->model.get()->localEuler().z;
+        lean = lean > 180 ? lean - 360 : lean;
+        if (std::abs(follow->roll()) > std::abs(most)) most = follow->roll();
+        if (std::abs(lean) > std::abs(mostLean)) mostLean = lean;
+        ASSERT_TRUE(BikeInView()) << "frame " << f;
+    }
+    ASSERT_GT(std::abs(mostLean), 10);
+    EXPECT_GT(most * mostLean, 0) << "the same way as the bike";
+    EXPECT_LT(std::abs(most), std::abs(mostLean) * follow->leanShare + 0.1f) << "a share of the bike's lean";
+    EXPECT_GT(std::abs(most), std::abs(mostLean) * follow->leanShare * 0.5f);
+    Seconds(3);
+    EXPECT_NEAR(follow->roll(), 0, 0.5) << "level again in the new lane";
+}
+
+TEST_F(Highway, ACrashThrowsTheRiderOffToFallLimbByLimbAndLieStillWithTheCameraOnIt) {
+    Load({720, 1280}, false);
+    Seconds(5);
+    ASSERT_GT(bike->currentSpeed, 120);
+    engine::SceneObject* rider = bike->object().findPath("Model/Rider");
+    ASSERT_NE(rider, nullptr);
+    auto* moment = bike->object().get<CrashMoment>();
+    ASSERT_NE(moment, nullptr);
+    engine::SceneObject* car = engine.activeScene()->createObject("Car");
+    car->setTag("Traffic Car");
+    auto* crash = bike->object().get<CollisionController>();
+    crash->deadVelocity = 30;
+    crash->OnContact(*car, engine::Vec3(0, 0, 50));
+    Frames(1);
+
+    // The rider itself leaves the bike, its animations stopped.
+    ASSERT_TRUE(moment->ragdoll().taken());
+    EXPECT_EQ(moment->thrownRider(), rider);
+    EXPECT_FALSE(rider->isDescendantOf(&bike->object()));
+    for (engine::Animator* a : {rider->getInChildren<engine::Animator>(true), bike->model.get()->get<engine::Animator>()})
+        if (a) {
+            EXPECT_FALSE(a->enabled());
+        }
+    EXPECT_EQ(engine.log().count(engine::LogLevel::Error), 0u);
+
+    // It flies on ahead, limbs moving about the body, and comes to rest on the road
+    // before the run's end panel stops the game.
+    auto* gm = engine.findComponent<GameManager>();
+    const engine::Vec3 crashedAt = bike->object().position();
+    std::function<engine::SceneObject*(engine::SceneObject&, const char*)> bone = [&](engine::SceneObject& o, const char* name) {
+        for (size_t i = 0; i < o.childCount(); ++i) {
+            if (o.child(i)->name() == name) return o.child(i);
+            if (engine::SceneObject* found = bone(*o.child(i), name)) return found;
+        }
+        return static_cast<engine::SceneObject*>(nullptr);
+    };
+    engine::SceneObject* hand = bone(*rider, "Hand.L");
+    engine::SceneObject* foot = bone(*rider, "Foot.R");
+    ASSERT_TRUE(hand && foot);
+    const float handToFoot = glm::length(hand->position() - foot->position());
+    float highest = 0, mostBent = 0;
+    while (!moment->ragdoll().resting() && !gm->ended()) {
+        Frames(1);
+        highest = std::max(highest, moment->ragdoll().middle().y);
+        mostBent = std::max(mostBent, std::abs(glm::length(hand->position() - foot->position()) - handToFoot));
+        ASSERT_GT(moment->ragdoll().lowestClearance(), -0.01f) << "never through the road";
+    }
+    EXPECT_TRUE(moment->ragdoll().resting()) << "still moving at " << moment->ragdoll().fastest() << " m/s";
+    EXPECT_GT(highest, crashedAt.y + 1.5f) << "thrown up";
+    EXPECT_GT(mostBent, 0.2f) << "the limbs moved about the body";
+    const engine::Vec3 lies = moment->ragdoll().middle();
+    EXPECT_GT(lies.z, crashedAt.z + 5) << "thrown on ahead";
+    EXPECT_LT(lies.y, crashedAt.y + 0.4f) << "lying on the road, not standing";
+    EXPECT_NEAR(moment->ragdoll().lowestClearance(), 0, 0.02);
+    const engine::Vec3 toRider = glm::normalize(lies - camera->object().position());
+    EXPECT_GT(glm::dot(camera->object().forward(), toRider), 0.97f) << "the camera looks at the rider";
+    EXPECT_LT(glm::length(lies - camera->object().position()), 25) << "and came along";
+
+    // At rest it stays so.
+    const engine::Vec3 still = lies;
+    Seconds(1);
+    EXPECT_EQ(moment->ragdoll().middle(), still);
+}
+
 TEST_F(Highway, TheRunFeelsFasterTheFasterTheBikeGoes) {
     Load({720, 1280}, false);
     auto* feel = camera->object().get<SpeedFeel>();
@@ -177,6 +295,36 @@ TEST_F(Highway, TheRunFeelsFasterTheFasterTheBikeGoes) {
     Seconds(3);
     EXPECT_NEAR(camera->fieldOfView, fov, 0.5);
     EXPECT_EQ(linesShown(), 0);
+}
+
+TEST_F(Highway, TheThrownRiderLandsOnTheStoppedCarAheadNotThroughIt) {
+    Load({720, 1280}, false);
+    Seconds(5);
+    // A van just ahead in the bike's lane, stopped by the crash.
+    const engine::Vec3 at = bike->object().position();
+    engine::SceneObject* van = engine.activeScene()->createObject("Van");
+    van->setTag("Traffic Car");
+    van->setPosition(at + engine::Vec3(0, 1, 9));
+    van->add<engine::BoxCollider>()->setSize(engine::Vec3(2.2f, 2, 5));
+    auto* crash = bike->object().get<CollisionController>();
+    crash->deadVelocity = 30;
+    crash->OnContact(*van, engine::Vec3(0, 0, 50));
+    auto* moment = bike->object().get<CrashMoment>();
+    ASSERT_TRUE(moment->ragdoll().taken());
+    ASSERT_EQ(moment->ragdoll().obstacles.size(), 1u);
+    const auto& box = moment->ragdoll().obstacles.front();
+    auto inside = [&](engine::Vec3 p) { return glm::all(glm::lessThan(glm::abs(p - box.center), box.half - 0.02f)); };
+    bool onRoof = false;
+    for (int f = 0; f < 60 * 4 && !moment->ragdoll().resting(); ++f) {
+        Frames(1);
+        const engine::Vec3 m = moment->ragdoll().middle();
+        ASSERT_FALSE(inside(m)) << "frame " << f << " at " << m.x << ", " << m.y << ", " << m.z;
+        onRoof = onRoof || (std::abs(m.z - box.center.z) < box.half.z && m.y > box.center.y + box.half.y);
+    }
+    EXPECT_TRUE(onRoof) << "over the van's roof";
+    EXPECT_TRUE(moment->ragdoll().resting()) << "lying still, on the roof or off it";
+    const engine::Vec3 lies = moment->ragdoll().middle();
+    EXPECT_FALSE(inside(lies)) << lies.x << ", " << lies.y << ", " << lies.z;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Animators: controller files and their errors, cross-fades and the base layer's
 // state, states that follow each other, transitions on parameters, damped floats,
-// the pose of named children, and switching an animator off and on.
+// the pose of named children (rotations the short way), and switching an animator
+// off and on.
 #include "tests/engine/CoreTestSupport.h"
 
 #include "engine/animation/Animator.h"
@@ -87,6 +88,18 @@ TEST_F(AnimatorTest, AStateThatEndsGoesOnToItsNextStateAndTransitionsFollowTheir
     EXPECT_EQ(anim->currentStateName(), "ExitParachute");
     frames(1);
     EXPECT_EQ(anim->currentStateName(), "ExitParachute") << "the trigger was used up";
+}
+
+TEST_F(AnimatorTest, ARotationBetweenKeysTakesTheShortWayRound) {
+    std::string error;
+    anim->setController(engine::ParseAnimatorController(R"({"states": [{"name": "Turn", "length": 1, "pose": {
+        "Canopy": {"euler": [[0, [0, 350, 0]], [1, [0, 10, 0]]]}}}]})", "turn.json", error));
+    ASSERT_EQ(error, "");
+    for (const auto& [frames, degrees] : {std::pair{25, 0.0f}, std::pair{15, 6.0f}}) {
+        this->frames(frames);
+        const engine::Quat want = engine::QuatFromEuler({0, degrees, 0});
+        EXPECT_GT(std::abs(glm::dot(canopy->localRotation(), want)), 1 - 1e-6f) << degrees << " degrees";
+    }
 }
 
 TEST_F(AnimatorTest, ADampedFloatApproachesItsTargetWithoutPassingIt) {

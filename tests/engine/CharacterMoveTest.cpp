@@ -339,9 +339,9 @@ TEST_F(CharacterMoveTest, TwoCharactersPressedTogetherCanPartButNotGoFurtherIn) 
     EXPECT_EQ(other->object().position().x, 0.7f);
 }
 
-// Sweeps against a triangle mesh skip Bullet's cast for the triangles they stay
-// clear of: they must meet the mesh exactly where Bullet's own cast says, to the
-// last bit, whether they hit it, graze it 2 mm above it, rise off it or miss it.
+// Sweeps against a triangle mesh are solved in closed form, triangle by triangle: they
+// must meet the mesh where Bullet's own cast says (which stops up to 1 mm short of the
+// contact), whether they hit it, graze it 2 mm above it, rise off it or miss it.
 TEST_F(CharacterMoveTest, SweepsOverATriangleMeshMeetItWhereBulletsOwnCastDoes) {
     // A bumpy 4 x 4 m grid of 0.5 m cells, 5 m up (clear of the floor), on its own layer.
     engine::TriangleMesh mesh;
@@ -376,7 +376,7 @@ TEST_F(CharacterMoveTest, SweepsOverATriangleMeshMeetItWhereBulletsOwnCastDoes) 
 
     engine::QueryFilter filter;
     filter.layerMask = 1u << 3;
-    int hits = 0, misses = 0;
+    int hits = 0, misses = 0, otherTriangle = 0;
     for (int k = 0; k < 60; ++k) {
         const float x = -1.6f + 0.37f * static_cast<float>(k % 9), z = -1.5f + 0.41f * static_cast<float>(k / 9);
         const float r = k % 2 ? 0.3f : 0.45f;
@@ -410,12 +410,85 @@ TEST_F(CharacterMoveTest, SweepsOverATriangleMeshMeetItWhereBulletsOwnCastDoes) 
                 continue;
             }
             ++hits;
-            EXPECT_EQ(hit->distance, want.m_closestHitFraction * sw.distance);
-            EXPECT_EQ(hit->normal, glm::normalize(Vec3(want.normal.x(), want.normal.y(), want.normal.z())));
+            const float stop = want.m_closestHitFraction * sw.distance;
+            const float closing = -glm::dot(hit->normal, glm::normalize(sw.direction));
+            EXPECT_GE(hit->distance, stop - 1e-5f);
+            EXPECT_LE((hit->distance - stop) * closing, 0.00101f);
+            // Where a second triangle comes within Bullet's millimetre the two casts
+            // may name different ones; else the normals agree.
+            EXPECT_GE(closing, 0) << "the normal faces the motion";
+            if (glm::dot(hit->normal, Vec3(want.normal.x(), want.normal.y(), want.normal.z())) < 0.999f) ++otherTriangle;
         }
     }
     EXPECT_GT(hits, 100);
     EXPECT_GT(misses, 30);
+    EXPECT_LE(otherTriangle, hits / 20);
+}
+
+// An endless plane is met in closed form too: where Bullet's own cast meets it (up to
+// the 1 mm it stops short by), by spheres and capsules at a slant; under it is inside.
+TEST_F(CharacterMoveTest, SweepsMeetAPlaneWhereBulletsOwnCastDoes) {
+    SceneObject* plane = object("Plane", Vec3(0, 3, 0));
+    plane->setRotation(glm::angleAxis(glm::radians(20.0f), glm::normalize(Vec3(1, 0, 0.4f))));
+    plane->setLayer(4);
+    plane->add<engine::PlaneCollider>();
+    engine_.frame(0.02);
+    btStaticPlaneShape reference(btVector3(0, 1, 0), 0);
+    btCollisionObject referenceObject;
+    referenceObject.setCollisionShape(&reference);
+    const engine::Quat q = plane->rotation();
+    btTransform pose(btQuaternion(q.x, q.y, q.z, q.w), btVector3(0, 3, 0));
+    referenceObject.setWorldTransform(pose);
+
+    engine::QueryFilter filter;
+    filter.layerMask = 1u << 4;
+    const struct {
+        const char* what;
+        Vec3 from, to;  // the capsule's ends; a sphere where they are the same
+        Vec3 direction;
+        float distance;
+        bool hits;
+    } cases[] = {
+        {"a sphere dropped onto it", Vec3(1, 6, 0), Vec3(1, 6, 0), Vec3(0, -1, 0), 5, true},
+        {"a standing capsule walking into its slope", Vec3(-3, 3.5f, 1), Vec3(-3, 4.5f, 1), glm::normalize(Vec3(1, -0.2f, 0.3f)), 6, true},
+        {"a lying capsule under it, rising (it is solid below)", Vec3(0, 0, -1), Vec3(0, 0.3f, 1), Vec3(0, 1, 0), 4, false},
+        {"a lying capsule under it, sinking", Vec3(0, 0, -1), Vec3(0, 0.3f, 1), Vec3(0.3f, -0.9539f, 0), 4, true},
+        {"a sphere stopping short", Vec3(1, 6, 0), Vec3(1, 6, 0), Vec3(0, -1, 0), 1, false},
+        {"a sphere moving away", Vec3(1, 6, 0), Vec3(1, 6, 0), glm::normalize(Vec3(0.2f, 1, 0)), 5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const float r = 0.35f;
+        std::optional<engine::RaycastHit> hit;
+        std::unique_ptr<btConvexShape> shape;
+        btTransform from = btTransform::getIdentity();
+        if (c.from == c.to) {
+            hit = world().sphereCast(c.from, r, c.direction, c.distance, filter);
+            shape = std::make_unique<btSphereShape>(r);
+            from.setOrigin(btVector3(c.from.x, c.from.y, c.from.z));
+        } else {
+            hit = world().capsuleCast(c.from, c.to, r, c.direction, c.distance, filter);
+            const Vec3 axis = glm::normalize(c.to - c.from), mid = (c.from + c.to) * 0.5f;
+            shape = std::make_unique<btCapsuleShape>(r, glm::length(c.to - c.from));
+            from.setRotation(shortestArcQuat(btVector3(0, 1, 0), btVector3(axis.x, axis.y, axis.z)));
+            from.setOrigin(btVector3(mid.x, mid.y, mid.z));
+        }
+        btTransform to = from;
+        const Vec3 step = c.direction * c.distance;
+        to.setOrigin(from.getOrigin() + btVector3(step.x, step.y, step.z));
+        engine::SweepHit want(filter);
+        btCollisionWorld::objectQuerySingle(shape.get(), from, to, &referenceObject, &reference, pose, want, 0);
+        ASSERT_EQ(want.co != nullptr, c.hits) << "the table disagrees with Bullet";
+        ASSERT_EQ(hit.has_value(), c.hits);
+        if (!hit) continue;
+        const float stop = want.m_closestHitFraction * c.distance;
+        const float closing = -glm::dot(hit->normal, c.direction);
+        EXPECT_GE(hit->distance, stop - 1e-5f);
+        EXPECT_LE((hit->distance - stop) * closing, 0.00101f);
+        EXPECT_GT(glm::dot(hit->normal, Vec3(want.normal.x(), want.normal.y(), want.normal.z())), 0.9999f);
+        const Vec3 up = q * Vec3(0, 1, 0);
+        EXPECT_NEAR(glm::dot(hit->point - Vec3(0, 3, 0), up), 0, 1e-4f) << "the point is on the plane";
+    }
 }
 
 }  // namespace

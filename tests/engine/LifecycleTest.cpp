@@ -37,6 +37,18 @@ private:
     bool spawned_ = false;
 };
 
+// A component with only the per-frame hook, and one with only the physics step:
+// the engine keeps a list for each, and passes over components that have neither.
+class FrameOnly : public engine::Component {
+protected:
+    void onFrame() override { engine().trace({{"kind", "hook"}, {"what", object().name() + ".frame"}}); }
+};
+class StepOnly : public engine::Component {
+protected:
+    void onPhysicsStep() override { engine().trace({{"kind", "hook"}, {"what", object().name() + ".physics"}}); }
+};
+class Idle : public engine::Component {};
+
 class LifecycleTest : public CoreTest {
 public:
     LifecycleTest() {
@@ -182,6 +194,37 @@ TEST_F(LifecycleTest, PhysicsStepsFollowScaledGameTime) {
     EXPECT_EQ(stepsIn(1, 1), 10) << "a long frame runs ten steps at most";
     EXPECT_EQ(stepsIn(0.02, 50), 1) << "and leaves no backlog";
     EXPECT_DOUBLE_EQ(engine().time().fixedDeltaTime, 0.02);
+}
+
+TEST_F(LifecycleTest, EachHookIsCalledInEnableOrderWhateverHooksTheOthersHave) {
+    engine::Scene& scene = *engine().activeScene();
+    scene.createObject("I")->add<Idle>();
+    scene.createObject("F")->add<FrameOnly>();
+    scene.createObject("S")->add<StepOnly>();
+    scene.createObject("J")->add<Idle>();
+    scene.createObject("P")->add<Probe>();
+    frames(2);
+    take();
+    frames();
+    EXPECT_EQ(take(), (Journal{"S.physics", "P.physics", "F.frame", "P.frame"}));
+
+    // Re-enabled, a component goes to the end of its lists; the idle ones (passed
+    // over since their first calls) and the places left behind change nothing.
+    named("F")->get<FrameOnly>()->setEnabled(false);
+    named("I")->get<Idle>()->setEnabled(false);
+    frames();
+    named("I")->get<Idle>()->setEnabled(true);
+    named("F")->get<FrameOnly>()->setEnabled(true);
+    named("S")->setActive(false);
+    named("S")->setActive(true);
+    take();
+    frames();
+    EXPECT_EQ(take(), (Journal{"P.physics", "S.physics", "P.frame", "F.frame"}));
+    named("P")->destroy();
+    frames();
+    take();
+    frames();
+    EXPECT_EQ(take(), (Journal{"S.physics", "F.frame"}));
 }
 
 TEST_F(LifecycleTest, DestructionTakesEffectAtTheEndOfTheFrame) {

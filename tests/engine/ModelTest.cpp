@@ -1,7 +1,8 @@
 // Models from glTF files: what the reader makes of a file (axes, triangles, texture
 // coordinates, materials, the shared texture cache), a model's nodes as scene
 // objects, skinning against positions worked out by hand, clips played by the
-// animator (pose at a time, steps, cross-fades, events, root motion), the model in
+// animator (pose at a time, steps, cross-fades, events, root motion, fewer poses far
+// from the camera), the model in
 // scene files, and bad files of each kind.
 #include "tests/engine/CoreTestSupport.h"
 #include "tests/support/ModelFixtures.h"
@@ -11,6 +12,7 @@
 #include "engine/model/GltfReader.h"
 #include "engine/model/Model.h"
 #include "engine/model/Models.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshShape.h"
 #include "engine/render/Skin.h"
 #include "engine/render/Texture.h"
@@ -253,6 +255,77 @@ TEST_F(ModelTest, RootMotionMovesTheObjectByTheClipsTravelAndIsOffByDefault) {
         m.object().destroy();
         frames(1);
     }
+}
+
+// A camera at the origin looking along +Z (60 degrees high, 16:9): a bar's animator
+// reaches 2 m (its Tip at 1 m, plus a metre).
+TEST_F(ModelTest, TheCameraJudgesHowOftenAnAnimatorSetsItsPose) {
+    SceneObject* eye = engine().activeScene()->createObject("Eye");
+    eye->setTag("MainCamera");
+    eye->add<engine::Camera>();
+    const struct {
+        Vec3 at;
+        int every;
+    } cases[] = {
+        {{0, 0, 5}, 1},     // near: 2 m over the 2.9 m of half the view's height there
+        {{1, 0, 3}, 1},
+        {{0, 0, 30}, 2},    // 2 m over 17 m
+        {{0, 0, 150}, 4},
+        {{0, 0, -10}, 4},   // behind the camera
+        {{30, 0, 10}, 4},   // beside the view
+        {{0, 0, -1.5f}, 1}, // behind, but reaching into the view
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<float>{c.at.x, c.at.y, c.at.z}));
+        Model& m = bar(c.at);
+        Animator& a = animate(m, R"([{"name": "Bend", "clip": "Bend", "loop": true}])");
+        frames(1);
+        EXPECT_FLOAT_EQ(a.reach(), 2.0f);
+        EXPECT_EQ(a.poseEvery(), c.every);
+        m.object().destroy();
+    }
+    eye->destroy();
+    frames(1);
+    Model& m = bar({0, 0, 150});
+    Animator& a = animate(m, R"([{"name": "Bend", "clip": "Bend", "loop": true}])");
+    frames(1);
+    EXPECT_EQ(a.poseEvery(), 1) << "without a camera every animator poses every frame";
+}
+
+TEST_F(ModelTest, AFarAnimatorKeepsItsEventsAndCatchesUpWhenItComesNear) {
+    SceneObject* eye = engine().activeScene()->createObject("Eye");
+    eye->setTag("MainCamera");
+    eye->add<engine::Camera>();
+    const char* states = R"([{"name": "Bend", "clip": "Bend", "loop": true, "events": [
+        {"time": 0.25, "call": "FootDown"}, {"time": 0.75, "call": "FootUp"}]}])";
+    Model& near = bar({0, 0, 5});
+    Model& far = bar({0, 0, 200});
+    auto* nearSteps = near.object().add<Steps>();
+    auto* farSteps = far.object().add<Steps>();
+    Animator& a = animate(near, states);
+    Animator& b = animate(far, states);
+    SceneObject* nearTip = near.object().findPath("Armature/Root/Tip");
+    SceneObject* farTip = far.object().findPath("Armature/Root/Tip");
+    int posed = 0;
+    for (int i = 1; i <= 100; ++i) {
+        const Quat before = farTip->localRotation();
+        frames(1);
+        ASSERT_EQ(farSteps->down, nearSteps->down) << "frame " << i;
+        ASSERT_EQ(farSteps->up, nearSteps->up) << "frame " << i;
+        ASSERT_EQ(b.stateTime(), a.stateTime());
+        if (farTip->localRotation() != before) {
+            ++posed;
+            EXPECT_TRUE(Near(farTip->localRotation(), nearTip->localRotation())) << "a pose set is the one of its time";
+        }
+    }
+    EXPECT_EQ(nearSteps->down, 2);
+    EXPECT_EQ(b.poseEvery(), 4);
+    EXPECT_EQ(posed, 25);
+
+    far.object().setPosition({0.5f, 0, 6});
+    frames(1);
+    EXPECT_EQ(b.poseEvery(), 1);
+    EXPECT_EQ(farTip->localRotation(), nearTip->localRotation()) << "caught up on the frame it came near";
 }
 
 TEST_F(ModelTest, ASceneFileNamesAModelAndReachesItsNodesByPath) {

@@ -244,6 +244,13 @@ TEST_F(PhysicsTest, MovingOrReparentingAnObjectMovesItsBodyAndAStepMovesTheObjec
     wall->setLocalPosition(Vec3(0, 0, -5));
     steps(1);
     EXPECT_NEAR(ray()->distance, 14.5f, 1e-3f);
+    // The step looks only at objects that moved: a parent moved twice between two
+    // steps, with the child's position read in between, still moves the child's collider.
+    holder->setPosition(Vec3(5, 0, 30));
+    EXPECT_NEAR(wall->position().z, 25, 1e-4f);
+    holder->setPosition(Vec3(5, 0, 25));
+    steps(1);
+    EXPECT_NEAR(ray()->distance, 19.5f, 1e-3f);
 
     SceneObject* ball = object("Ball", Vec3(0, 3, 0));
     auto* b = body<SphereCollider>(ball);
@@ -381,6 +388,55 @@ TEST_F(PhysicsTest, ARayFromInsideACapsuleSkipsItsCasterAndFindsTheGround) {
     auto masked = world().raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), 10, {.layerMask = ~(1u << 3)});
     ASSERT_TRUE(masked);
     EXPECT_EQ(masked->object()->name(), "Ground");
+}
+
+TEST_F(PhysicsTest, RaysMeetBoxesSpheresAndCapsulesOnTheirSurfaces) {
+    // A box 2 x 1 x 4 turned a quarter about the vertical (4 m along x, 2 m along z),
+    // a ball of radius 0.5 and a lying capsule (along x, 3 m long, radius 0.5).
+    SceneObject* box = object("Box", Vec3(0, 0, 10));
+    box->setRotation(glm::angleAxis(glm::radians(90.0f), Vec3(0, 1, 0)));
+    box->add<BoxCollider>()->setSize(Vec3(2, 1, 4));
+    object("Ball", Vec3(10, 0, 0))->add<engine::SphereCollider>()->setRadius(0.5f);
+    auto* capsule = object("Capsule", Vec3(-10, 0, 0))->add<engine::CapsuleCollider>();
+    capsule->setRadius(0.5f);
+    capsule->setHeight(3);
+    capsule->setDirection(0);
+    steps(1);
+    struct Case {
+        const char* what;
+        Vec3 from, direction;
+        const char* hit;  // nullptr: nothing within 20 m
+        float distance;
+        Vec3 normal;
+    } cases[] = {
+        {"box, its long side", Vec3(0, 0, 0), Vec3(0, 0, 1), "Box", 9, Vec3(0, 0, -1)},
+        {"box, its short end", Vec3(-10, 0.2f, 10), Vec3(1, 0, 0), "Box", 8, Vec3(-1, 0, 0)},
+        {"box, from above at a slant", Vec3(1.5f, 5, 10), glm::normalize(Vec3(0, -1, 0.1f)), "Box",
+         4.5f * std::sqrt(1.01f), Vec3(0, 1, 0)},
+        {"past the box's end", Vec3(2.1f, 0, 0), Vec3(0, 0, 1), nullptr, 0, Vec3(0)},
+        {"from inside the box, through it", Vec3(0, 0, 10), Vec3(0, 0, 1), nullptr, 0, Vec3(0)},
+        {"ball", Vec3(10, 5, 0), Vec3(0, -1, 0), "Ball", 4.5f, Vec3(0, 1, 0)},
+        {"ball, off its centre", Vec3(10.3f, 0, -5), Vec3(0, 0, 1), "Ball", 4.6f, Vec3(0.6f, 0, -0.8f)},
+        {"capsule, its round side", Vec3(-10.5f, 5, 0), Vec3(0, -1, 0), "Capsule", 4.5f, Vec3(0, 1, 0)},
+        {"capsule, its cap", Vec3(-20, 0, 0), Vec3(1, 0, 0), "Capsule", 8.5f, Vec3(-1, 0, 0)},
+        {"capsule, along beside it", Vec3(-20, 0.51f, 0), Vec3(1, 0, 0), nullptr, 0, Vec3(0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto hit = world().raycast(c.from, c.direction, 20);
+        if (!c.hit) {
+            EXPECT_FALSE(hit) << hit->object()->name();
+            continue;
+        }
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->object()->name(), c.hit);
+        EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+        EXPECT_NEAR(glm::distance(hit->normal, c.normal), 0, 1e-3f);
+        EXPECT_NEAR(glm::distance(hit->point, c.from + c.direction * c.distance), 0, 1e-3f);
+        auto all = world().raycastAll(c.from, c.direction, 20);
+        ASSERT_EQ(all.size(), 1u);
+        EXPECT_NEAR(all[0].distance, c.distance, 1e-3f);
+    }
 }
 
 TEST_F(PhysicsTest, SweepsAndOverlapsFindTheCollidersInTheirWay) {

@@ -8,6 +8,7 @@
 #include "engine/ui/HoldButton.h"
 #include "engine/ui/PointerRouter.h"
 #include "engine/ui/Ui.h"
+#include "engine/ui/UiClip.h"
 #include "framework/MobileInput.h"
 #include "game/GameRunner.h"
 #include "match/Touchpad.h"
@@ -59,6 +60,19 @@ float OverlapArea(const ScreenRect& a, const ScreenRect& b) {
     return size.x * size.y;
 }
 
+// The part of an object's rectangle that shows: inside the windows that clip it (a
+// compass's marks slide out of its window, and what lies outside shows nowhere).
+ScreenRect ShownRect(const SceneObject& o) {
+    ScreenRect shown = engine::PlacementOf(o).rect;
+    for (const SceneObject* p = o.parent(); p; p = p->parent())
+        if (engine::ClipsChildren(*p)) {
+            const ScreenRect window = engine::PlacementOf(*p).rect;
+            shown.min = glm::max(shown.min, window.min);
+            shown.max = glm::min(shown.max, window.max);
+        }
+    return shown;
+}
+
 std::string At(Vec2 p) { return fmt::format("({:.0f}, {:.0f})", p.x, p.y); }
 
 void CollectUi(SceneObject& o, bool underCanvas, std::vector<SceneObject*>& out) {
@@ -84,7 +98,7 @@ std::vector<std::string> LayoutFaults(engine::Engine& e) {
         for (SceneObject* l : ui) {
             const auto* label = l->get<engine::TextLabel>();
             if (!label || label->text.empty() || IsUnder(*l, IsButton)) continue;
-            if (OverlapArea(engine::PlacementOf(*l).rect, r) > 0)
+            if (OverlapArea(ShownRect(*l), r) > 0)
                 faults.push_back(fmt::format("label {} (\"{}\") overlaps {}", l->path(), label->text, b->path()));
         }
     }

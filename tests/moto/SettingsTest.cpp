@@ -162,6 +162,33 @@ TEST_F(Settings, TheEngineSoundLoopsAtAPitchThatFollowsTheSpeed) {
     EXPECT_FALSE(player->isPlaying());
 }
 
+TEST_F(Settings, TheEnginePitchClimbsThroughEachGearAndFallsBackAtTheShift) {
+    auto& sound = *Make("Bike")->add<moto::VehicleAudio>();
+    sound.gears = 4;
+    const float top = 160;
+    // Over the speed range in small steps: the pitch falls exactly at the three
+    // shifts (every 40 km/h) and rises everywhere else, from the lowest to the top.
+    std::vector<float> fallsAt;
+    float last = sound.PitchFor(0, top);
+    EXPECT_FLOAT_EQ(last, sound.minPitch);
+    for (float v = 0.5f; v <= top + 1e-3f; v += 0.5f) {
+        const float p = sound.PitchFor(v, top);
+        if (p < last) fallsAt.push_back(v);
+        else EXPECT_GT(p, last) << v;
+        last = p;
+    }
+    EXPECT_EQ(fallsAt, (std::vector<float>{40, 80, 120}));
+    EXPECT_FLOAT_EQ(sound.PitchFor(top, top), sound.maxPitch);
+    EXPECT_FLOAT_EQ(sound.PitchFor(top * 2, top), sound.maxPitch) << "held at the top";
+    // Each gear ends higher than the one before it began, and a shift drops the revs by
+    // the share of the range the gear climbs.
+    const float range = sound.maxPitch - sound.minPitch;
+    EXPECT_NEAR(sound.PitchFor(39.999f, top) - sound.PitchFor(40, top), sound.revShare * range, 1e-3);
+    EXPECT_GT(sound.PitchFor(80, top), sound.PitchFor(40, top));
+    sound.gears = 1;
+    EXPECT_FLOAT_EQ(sound.PitchFor(80, top), sound.minPitch + range / 2) << "one gear: straight with the speed";
+}
+
 TEST_F(Settings, AHardKnockShakesTheCameraOnlyWhileVibrationIsOn) {
     struct Case {
         bool stored;  // else "Vibrate" is not stored: on, as the menu seeds it

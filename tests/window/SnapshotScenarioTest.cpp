@@ -52,18 +52,12 @@ int CountPixels(const Picture& p, Looks looks, int x0, int y0, int x1, int y1) {
     return n;
 }
 
-// Pixels other than the agreement page's own black outside its title, text box and
-// buttons: what lies under the page (the advice page's age rating and lines) showing
-// through it.
+// Bright pixels around the agreement's card, where only its darkened backdrop picture
+// lies: what lies under the page (the advice page's age rating and white lines)
+// showing through it.
 int ShowingThroughTheAgreement(const Picture& p) {
-    int n = 0;
-    for (const auto& [top, bottom] : {std::pair{60, 505}, std::pair{765, 1205}})
-        for (int y = top; y < bottom; ++y)
-            for (int x = 0; x < p.width; ++x) {
-                const unsigned char* px = p.at(x, y);
-                n += std::max({px[0], px[1], px[2]}) > 12;
-            }
-    return n;
+    const auto bright = [](int r, int g, int b) { return std::max({r, g, b}) > 180; };
+    return CountPixels(p, bright, 0, 0, p.width, 185) + CountPixels(p, bright, 0, 1095, p.width, p.height);
 }
 
 TEST(SnapshotScenario, LeavesAPictureOfEachMomentOfTheGame) {
@@ -109,16 +103,11 @@ TEST(SnapshotScenario, LeavesAPictureOfEachMomentOfTheGame) {
         EXPECT_GT(windowtest::DifferentShare(pictures[names[i - 1]], pictures[names[i]], 16), 0.0005)
             << names[i] << " shows something other than " << names[i - 1];
 
-    // The agreement's text starts at the top of its box (it used to sit in the box's
-    // lower half, cut off after four lines).
+    // The agreement's text starts at the top of its box, under the card's header (it
+    // used to sit in the box's lower half, cut off after four lines).
     const auto bright = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
-    int topOfBox = 0;
     const Picture& agreement = pictures["agreement"];
-    for (int y = 512; y < 560; ++y)
-        for (int x = 90; x < 630; ++x) {
-            const unsigned char* px = agreement.at(x, y);
-            topOfBox += bright(px[0], px[1], px[2]);
-        }
+    const int topOfBox = CountPixels(agreement, bright, 60, 280, 660, 330);
     EXPECT_GT(topOfBox, 100) << "the first lines of the agreement show at the top of its box";
     EXPECT_EQ(ShowingThroughTheAgreement(agreement), 0);
 
