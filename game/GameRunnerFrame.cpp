@@ -54,7 +54,7 @@ void GameRunner::frame() {
         // A window plays in real time: what happened is readable while it does.
         if (view_->isWindow() && writer_) writer_->flush();
     }
-    page::Yield(view_ && view_->isWindow());
+    page::Yield(view_ && view_->isWindow(), 1.0 / fps_);
 }
 
 bool GameRunner::waitFrames(int64_t frames) {

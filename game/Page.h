@@ -10,6 +10,7 @@
 
 namespace engine {
 class Engine;
+class RenderSettings;
 }
 
 namespace page {
@@ -23,7 +24,10 @@ bool PacesFrames();
 // After each frame of a run: in the page, hands control to the browser, until its
 // next animation frame in a window, and after about 30 ms of frames in a headless
 // run (so a long run still lets fetches answer and the page paint its progress).
-void Yield(bool window);
+// A window's frames come at most every `frameSeconds` (the run's clock): a screen
+// of 90 or 120 Hz gives animation frames faster, which would run the game's clock
+// faster than real time.
+void Yield(bool window, double frameSeconds);
 // The preferences store has written: in the page, the files go to IndexedDB now.
 void Persist();
 // A recording is complete in `file`: the page offers it as a download (and again
@@ -37,5 +41,10 @@ std::optional<engine::Vec3> DeviceTilt();
 int Exit(int status);
 // The size, in window points, a new window takes: the page's, or `desktop`.
 engine::Vec2 WindowSize(engine::Vec2 desktop);
+// The pixels a window's screen is drawn at. In the page: the canvas's size in CSS
+// pixels times the device's pixel ratio, capped by `settings` (a phone's ratio of 3
+// would draw nine times its CSS pixels), and the canvas takes that size; the
+// browser stretches it over the page. Natively nothing: the window's own pixels.
+std::optional<glm::ivec2> ScreenPixels(const engine::RenderSettings& settings);
 
 }  // namespace page

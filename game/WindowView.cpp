@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/gl/GlContext.h"
 #include "engine/gl/Renderer.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/input/Input.h"
 #include "game/Page.h"
 #include "game/SdlSoundOutput.h"
@@ -50,7 +51,7 @@ bool WindowView::open(std::string& error) {
         return false;
     }
     SDL_GL_SetSwapInterval(0);  // frames are paced to real time here, not by the display
-    SDL_GL_GetDrawableSize(window_, &width_, &height_);
+    readScreenPixels();
     engine_.platform().size = {static_cast<float>(width_), static_cast<float>(height_)};
     logSink_ = engine_.log().addSink([this](engine::LogLevel level, const std::string& text) {
         lastLog_.push_back(fmt::format("[{}] {}", engine::LogLevelName(level), text));
@@ -172,10 +173,21 @@ void WindowView::key(int keycode, bool down, bool repeat) {
 
 void WindowView::updateAxes() {
     engine::Input& in = engine_.input();
-    in.setAxis("Horizontal", static_cast<float>(d_) - static_cast<float>(a_));
-    in.setAxis("Vertical", static_cast<float>(w_) - static_cast<float>(s_));
-    in.setAxis("Mouse X", look_.x * 0.1f);
-    in.setAxis("Mouse Y", look_.y * 0.1f);
+    // The keys and the mouse set the axes only while they move them, and once more to
+    // put them back to 0: the on-screen stick and look pad set the same axes when a
+    // finger drags, and a finger held still keeps the stick's value.
+    const bool keysMove = w_ || a_ || s_ || d_;
+    if (keysMove || keysMoved_) {
+        in.setAxis("Horizontal", static_cast<float>(d_) - static_cast<float>(a_));
+        in.setAxis("Vertical", static_cast<float>(w_) - static_cast<float>(s_));
+    }
+    keysMoved_ = keysMove;
+    const bool mouseLooks = look_ != engine::Vec2(0);
+    if (mouseLooks || mouseLooked_) {
+        in.setAxis("Mouse X", look_.x * 0.1f);
+        in.setAxis("Mouse Y", look_.y * 0.1f);
+    }
+    mouseLooked_ = mouseLooks;
     if (up_ || down_ || left_ || right_)
         in.feedAcceleration({kTilt * (static_cast<float>(right_) - static_cast<float>(left_)),
                              kTilt * (static_cast<float>(up_) - static_cast<float>(down_)), -1});
@@ -193,8 +205,17 @@ void WindowView::refreshOverlay(double dt) {
     for (const std::string& line : lastLog_) renderer_->overlay.push_back(line);
 }
 
+void WindowView::readScreenPixels() {
+    if (const auto pixels = page::ScreenPixels(engine_.service<engine::RenderSettings>())) {
+        width_ = pixels->x;
+        height_ = pixels->y;
+    } else {
+        SDL_GL_GetDrawableSize(window_, &width_, &height_);
+    }
+}
+
 void WindowView::drawNow() {
-    SDL_GL_GetDrawableSize(window_, &width_, &height_);
+    readScreenPixels();
     renderer_->draw(width_, height_);
 }
 

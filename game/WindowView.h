@@ -29,6 +29,7 @@ private:
     void key(int keycode, bool down, bool repeat);
     void updateAxes();
     engine::Vec2 toScreen(float x, float y) const;
+    void readScreenPixels();  // width_ and height_: the pixels the screen is drawn at
     void refreshOverlay(double dt);
     void startSound();
 
@@ -46,5 +47,6 @@ private:
     bool w_ = false, a_ = false, s_ = false, d_ = false;
     bool up_ = false, down_ = false, left_ = false, right_ = false;
     engine::Vec2 look_{0};
+    bool keysMoved_ = false, mouseLooked_ = false;  // they set the axes last frame
     std::chrono::steady_clock::time_point frameStart_;
 };

@@ -1,9 +1,13 @@
 // The page's figures in headless Chromium (SwiftShader's WebGL 2), whole-page runs:
 // the download (gzip -9, as the server sends it), the time from opening the page to
-// the agreement screen and to the title screen, and the milliseconds per frame of
-// the window at the menu and in the landed match, beside the native renderer's
-// drawing of the same two moments (bench_render_bench on Mesa's llvmpipe, 2 threads).
-//   bash scripts/build-web.sh && node bench/web/frame-times.mjs [--runs N] [--native build]
+// the agreement screen and to the title screen (with the start's steps between),
+// and the milliseconds per frame of the window at the menu and in the landed match,
+// beside the native renderer's drawing of the same two moments (bench_render_bench
+// on Mesa's llvmpipe, 2 threads).
+// The page is a phone's, 360 x 640 CSS pixels at --ratio device pixels each (2: 720
+// x 1280; a phone at 3 has 1080 x 1920, of which the page draws at most its quality's
+// cap).
+//   bash scripts/build-web.sh && node bench/web/frame-times.mjs [--runs N] [--ratio R] [--native build]
 // With --profile FOLDER, the browser's profiler samples the page's thread while the
 // frames are counted: FOLDER/menu.cpuprofile and landed.cpuprofile (for Chromium's
 // DevTools), and the functions with the most time of their own print. A page built
@@ -20,6 +24,7 @@ import { parseArgs } from 'node:util';
 import { serve, launch, downloadSize, repo } from '../../web/tests/browser.mjs';
 
 const { values: opts } = parseArgs({ options: { runs: { type: 'string', default: '3' },
+                                                ratio: { type: 'string', default: '2' },
                                                 native: { type: 'string', default: path.join(repo, 'build') },
                                                 profile: { type: 'string' } } });
 const runs = Math.max(1, Number(opts.runs) || 1);
@@ -28,7 +33,8 @@ async function measureOnce(url) {
   const browser = await launch();
   try {
     const page = await browser.newPage();
-    await page.setViewport({ width: 720, height: 1280, hasTouch: true, isMobile: true });
+    await page.setViewport({ width: 360, height: 640, deviceScaleFactor: Number(opts.ratio) || 2,
+                             hasTouch: true, isMobile: true });
     const waitFor = async (uiPath, timeout = 300000) =>
       (await page.waitForFunction(p => Module.where(p) || null, { timeout, polling: 20 }, uiPath)).jsonValue();
     const tap = async uiPath => {
@@ -65,13 +71,26 @@ async function measureOnce(url) {
       return result;
     };
 
+    // The start's steps, in ms from opening the page: the download (the module and
+    // the files), the runtime up (compiled, the files in place), the first frame
+    // drawn, the agreement, and after its tap: the menu's scene asked for (the
+    // start-up scene's timed wait over) and the title screen.
+    const lines = [];
+    page.on('console', m => lines.push([Date.now(), m.text()]));
     const opened = Date.now();
     await page.goto(`${url}index.html?args=--window`, { waitUntil: 'load' });
     await waitFor('pag_Protocol/pag_btn/btn_ok');
     const toAgreement = Date.now() - opened;
+    const start = await page.evaluate(() => ({
+      downloaded: Math.max(...performance.getEntriesByType('resource')
+        .filter(e => /index\.(wasm|data)$/.test(e.name)).map(e => e.responseEnd)),
+      runtimeUp: Module.readyAt, firstFrame: Module.frameWork?.firstAt,
+    }));
     await tap('pag_Protocol/pag_btn/btn_ok');
+    const tapped = Date.now() - opened;
     await waitFor('StartUI/Background/StartGame');
     const toTitle = Date.now() - opened;
+    const menuAsked = lines.find(([, text]) => text.includes('scene load 1 "menu"'))?.[0] - opened;
     await tap('StartUI/Background/StartGame');
     await waitFor('MainUI/Background/Panel/StartGame');
     await settle();
@@ -81,7 +100,9 @@ async function measureOnce(url) {
     await waitFor('Canvas/HUD/jump_btn', 600000);
     await settle();
     const match = await counted('landed');
-    return { toAgreementMs: toAgreement, toTitleMs: toTitle, menuMs: menu.ms, menuWorkMs: menu.work,
+    return { downloadedMs: start.downloaded, runtimeUpMs: start.runtimeUp, firstFrameMs: start.firstFrame,
+             toAgreementMs: toAgreement, tapToMenuAskedMs: menuAsked - tapped, menuLoadMs: toTitle - menuAsked,
+             toTitleMs: toTitle, menuMs: menu.ms, menuWorkMs: menu.work,
              landedMs: match.ms, landedWorkMs: match.work };
   } finally {
     await browser.close();

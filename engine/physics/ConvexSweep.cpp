@@ -427,9 +427,18 @@ void ConvexSweep::sweep(const btTransform& from, const btTransform& to, SweepHit
                                normal, point, met)))
             continue;
         RoundSegment resting;
-        if (round && other->isConvex() && AsRoundSegment(static_cast<const btConvexShape&>(*other), pose, resting) &&
-            decided(SweepRoundSegments(segment, motion, resting, fraction, normal, point, met)))
-            continue;
+        if (round && other->isConvex() && AsRoundSegment(static_cast<const btConvexShape&>(*other), pose, resting)) {
+            if (decided(SweepRoundSegments(segment, motion, resting, fraction, normal, point, met))) continue;
+            // At an angle (a character lying down, a tilted prop).
+            TriangleSweepHit h;
+            const TriangleSweepResult result = SweepSegment(segment.a, segment.b, segment.radius + resting.radius,
+                                                            motion, resting.a, resting.b, hit.m_closestHitFraction, h);
+            met = result == TriangleSweepResult::Hit;
+            fraction = h.fraction;
+            normal = h.normal;
+            point = h.point + h.normal * resting.radius;
+            if (decided(result != TriangleSweepResult::Undecided)) continue;
+        }
         if (round && other->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE) {
             const auto& mesh = static_cast<const btBvhTriangleMeshShape&>(*other);
             if (c.count < 0 || !within) {

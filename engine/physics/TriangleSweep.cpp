@@ -93,7 +93,7 @@ bool ClosestOfSegmentAndTriangle(const btVector3& a, const btVector3& b, const b
 }
 
 // The first t in [0, 1] at which o + m t comes within r of point c.
-btScalar RaySphere(const btVector3& o, const btVector3& m, const btVector3& c, btScalar r) {
+btScalar RayEntersSphere(const btVector3& o, const btVector3& m, const btVector3& c, btScalar r) {
     const btVector3 w = o - c;
     const btScalar qa = m.length2(), qb = m.dot(w), qc = w.length2() - r * r;
     if (qb >= 0 || qa <= SIMD_EPSILON) return kNone;  // moving away, or not at all
@@ -105,7 +105,7 @@ btScalar RaySphere(const btVector3& o, const btVector3& m, const btVector3& c, b
 
 // The first t in [0, 1] at which o + m t comes within r of segment [p, q] through its
 // side (its ends are spheres tested apart).
-btScalar RayCylinder(const btVector3& o, const btVector3& m, const btVector3& p, const btVector3& q, btScalar r) {
+btScalar RayEntersCylinder(const btVector3& o, const btVector3& m, const btVector3& p, const btVector3& q, btScalar r) {
     const btVector3 e = q - p;
     const btScalar len2 = e.length2();
     if (len2 <= SIMD_EPSILON) return kNone;
@@ -124,7 +124,7 @@ btScalar RayCylinder(const btVector3& o, const btVector3& m, const btVector3& p,
 
 // The first t in [0, 1] at which o + m t reaches the face base + s e1 + w e2 (s, w in
 // [0, 1], and s + w <= 1 for a triangle) offset by r towards it.
-btScalar RayFace(const btVector3& o, const btVector3& m, const btVector3& base, const btVector3& e1,
+btScalar RayEntersFace(const btVector3& o, const btVector3& m, const btVector3& base, const btVector3& e1,
                  const btVector3& e2, btScalar r, bool triangle) {
     const btVector3 n = e1.cross(e2);
     const btScalar n2 = n.length2();
@@ -146,7 +146,7 @@ btScalar RayFace(const btVector3& o, const btVector3& m, const btVector3& base, 
 // `clearance` from the triangle on one side of a plane: the triangle's own (either
 // side), or one through an edge, square to the triangle, with the triangle behind it.
 // Most triangles under a sweep's bounds are put aside so.
-bool Clear(const btVector3* corners, const btVector3* t, const btVector3& n, btScalar clearance) {
+bool SweepStaysClear(const btVector3* corners, const btVector3* t, const btVector3& n, btScalar clearance) {
     btScalar lo, hi;
     const auto span = [&](const btVector3& axis, const btVector3& at) {
         const btVector3 unit = axis.normalized();
@@ -185,7 +185,7 @@ TriangleSweepResult SweepTriangle(const btVector3& a, const btVector3& b, btScal
     const btVector3 n = e[0].cross(t[2] - t[0]);
     if (n.length2() <= SIMD_EPSILON * e[0].length2() * e[2].length2()) return TriangleSweepResult::Undecided;
     const btVector3 corners[4] = {a, b, a + motion, b + motion};
-    if (Clear(corners, t, n, radius + kSweepTouching + btScalar(1e-4))) return TriangleSweepResult::Miss;
+    if (SweepStaysClear(corners, t, n, radius + kSweepTouching + btScalar(1e-4))) return TriangleSweepResult::Miss;
     const btVector3 unitNormal = n.normalized();
     btVector3 onSegment, onTriangle;
     if (!ClosestOfSegmentAndTriangle(a, b, t, n, onSegment, onTriangle)) return TriangleSweepResult::Undecided;
@@ -206,18 +206,18 @@ TriangleSweepResult SweepTriangle(const btVector3& a, const btVector3& b, btScal
     const auto take = [&first](btScalar f) { first = std::min(first, f); };
     // Each end of the segment against the triangle's face, edges and corners.
     for (const btVector3* end : {&a, &b}) {
-        take(RayFace(*end, motion, t[0], e[0], t[2] - t[0], radius, true));
+        take(RayEntersFace(*end, motion, t[0], e[0], t[2] - t[0], radius, true));
         for (int i = 0; i < 3; ++i) {
-            take(RayCylinder(*end, motion, t[i], t[(i + 1) % 3], radius));
-            take(RaySphere(*end, motion, t[i], radius));
+            take(RayEntersCylinder(*end, motion, t[i], t[(i + 1) % 3], radius));
+            take(RayEntersSphere(*end, motion, t[i], radius));
         }
         if (!round) break;
     }
     // The segment's length against each edge and corner.
     if (round)
         for (int i = 0; i < 3; ++i) {
-            take(RayFace(a, motion, t[i], e[i], -u, radius, false));
-            take(RayCylinder(a, motion, t[i], t[i] - u, radius));
+            take(RayEntersFace(a, motion, t[i], e[i], -u, radius, false));
+            take(RayEntersCylinder(a, motion, t[i], t[i] - u, radius));
         }
     if (!(first < limit)) return TriangleSweepResult::Miss;
 
@@ -230,6 +230,37 @@ TriangleSweepResult SweepTriangle(const btVector3& a, const btVector3& b, btScal
     const btScalar apart = away.length();
     if (apart <= SIMD_EPSILON) return TriangleSweepResult::Undecided;
     hit = {first, ContactNormal(away, apart, unitNormal), onTriangle};
+    return TriangleSweepResult::Hit;
+}
+
+TriangleSweepResult SweepSegment(const btVector3& a, const btVector3& b, btScalar radius, const btVector3& motion,
+                                 const btVector3& p, const btVector3& q, btScalar limit, TriangleSweepHit& hit) {
+    btVector3 onMoving, onResting;
+    ClosestOfSegments(a, b, p, q, onMoving, onResting);
+    btVector3 away = onMoving - onResting;
+    btScalar distance = away.length();
+    if (distance <= SIMD_EPSILON) return TriangleSweepResult::Undecided;
+    if (distance - radius <= kSweepTouching) {
+        away /= distance;
+        if (-motion.dot(away) <= kClosing * motion.length()) return TriangleSweepResult::Miss;
+        hit = {0, away, onResting};
+        return TriangleSweepResult::Hit;
+    }
+    // A ray from a against the parallelogram the resting segment sweeps back along the
+    // moving one, grown by the radius: its faces, its edges and its corners.
+    const btVector3 u = b - a;
+    btScalar first = RayEntersFace(a, motion, p, q - p, -u, radius, false);
+    first = std::min({first, RayEntersCylinder(a, motion, p, q, radius), RayEntersCylinder(b, motion, p, q, radius),
+                      RayEntersCylinder(a, motion, p, p - u, radius), RayEntersCylinder(a, motion, q, q - u, radius)});
+    for (const btVector3* end : {&a, &b})
+        first = std::min({first, RayEntersSphere(*end, motion, p, radius), RayEntersSphere(*end, motion, q, radius)});
+    if (!(first < limit)) return TriangleSweepResult::Miss;
+    const btVector3 step = motion * first;
+    ClosestOfSegments(a + step, b + step, p, q, onMoving, onResting);
+    away = onMoving - onResting;
+    distance = away.length();
+    if (distance <= SIMD_EPSILON) return TriangleSweepResult::Undecided;
+    hit = {first, away / distance, onResting};
     return TriangleSweepResult::Hit;
 }
 

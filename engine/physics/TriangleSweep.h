@@ -42,4 +42,10 @@ enum class TriangleSweepResult {
 TriangleSweepResult SweepTriangle(const btVector3& a, const btVector3& b, btScalar radius, const btVector3& motion,
                                   const btVector3* t, btScalar limit, TriangleSweepHit& hit);
 
+// Sweeps the segment [a, b] grown by `radius` along `motion` against the resting
+// segment [p, q] (`radius` is the two radii summed): two capsules at an angle. The
+// point is on [p, q]. Undecided when the two segments cross at the start.
+TriangleSweepResult SweepSegment(const btVector3& a, const btVector3& b, btScalar radius, const btVector3& motion,
+                                 const btVector3& p, const btVector3& q, btScalar limit, TriangleSweepHit& hit);
+
 }  // namespace engine

@@ -7,6 +7,7 @@
 // sun's shadow map (soft-edged, in place of the blob shadows), draws the world at the
 // screen's resolution and smooths edges (FXAA). Medium is what a 2-core phone
 // without a GPU draws at 60 frames a second.
+#include "engine/core/Math.h"
 #include "engine/core/Service.h"
 
 #include <string>
@@ -33,6 +34,15 @@ public:
     // medium three quarters, which halves the software renderer's work per pixel.
     float worldScale() const { return quality == Quality::Medium ? kMediumWorldScale : 1.0f; }
     static constexpr float kMediumWorldScale = 0.75f;
+    // The longest side, in pixels, of the screen drawn where the device offers more
+    // pixels than that (a phone's browser gives 2 to 3 pixels per point: at 3, nine
+    // times the pixels of its points): low 960, medium 1280 (the layout's own 720 ×
+    // 1280), high 1920.
+    int maxScreenSide() const;
+    // The pixels a screen of `points` (the page's canvas in CSS pixels) is drawn at:
+    // `pixelsPerPoint` of them per point, fewer where the longer side would pass
+    // maxScreenSide(); at least one pixel each way.
+    glm::ivec2 screenPixels(Vec2 points, float pixelsPerPoint) const;
 };
 
 }  // namespace engine

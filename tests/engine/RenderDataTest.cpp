@@ -8,6 +8,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshShape.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Ui.h"
 
@@ -226,6 +227,35 @@ TEST_F(RenderDataTest, BuiltInShapesFaceOutward) {
             if (glm::length(n) < 1e-9f) continue;
             ASSERT_GE(glm::dot(n, (a + b + c) / 3.0f), 0) << "triangle " << i / 3;
         }
+    }
+}
+
+// A phone's page offers 2 to 3 pixels per CSS point; the screen is drawn at no more
+// than the quality's longest side, in the canvas's proportions, and never more
+// pixels than the device has.
+TEST_F(RenderDataTest, ThePixelsPerPointOfTheScreenStopWhereTheLongerSidePassesTheQualitysCap) {
+    using engine::Quality;
+    struct Case {
+        Quality quality;
+        engine::Vec2 points;
+        float ratio;
+        glm::ivec2 pixels;
+    } cases[] = {
+        {Quality::Medium, {360, 640}, 3, {720, 1280}},    // a phone at 3: four ninths of its pixels
+        {Quality::Low, {360, 640}, 3, {540, 960}},
+        {Quality::High, {360, 640}, 3, {1080, 1920}},
+        {Quality::Medium, {360, 640}, 1, {360, 640}},     // under the cap: the device's pixels
+        {Quality::Medium, {1080, 1920}, 1, {720, 1280}},  // a large page: fewer pixels than points
+        {Quality::Medium, {393, 851}, 2.75f, {591, 1280}},
+        {Quality::Medium, {300, 500}, 0, {300, 500}},     // no ratio known: one pixel a point
+        {Quality::Medium, {0.2f, 3000}, 2, {1, 1280}},
+    };
+    engine::RenderSettings& settings = engine().service<engine::RenderSettings>();
+    for (const Case& c : cases) {
+        settings.quality = c.quality;
+        SCOPED_TRACE(testing::Message() << engine::QualityName(c.quality) << " " << c.points.x << "x" << c.points.y
+                                        << " at " << c.ratio);
+        EXPECT_EQ(settings.screenPixels(c.points, c.ratio), c.pixels);
     }
 }
 

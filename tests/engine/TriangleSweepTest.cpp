@@ -1,7 +1,8 @@
-// The closed-form sweep of a sphere or capsule against one triangle, held against
-// Bullet's own iterative cast of the same shape and the same move: the same hits and
-// misses, the moment of contact where Bullet's cast stops (up to 1 mm before it), the
-// same normal and point, and the same treatment of a start already in contact.
+// The closed-form sweeps of a sphere or capsule against one triangle and against a
+// capsule at an angle, held against Bullet's own iterative cast of the same shape and
+// the same move: the same hits and misses, the moment of contact where Bullet's cast
+// stops (up to 1 mm before it), the same normal and point, and the same treatment of
+// a start already in contact.
 #include "engine/physics/TriangleSweep.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btContinuousConvexCollision.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
@@ -168,6 +170,66 @@ TEST(TriangleSweepTest, AShapeTouchingAFaceSlidesAlongIt) {
         SCOPED_TRACE(c.what);
         TriangleSweepHit hit;
         EXPECT_EQ(SweepTriangle(c.a, c.b, 0.4f, c.motion, c.t, 1, hit), TriangleSweepResult::Miss);
+    }
+}
+
+// Two capsules at an angle: the moving one meets the resting one where Bullet's cast
+// of the pair does.
+TEST(TriangleSweepTest, MeetsACapsuleAtAnAngleWhereBulletsOwnCastDoes) {
+    const struct {
+        const char* what;
+        btVector3 restingAxis, restingAt;
+        btVector3 movingAxis, from, motion;
+        bool hits;
+    } cases[] = {
+        {"walking into one lying across the way", kFlat, {0, 0.3f, 0}, kUp, {0.4f, 0.9f, -2}, {0, 0, 3}, true},
+        {"dropped onto one leaning", kLeaning, {0, 1, 0}, kUp, {0.2f, 4, 0.1f}, {0, -3, 0}, true},
+        {"across its top end", kUp, {0, 1, 0}, kFlat, {2.5f, 2.35f, 0.1f}, {-2.2f, 0, 0}, true},
+        {"passing beside it", kFlat, {0, 0.3f, 0}, kUp, {0.4f, 0.9f, -2}, {3, 0, 0}, false},
+        {"pressed against it, pushing", kFlat, {0, 0.3f, 0}, kUp, {0, 0.9f, 0.7f}, {0.1f, 0, -0.3f}, true},
+        {"pressed against it, leaving", kFlat, {0, 0.3f, 0}, kUp, {0, 0.9f, 0.7f}, {0.1f, 0, 0.3f}, false},
+    };
+    const btScalar r1 = 0.4f, r2 = 0.3f, h1 = 1, h2 = 1.6f;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        btCapsuleShape moving(r1, h1), resting(r2, h2);
+        btTransform from(shortestArcQuat(kUp, c.movingAxis.normalized()), c.from);
+        btTransform to = from;
+        to.setOrigin(c.from + c.motion);
+        const btTransform still(shortestArcQuat(kUp, c.restingAxis.normalized()), c.restingAt);
+        const btVector3 half = from.getBasis().getColumn(1) * (h1 / 2), restingHalf = still.getBasis().getColumn(1) * (h2 / 2);
+
+        TriangleSweepHit got;
+        const TriangleSweepResult result = engine::SweepSegment(c.from + half, c.from - half, r1 + r2, c.motion,
+                                                                c.restingAt + restingHalf, c.restingAt - restingHalf, 1, got);
+        ASSERT_NE(result, TriangleSweepResult::Undecided);
+        btVoronoiSimplexSolver simplex;
+        btGjkEpaPenetrationDepthSolver epa;
+        btContinuousConvexCollision cast(&moving, &resting, &simplex, &epa);
+        btConvexCast::CastResult want;
+        want.m_allowedPenetration = 0;
+        const bool wanted = cast.calcTimeOfImpact(from, to, still, still, want);
+        ASSERT_EQ(wanted, c.hits) << "the table disagrees with Bullet";
+        ASSERT_EQ(result == TriangleSweepResult::Hit, c.hits);
+        if (!c.hits) continue;
+        EXPECT_GT(got.normal.dot(want.m_normal.normalized()), 0.999f);
+        if (want.m_fraction == 0) {
+            EXPECT_EQ(got.fraction, 0);
+            continue;
+        }
+        const btScalar closing = -c.motion.dot(got.normal);
+        EXPECT_GE(got.fraction, want.m_fraction - 1e-5f);
+        EXPECT_LE((got.fraction - want.m_fraction) * closing, 0.00101f);
+        // At the moment of contact the two segments are the summed radii apart.
+        btTransform at = from;
+        at.setOrigin(c.from + c.motion * got.fraction);
+        btGjkPairDetector gjk(&moving, &resting, &simplex, &epa);
+        btGjkPairDetector::ClosestPointInput in;
+        in.m_transformA = at;
+        in.m_transformB = still;
+        btPointCollector out;
+        gjk.getClosestPoints(in, out, nullptr);
+        EXPECT_NEAR(out.m_distance, 0, 1e-4f);
     }
 }
 
