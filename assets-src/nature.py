@@ -7,7 +7,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import common  # noqa: E402
 
-TRUNKS = {"tree_round": 0.35, "tree_pine": 0.35, "tree_tall": 0.3}
+TRUNKS = {"tree_round": 0.35, "tree_pine": 0.35, "tree_tall": 0.3, "tree_birch": 0.25}
 
 
 def tree_round(mb):
@@ -32,6 +32,21 @@ def tree_tall(mb):
                                       (-0.6, 0.5, 5.8, 1.0))):
         mb.rock((x, y, z), r, ("leaf_dark", "leaf", "leaf_light", "leaf")[k], seed=10 + k,
                 segs=7, rings=4, squash=1.1)
+
+
+def tree_birch(mb):
+    """A slender white-barked tree with dark marks up its trunk and a light, tall
+    crown: beside the round and the pine trees it breaks up the woods' colours."""
+    mb.cylinder((0, 0, 0), (0.05, 0, 5.0), 0.22, 0.12, "wall_white", segs=6)
+    for k, z in enumerate((0.8, 1.7, 2.5, 3.4, 4.2)):
+        r = 0.22 - 0.1 * z / 5.0 + 0.012
+        mb.cylinder((0.01 * z, 0, z), (0.01 * z, 0, z + 0.12), r, r, "metal_dark", segs=6, caps=False,
+                    phase=k * 0.5)
+    mb.cylinder((0.03, 0, 3.2), (0.8, -0.3, 4.4), 0.08, 0.05, "wall_white", segs=5)
+    for k, (x, y, z, r) in enumerate(((0.1, 0, 5.6, 1.3), (0.6, -0.2, 4.7, 0.95), (-0.5, 0.3, 5.0, 1.0),
+                                      (0.0, 0.1, 6.6, 0.9))):
+        mb.rock((x, y, z), r, ("leaf_light", "grass", "leaf_light", "grass")[k], seed=50 + k,
+                segs=7, rings=4, squash=1.25)
 
 
 def bush(mb):
@@ -147,7 +162,36 @@ def bush_obj(path, seed=5):
     write_obj(path, "A low bush", v, n, f)
 
 
-MODELS = {"tree_round": tree_round, "tree_pine": tree_pine, "tree_tall": tree_tall,
+def flower_obj(path, petals=5, seed=9):
+    """Meadow flowers (assets/meshes/flower.obj): three small flat heads of petals on
+    thin stalks, a hand's width apart; one colour (the scene gives it), normals up so
+    that they shade as the grass does. Each face is drawn once, facing up (the copies
+    are many: a head is five triangles)."""
+    import random
+    rnd = random.Random(seed)
+    v, f = [], []
+    for cx, cz, h in ((0.0, 0.0, 0.3), (0.14, 0.08, 0.22), (-0.1, 0.12, 0.26)):
+        h *= rnd.uniform(0.9, 1.1)
+        # the stalk: a thin sliver from the ground to the head
+        base = len(v)
+        v += [(cx - 0.01, 0, cz), (cx + 0.01, 0, cz), (cx, h, cz)]
+        f.append((base, base + 2, base + 1))
+        # the head: a wedge for each petal round the centre, its face along +Y
+        centre = len(v)
+        v.append((cx, h + 0.01, cz))
+        for k in range(petals):
+            a = 2 * math.pi * k / petals + rnd.uniform(0, 0.3)
+            v += [(cx + 0.11 * math.cos(a + d), h + 0.025, cz + 0.11 * math.sin(a + d)) for d in (0.32, -0.32)]
+            f.append((centre, centre + 1 + 2 * k, centre + 2 + 2 * k))
+    with open(path, "w") as out:
+        out.write("# Meadow flowers, made by assets-src/nature.py\n")
+        out.writelines("v %.4f %.4f %.4f\n" % p for p in v)
+        out.write("vn 0 1 0\n")
+        out.writelines("f %d//1 %d//1 %d//1\n" % tuple(i + 1 for i in t) for t in f)
+    print("wrote", path)
+
+
+MODELS = {"tree_round": tree_round, "tree_pine": tree_pine, "tree_tall": tree_tall, "tree_birch": tree_birch,
           "bush": bush, "rock_a": rock_a, "rock_b": rock_b, "grass_tuft": grass_tuft}
 
 if __name__ == "__main__":
@@ -158,3 +202,4 @@ if __name__ == "__main__":
     grass_tuft_obj(os.path.join(meshes, "grass_tuft.obj"))
     hay_bale_obj(os.path.join(meshes, "hay_bale.obj"))
     bush_obj(os.path.join(meshes, "bush.obj"))
+    flower_obj(os.path.join(meshes, "flower.obj"))

@@ -40,6 +40,7 @@ SOLID = {
     "fence": (4.0, 1.2, 0.2), "wall": (4.0, 2.2, 0.4),
     "rock_a": (2.2, 0.9, 2.0), "rock_b": (4.0, 1.7, 3.4),
     "tree_round": (0.7, 4.0, 0.7), "tree_pine": (0.7, 4.0, 0.7), "tree_tall": (0.6, 5.0, 0.6),
+    "tree_birch": (0.7, 4.0, 0.7),
     "crate": (1.0, 1.0, 1.0),
 }
 RADIUS = {"tree_round": 2.5, "tree_pine": 2.2, "tree_tall": 1.8, "bush": 1.4, "rock_a": 1.5, "rock_b": 2.6,
@@ -47,7 +48,7 @@ RADIUS = {"tree_round": 2.5, "tree_pine": 2.2, "tree_tall": 1.8, "bush": 1.4, "r
 PLACED_PREFIXES = ("Building", "Prop", "Tree", "Rock", "Bush", "Roof", "Road")
 GROUND_HALF = 590.0
 LEVEL = 0.3        # metres the ground may fall across a building's or fence's footprint
-NATURE = ("tree_round", "tree_pine", "tree_tall", "bush", "rock_a", "rock_b", "grass_tuft")
+NATURE = ("tree_round", "tree_pine", "tree_tall", "tree_birch", "bush", "rock_a", "rock_b", "grass_tuft")
 
 
 def ground(x, z, r):
@@ -194,7 +195,7 @@ class Map:
 # Where the match's fight starts (the player lands by it and the enemies come to
 # it): nothing is added near it that the bot's fight would have to shoot through.
 FIGHT = (0.0, 90.0, 60.0)
-HAY = [0.86, 0.72, 0.38, 1]
+HAY = [0.84, 0.66, 0.36, 1]
 HEDGE = [0.26, 0.47, 0.22, 1]
 
 
@@ -212,10 +213,46 @@ def scatter_object(name, x, z, area, count, seed, mesh, color, scale=(0.8, 1.15)
     return {"name": name, "position": [round(x, 2), 0, round(z, 2)], "components": [c]}
 
 
+def plant_birches(m):
+    """Every other round tree becomes a birch: the same place, turn and trunk
+    collider (so the navigation mesh and the fights stay as they were), another
+    crown among the woods' greens."""
+    k = 0
+    for o in m.objects:
+        model = o["components"][0].get("asset")
+        if model == "models/tree_round.glb":
+            k += 1
+            if k % 2 == 0:
+                o["components"][0]["asset"] = "models/tree_birch.glb"
+                o["name"] = o["name"].replace("tree_round", "tree_birch")
+
+
+def shrub_houses(m):
+    """Shrubs round every house: a few bush copies in a strip 2.5 m wide about its
+    walls, drawn instanced by a Scatter on the house's own object (a scene object
+    more would lengthen the match's load, see dress_fields)."""
+    for k, o in enumerate(m.objects):
+        model = o["components"][0].get("asset", "")
+        if not model.startswith("models/house_"):
+            continue
+        w, _, d = SOLID[model[7:-4]]
+        if round(o.get("euler", [0, 0, 0])[1] / 90) % 2:
+            w, d = d, w
+        o["components"].append({
+            "class": "Scatter", "count": 5, "seed": 400 + k, "area": [w + 5, d + 5], "minScale": 0.45, "maxScale": 0.8,
+            "drawDistance": 160, "clearings": [[o["position"][0], o["position"][2], round(math.hypot(w, d) / 2 + 0.4, 2)]],
+            "parts": [{"mesh": "meshes/bush.obj", "material": {"color": HEDGE}}]})
+
+
 def dress_fields(m):
     """Hay bales on the meadows, hedges along the fields' edges and bushes and stones
     by the tracks: instanced patches (each one draw), standing at y 0, so only where
-    the ground is level; none over a road, a building or a tree, none by the fight."""
+    the ground is level; none over a road, a building or a tree, none by the fight.
+
+    Each patch is a scene object, and the match loads 64 objects a frame: a patch
+    more that makes the load a frame longer moves the plane on by a frame before the
+    jump, and the bot's whole match plays out differently (tests/match counts its
+    hits). Check that test when the count crosses a multiple of 64 (703 today)."""
     rnd = random.Random(23)
     out = []
 
@@ -329,6 +366,8 @@ def main():
         if o["name"].startswith("Building_house"):
             x, _, z = o["position"]
             m.scatter("bush", "Bush", 1, False, near=(x, z), spread=9)
+    plant_birches(m)
+    shrub_houses(m)
     dress_fields(m)
     world["children"] = keep + m.objects
     clear_settlements(keep, m.objects)
