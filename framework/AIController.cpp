@@ -43,10 +43,10 @@ bool Alive(const engine::SceneObject& o) {
     return o.activeInTree() && m && !m->isDead;
 }
 
-// Degrees from the character's heading to `direction`, in (-180, 180].
-float YawError(const engine::SceneObject& o, engine::Vec3 direction) {
+// Degrees from the heading `yaw` to `direction`, in (-180, 180].
+float YawError(float yaw, engine::Vec3 direction) {
     float target = glm::degrees(std::atan2(direction.x, direction.z));
-    return std::fmod(target - engine::YawFromQuat(o.rotation()) + 540.0f, 360.0f) - 180.0f;
+    return std::fmod(target - yaw + 540.0f, 360.0f) - 180.0f;
 }
 
 }  // namespace
@@ -157,7 +157,8 @@ void AIController::onFrame() {
     }
     if (sees_) {
         engine::SceneObject* t = target_.get();
-        if (t && Alive(*t)) Attack(*t, static_cast<float>(engine().time().deltaTime));
+        const CharacterMotor* m = targetMotor_.get();
+        if (t && t->activeInTree() && m && !m->isDead) Attack(*t, static_cast<float>(engine().time().deltaTime));
         else sees_ = false;  // it fell between two decisions
     }
     // The flinch leans the character back and straightens it as it fades.
@@ -242,6 +243,8 @@ void AIController::Sense(engine::SceneObject* player) {
     }
     sees_ = target != nullptr;
     target_ = target ? target->handle() : engine::Handle<engine::SceneObject>();
+    CharacterMotor* motor = target ? target->get<CharacterMotor>() : nullptr;
+    targetMotor_ = motor ? motor->handle<CharacterMotor>() : engine::Handle<CharacterMotor>();
     if (target) lastSeenAt_ = target->position();
 }
 
@@ -465,13 +468,15 @@ void AIController::Attack(engine::SceneObject& player, float dt) {
     engine::Vec3 origin = object().position() + engine::Vec3(0, EyeHeight() - 0.25f, 0);
     engine::Vec3 aim = player.position() + engine::Vec3(0, aimHeight, 0);
     engine::Vec3 d = aim - origin;
-    float error = YawError(object(), d);
+    const float yaw = engine::YawFromQuat(object().rotation());
+    float error = YawError(yaw, d);
     // Standing, the AI turns to the player itself; walking, the motor turns it
     // along the path, which leads to the player.
     if (corner_ >= path_.size()) {
-        float step = turnSpeed * dt;
-        object().setEuler(engine::Vec3(0, engine::YawFromQuat(object().rotation()) + std::clamp(error, -step, step), 0));
-        error = YawError(object(), d);
+        const float step = turnSpeed * dt;
+        const float turn = std::clamp(error, -step, step);
+        object().setEuler(engine::Vec3(0, yaw + turn, 0));
+        error -= turn;
     }
     Shooter* shooter = shooter_.get();
     if (!shooter || std::abs(error) > aimTolerance || glm::length(d) > shooter->Range()) return;

@@ -38,6 +38,7 @@
 #include <vector>
 
 class AIMotor;
+class CharacterMotor;
 class Shooter;
 namespace engine {
 class SceneObject;
@@ -130,6 +131,7 @@ private:
     engine::Handle<Shooter> shooter_;
     engine::Handle<engine::SceneObject> player_;
     engine::Handle<engine::SceneObject> target_;  // the player or a rival, while sees_
+    engine::Handle<CharacterMotor> targetMotor_;   // its motor, looked up once per decision
     double nextRivalLook_ = 0;
     Mode mode_ = Mode::Wander;
     std::mt19937 random_;

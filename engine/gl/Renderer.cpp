@@ -47,23 +47,16 @@ void Renderer::draw(int width, int height) {
     const float scale = settings.worldScale();
     const int worldWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
     const int worldHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
-    const bool graded = smooth || ColorGrading::Current(engine_);
-    if (graded || worldWidth != width || worldHeight != height) {
+    if (smooth || ColorGrading::Current(engine_) || worldWidth != width || worldHeight != height) {
         // The world into a frame of its own, then smoothed, graded or stretched (the
-        // linear filter of the lookup or the copy) into the final one.
+        // linear filter of the lookup) into the final one.
         p.worldFrame.resize(worldWidth, worldHeight, true);
         p.worldFrame.bind();
         p.world.draw(engine_, p.textures, worldWidth, worldHeight);
         p.finalFrame.bind();
-        if (graded) {
-            p.grade.draw(engine_, p.worldFrame.texture(), smooth, worldWidth, worldHeight);
-        } else {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, p.worldFrame.framebuffer());
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, p.finalFrame.framebuffer());
-            glDisable(GL_SCISSOR_TEST);
-            glBlitFramebuffer(0, 0, worldWidth, worldHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-            p.finalFrame.bind();
-        }
+        p.grade.draw(engine_, p.worldFrame.texture(), smooth, worldWidth, worldHeight);
+        // The copy is rasterized while the UI's drawing is prepared.
+        glFlush();
     } else {
         p.finalFrame.bind();
         p.world.draw(engine_, p.textures, width, height);

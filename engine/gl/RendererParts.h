@@ -83,6 +83,9 @@ public:
         kBakedSplat = 512,
         kTextured = 1024,
         kNormalMap = 2048,
+        kMetallic = 4096,  // a metalness above 0 (its reflections take the albedo's colour)
+        kPixelFog = 8192,  // vertex-lit, but fogged for each pixel (large faces)
+        kSunCap = 16384,   // the sky: the part about the sun
     };
     explicit WorldLook(Quality q);
     Quality quality() const { return quality_; }
@@ -92,6 +95,11 @@ public:
     // fails leaves its message in error() (and draws nothing with it).
     const GlProgram& use(Kind kind, int features = 0);
     const std::string& error() const { return error_; }
+    // Whether a program is lit at its vertices: the meshes at medium, but those whose
+    // light changes across a face (shadowed, normal-mapped, metallic). On the
+    // software renderer a pixel's lighting and fog cost more than its textures; the
+    // meshes' faces are small or flat enough that their light varies little over them.
+    bool vertexLit(Kind kind, int features) const;
 
 private:
     Quality quality_;
@@ -149,6 +157,8 @@ private:
     GlVertexArray lines_, spots_;  // spots: particles and blob shadows
     GlVertexArray dome_;  // the sky's directions
     GLsizei domeCount_ = 0;
+    static constexpr int kSunCapCorners = 32;
+    GlVertexArray sunCap_;
     std::set<GLuint> groundTextures_;
     // The baked ground colours of each terrain, while it lives.
     struct Baked {
@@ -157,6 +167,7 @@ private:
     };
     std::map<const Terrain*, Baked> baked_;
     GLuint copiesBuffer_ = 0;
+    GLuint groundSamplers_[2] = {0, 0};  // the baked ground's lookups (clamped) and its grain's (repeated)
     std::vector<glm::mat4> near_;  // the copies near enough, gathered for a draw
     std::vector<glm::mat4> inView_;  // of them, those whose part is in view
     ShadowMap shadowMap_;
@@ -216,17 +227,19 @@ private:
     Vec2 screen_{0};
 };
 
-// Grading from the world's frame into the final frame.
+// The world's frame into the final frame: graded when the scene has a colour
+// grading, its edges smoothed (FXAA) with `smooth`, else copied. The source is
+// width x height, stretched over the frame bound when that is larger. (A shader's
+// copy, not a framebuffer blit: the software renderer's stretching blit costs
+// several times as much.)
 class GradePass {
 public:
     bool init(std::string& error);
     ~GradePass();
-    // With `smooth`, edges are smoothed (FXAA) as well; the source is width x height
-    // (stretched over the frame bound when that is larger).
     void draw(Engine& engine, GLuint source, bool smooth, int width, int height);
 
 private:
-    GlProgram grade_, smooth_;
+    GlProgram programs_[4];  // by grading (1) and smoothing (2)
     GLuint vao_ = 0;
 };
 

@@ -27,6 +27,44 @@ uniform mat3 uNormal;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
+#ifdef VERTEX_LIGHT
+uniform float uAmbientScale;
+#ifdef SPECULAR
+uniform float uRoughness;
+#endif
+// The light a face takes (times its albedo) and, SPECULAR, the light it reflects
+// (added), on its front and its back; and how much of it the fog hides (PIXEL_FOG:
+// worked out for each pixel, for faces so large that the fog changes along them
+// otherwise than evenly).
+out vec3 vLight;
+out vec3 vBackLight;
+#ifdef SPECULAR
+out vec3 vGloss;
+out vec3 vBackGloss;
+#endif
+#ifndef PIXEL_FOG
+out float vFog;
+#endif
+// The sun's light and the sky's on a face of normal n (a matt one).
+vec3 matt(vec3 n) { return uSunColor * max(dot(n, -uSunDir), 0.0) + skyLight(n) * uAmbientScale; }
+#ifdef SPECULAR
+// The same model as the fragment shader's for a material that is not metallic (its
+// reflectance at normal view a constant 0.04): what multiplies the albedo, with what
+// is reflected in `gloss`. Seen from the eye along v.
+vec3 matt(vec3 n, vec3 v, out vec3 gloss) {
+    vec3 l = -uSunDir;
+    float rough = clamp(uRoughness, 0.04, 1.0);
+    float nl = max(dot(n, l), 0.0);
+    float nv = max(dot(n, v), 1e-3);
+    vec3 h = normalize(l + v);
+    float F = 0.04 + 0.96 * pow(1.0 - max(dot(v, h), 0.0), 5.0);
+    float envF = 0.04 + (max(1.0 - rough, 0.04) - 0.04) * pow(1.0 - nv, 5.0);
+    gloss = uSunColor * (PI * F * highlight(nl, nv, max(dot(n, h), 0.0), rough) * nl) +
+            skyColor(reflect(-v, n)) * (envF * (1.0 - rough) * (1.0 - rough) * uAmbientScale);
+    return uSunColor * ((1.0 - F) * nl) + skyLight(n) * uAmbientScale;
+}
+#endif
+#endif
 void main() {
 #if defined(SKINNED)
     vec4 r0 = vec4(0.0), r1 = vec4(0.0), r2 = vec4(0.0);
@@ -50,6 +88,20 @@ void main() {
     vec4 world = model * vec4(aPos, 1.0);
     vWorld = world.xyz;
     gl_Position = uViewProj * world;
+#ifdef VERTEX_LIGHT
+    vec3 n = normalize(vNormal);
+#ifdef SPECULAR
+    vec3 v = normalize(uEye - vWorld);
+    vLight = matt(n, v, vGloss);
+    vBackLight = matt(-n, v, vBackGloss);
+#else
+    vLight = matt(n);
+    vBackLight = matt(-n);
+#endif
+#ifndef PIXEL_FOG
+    vFog = fogAmount(vWorld);
+#endif
+#endif
 }
 )";
 
@@ -102,6 +154,19 @@ float fogAmount(vec3 world) { return 0.0; }
 #endif
 // Fog, then display(): a linear colour seen at a world point.
 vec3 finish(vec3 c, vec3 world) { return display(mix(c, uSkyHorizon, fogAmount(world))); }
+const float PI = 3.14159265;
+// The glTF model's highlight: its microfacet distribution times its visibility, for
+// the cosines of the normal with the light, the view and their half-way vector.
+float highlight(float nl, float nv, float nh, float rough) {
+    float a2 = rough * rough * rough * rough;
+    float dn = nh * nh * (a2 - 1.0) + 1.0;
+    float D = a2 / (PI * dn * dn);
+    return D * 0.5 / max(nl * sqrt(nv * nv * (1.0 - a2) + a2) + nv * sqrt(nl * nl * (1.0 - a2) + a2), 1e-4);
+}
+// The sky's light on a face of normal n: the gradient it faces, averaged over its half.
+vec3 skyLight(vec3 n) {
+    return n.y > 0.0 ? mix(uSkyHorizon, uSkyZenith, n.y * 0.7) : mix(uSkyHorizon, uSkyGround, -n.y * 0.7);
+}
 #endif
 )";
 
@@ -144,6 +209,17 @@ uniform sampler2D uLayer3;
 uniform vec4 uLayerTiling;  // repeats of each layer's texture across the splat map
 uniform float uDetailMean;  // SPLAT_BAKED: the first layer's mean brightness
 #endif
+#ifdef VERTEX_LIGHT
+in vec3 vLight;
+in vec3 vBackLight;
+#ifdef SPECULAR
+in vec3 vGloss;
+in vec3 vBackGloss;
+#endif
+#ifndef PIXEL_FOG
+in float vFog;
+#endif
+#endif
 #ifdef SKY
 uniform float uMetallic;
 uniform float uRoughness;
@@ -177,7 +253,6 @@ float sunVisibility(vec3 world, vec3 n) {
     return mix(1.0, lit, uShadowParams.y);
 }
 #endif
-const float PI = 3.14159265;
 #ifdef NORMAL_MAP
 // The normal map's normal (tangent space, 0 to 1 per channel) turned into the
 // surface's frame, which the screen-space changes of position and uv give.
@@ -229,6 +304,21 @@ void main() {
         light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
     }
     outColor = vec4(base.rgb * light + emission, base.a);
+#elif defined(VERTEX_LIGHT)
+    // Lit at the vertices: the albedo times their light, what they reflect over it.
+    vec3 c = toLinear(base.rgb);
+    if (uLit == 1) {
+        c *= gl_FrontFacing ? vLight : vBackLight;
+#ifdef SPECULAR
+        c += gl_FrontFacing ? vGloss : vBackGloss;
+#endif
+    }
+    c += toLinear(emission);
+#ifdef PIXEL_FOG
+    outColor = vec4(finish(c, vWorld), base.a);
+#else
+    outColor = vec4(display(mix(c, uSkyHorizon, vFog)), base.a);
+#endif
 #else
     vec3 albedo = toLinear(base.rgb);
     vec3 c = albedo;
@@ -239,8 +329,7 @@ void main() {
         n = mappedNormal(n);
 #endif
         float nl = max(dot(n, -uSunDir), 0.0);
-        // The sky's light on a face: the gradient it faces, averaged over its half.
-        vec3 up = n.y > 0.0 ? mix(uSkyHorizon, uSkyZenith, n.y * 0.7) : mix(uSkyHorizon, uSkyGround, -n.y * 0.7);
+        vec3 up = skyLight(n);
 #ifdef SPECULAR
         vec3 v = normalize(uEye - vWorld);
         vec3 l = -uSunDir;
@@ -257,14 +346,9 @@ void main() {
         vec3 diffuse = albedo * (1.0 - metallic);
         float nv = max(dot(n, v), 1e-3);
         vec3 h = normalize(l + v);
-        float nh = max(dot(n, h), 0.0);
-        float a2 = rough * rough * rough * rough;
-        float dn = nh * nh * (a2 - 1.0) + 1.0;
-        float D = a2 / (PI * dn * dn);
-        float Vis = 0.5 / max(nl * sqrt(nv * nv * (1.0 - a2) + a2) + nv * sqrt(nl * nl * (1.0 - a2) + a2), 1e-4);
         vec3 F = f0 + (1.0 - f0) * pow(1.0 - max(dot(v, h), 0.0), 5.0);
         // Light of the sun's colour on a white matt face square to it gives that colour.
-        vec3 sun = ((1.0 - F) * diffuse + PI * F * (D * Vis)) * uSunColor * nl;
+        vec3 sun = ((1.0 - F) * diffuse + PI * F * highlight(nl, nv, max(dot(n, h), 0.0), rough)) * uSunColor * nl;
         vec3 envF = f0 + (max(vec3(1.0 - rough), f0) - f0) * pow(1.0 - nv, 5.0);
         vec3 ambient = diffuse * up + envF * skyColor(reflect(-v, n)) * ((1.0 - rough) * (1.0 - rough));
 #else
@@ -301,33 +385,54 @@ void main() {
 )";
 
 // The sky behind everything: a dome of directions seen from the camera, at
-// infinity (on the far plane), its gradient worked out at its vertices; the glow
-// and the disc of the sun for each pixel.
+// infinity (on the far plane), its colour worked out at its vertices. SUN_CAP: the
+// part about the sun (a fan of directions turned towards it, uTurn), where the glow
+// and the disc are added for each pixel over the dome's colour; elsewhere they are
+// too faint to see, and a pixel's work on them costs the software renderer more than
+// the dome's.
 const char* const kSkyVertex = R"(
-layout(location = 0) in vec3 aDir;
+layout(location = 0) in vec3 aDir;  // SUN_CAP: the centre (z 0) or a corner of its rim (x, y, 1)
 uniform mat4 uViewProj;
+#ifdef SUN_CAP
+uniform mat3 uTurn;
+uniform vec2 uCapRim;  // the sine and cosine of the cap's angular radius
 out vec3 vDir;
+#else
 out vec3 vColor;
+#endif
 void main() {
-    vDir = aDir;
+#ifdef SUN_CAP
+    vec3 dir = uTurn * (aDir.z > 0.5 ? vec3(aDir.xy * uCapRim.x, uCapRim.y) : vec3(0.0, 0.0, 1.0));
+    vDir = dir;
+#else
+    vec3 dir = aDir;
     // Below the horizon the dome shows the horizon's haze, into which the fogged
     // ground's far edge runs.
-    vColor = skyGradient(vec3(aDir.x, max(aDir.y, 0.0), aDir.z));
-    vec4 clip = uViewProj * vec4(aDir, 0.0);
+    vColor = display(skyGradient(vec3(dir.x, max(dir.y, 0.0), dir.z)));
+#endif
+    vec4 clip = uViewProj * vec4(dir, 0.0);
     gl_Position = clip.xyww;
 }
 )";
 
 const char* const kSkyFragment = R"(
+#ifdef SUN_CAP
 in vec3 vDir;
-in vec3 vColor;
 uniform float uSunCos;  // cosine of the sun disc's angular radius
 out vec4 outColor;
 void main() {
-    float s = max(dot(normalize(vDir), -uSunDir), 0.0);
-    vec3 c = vColor + uSunColor * (0.25 * pow(s, 48.0) + 4.0 * smoothstep(uSunCos - (1.0 - uSunCos) * 0.6, uSunCos, s));
-    outColor = vec4(display(c), 1.0);
+    vec3 d = normalize(vDir);
+    float s = max(dot(d, -uSunDir), 0.0);
+    vec3 sky = skyGradient(vec3(d.x, max(d.y, 0.0), d.z));
+    vec3 sun = uSunColor * (0.25 * pow(s, 48.0) + 4.0 * smoothstep(uSunCos - (1.0 - uSunCos) * 0.6, uSunCos, s));
+    // Added to the dome's colour (blended): what the glow and the disc change on it.
+    outColor = vec4(display(sky + sun) - display(sky), 0.0);
 }
+#else
+in vec3 vColor;
+out vec4 outColor;
+void main() { outColor = vec4(vColor, 1.0); }
+#endif
 )";
 
 const char* const kLineVertex = R"(layout(location = 0) in vec3 aPos;
@@ -360,37 +465,34 @@ void main() {
 // Particles (and blob shadows): squares made on the CPU, each corner with its place
 // in the square (-1 to 1) and the spot's colour; a soft round spot, full over the
 // inner third of its radius, premultiplied (drawn with additive or alpha blending).
+// With SKY the colour is seen through the fog at the corners: a spot is small, and
+// its pixels then only shape it.
 const char* const kParticleVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aCorner;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
+uniform int uAdditive;
 out vec2 vCorner;
 out vec4 vColor;
-out vec3 vWorld;
 void main() {
     vCorner = aCorner;
     vColor = aColor;
-    vWorld = aPos;
+#ifdef SKY
+    // What gives light fades into the fog; what hides takes the fog's colour.
+    vec3 c = toLinear(aColor.rgb);
+    vColor.rgb = uAdditive == 1 ? display(c) * (1.0 - fogAmount(aPos)) : finish(c, aPos);
+#endif
     gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
 
 const char* const kParticleFragment = R"(in vec2 vCorner;
 in vec4 vColor;
-in vec3 vWorld;
 uniform int uAdditive;
 out vec4 outColor;
 void main() {
     float a = vColor.a * (1.0 - smoothstep(0.35, 1.0, length(vCorner)));
-    vec3 c = vColor.rgb;
-#ifdef SKY
-    if (uAdditive == 1) {
-        c = display(toLinear(c)) * (1.0 - fogAmount(vWorld));
-    } else {
-        c = finish(toLinear(c), vWorld);
-    }
-#endif
-    outColor = uAdditive == 1 ? vec4(c * a, 0.0) : vec4(c * a, a);
+    outColor = uAdditive == 1 ? vec4(vColor.rgb * a, 0.0) : vec4(vColor.rgb * a, a);
 }
 )";
 
@@ -402,11 +504,12 @@ void main() {
 }
 )";
 
-// The same steps as GradeColor (engine/render/ColorGrading.h). FXAA: edges are
-// smoothed first, along the direction the brightness changes least.
+// A copy of the world's frame onto the screen (stretched, with the linear filter);
+// GRADE: through the same steps as GradeColor (engine/render/ColorGrading.h); FXAA:
+// its edges smoothed first, along the direction the brightness changes least.
 const char* const kGradeFragment = R"(in vec2 vUv;
 uniform sampler2D uTexture;
-uniform int uOn;
+#ifdef GRADE
 uniform float uExposure;
 uniform float uContrast;
 uniform float uSaturation;
@@ -414,6 +517,7 @@ uniform float uGamma;
 uniform vec3 uBalance;
 uniform float uVignette;
 uniform int uToneMapping;
+#endif
 out vec4 outColor;
 #ifdef FXAA
 uniform vec2 uTexel;  // one pixel of the source, in texture coordinates
@@ -445,18 +549,23 @@ void main() {
 #else
     vec3 c = texture(uTexture, vUv).rgb;
 #endif
-    if (uOn == 1) {
-        c *= exp2(uExposure);
-        c *= uBalance;
-        if (uToneMapping == 1) c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
-        c = (c - 0.5) * uContrast + 0.5;
-        float grey = dot(c, vec3(0.2126, 0.7152, 0.0722));
-        c = mix(vec3(grey), c, uSaturation);
-        c = clamp(c, 0.0, 1.0);
-        if (uGamma > 0.0) c = pow(c, vec3(1.0 / uGamma));
-        float d = length(vUv - 0.5) / 0.7071;
-        c *= 1.0 - clamp(uVignette, 0.0, 1.0) * d * d;
-    }
+#ifdef GRADE
+    c *= exp2(uExposure);
+    c *= uBalance;
+    if (uToneMapping == 1) c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
+    c = (c - 0.5) * uContrast + 0.5;
+    float grey = dot(c, vec3(0.2126, 0.7152, 0.0722));
+    c = mix(vec3(grey), c, uSaturation);
+    c = clamp(c, 0.0, 1.0);
+    if (uGamma > 0.0) c = pow(c, vec3(1.0 / uGamma));
+    float d = length(vUv - 0.5) / 0.7071;
+    c *= 1.0 - clamp(uVignette, 0.0, 1.0) * d * d;
+#endif
+#ifdef PLAIN
+#if !defined(FXAA) && !defined(GRADE)
+    outColor = texture(uTexture, vUv); return;
+#endif
+#endif
     outColor = vec4(c, 1.0);
 }
 )";

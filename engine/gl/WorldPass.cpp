@@ -113,6 +113,11 @@ void ShadowMap::bind() const {
 
 WorldLook::WorldLook(Quality q) : quality_(q) {}
 
+bool WorldLook::vertexLit(Kind kind, int features) const {
+    return quality_ == Quality::Medium && kind == kMesh &&
+           !(features & (kShadows | kNormalMap | kMetalRoughMap | kMetallic));
+}
+
 const GlProgram& WorldLook::use(Kind kind, int features) {
     std::unique_ptr<GlProgram>& p = programs_[features * kKinds + kind];
     if (!p) {
@@ -132,6 +137,9 @@ const GlProgram& WorldLook::use(Kind kind, int features) {
             if (features & kNormalMap) defines += "#define NORMAL_MAP 1\n";
             const int taps = features & kShadows ? 4 : 0;
             defines += "#define SHADOW_TAPS " + std::to_string(taps) + "\n";
+            if (vertexLit(kind, features)) defines += "#define VERTEX_LIGHT 1\n";
+            if (features & kPixelFog) defines += "#define PIXEL_FOG 1\n";
+            if (features & kSunCap) defines += "#define SUN_CAP 1\n";
         }
         if (features & kInstanced) defines += "#define INSTANCED 1\n";
         const std::pair<const char*, const char*> kSources[kKinds] = {
@@ -141,9 +149,11 @@ const GlProgram& WorldLook::use(Kind kind, int features) {
             {shaders::kSkyVertex, shaders::kSkyFragment},
             {shaders::kMeshVertex, shaders::kDepthFragment}};
         const std::string fragment = std::string(shaders::kWorldCommon) + kSources[kind].second;
-        // The sky's vertices take the gradient: the shared functions go before them too.
-        const std::string vertex = kind == kSky ? std::string(shaders::kWorldCommon) + kSources[kind].first
-                                                : std::string(kSources[kind].first);
+        // The sky's vertices take the gradient, particles' and vertex-lit meshes' their
+        // fog and light: the shared functions go before them too.
+        const std::string vertex = kind == kSky || (full() && (kind == kParticle || vertexLit(kind, features)))
+                                       ? std::string(shaders::kWorldCommon) + kSources[kind].first
+                                       : std::string(kSources[kind].first);
         std::string error;
         if (!p->build(vertex.c_str(), fragment.c_str(), error, defines) && error_.empty()) error_ = error;
     }
@@ -227,6 +237,12 @@ void SetSky(const GlProgram& p, const Sky* sky, const SceneLight& light, Vec3 ey
     }
 }
 
+// Meshes larger than this (metres, the sphere about them) are fogged for each pixel
+// when they are lit at their vertices: along a long face the fog does not change
+// evenly (a road or a ground plane would take its far end's fog near the eye).
+// Terrains by the size of their cells.
+constexpr float kVertexFogReach = 30;
+
 // A material that gives neither metalness nor roughness is matt, with no highlight:
 // the shapes made with a colour alone keep their colour.
 bool HasHighlight(const Material* m) { return m && (m->has("_Metallic") || m->has("_Roughness")); }
@@ -269,7 +285,27 @@ bool WorldPass::init(std::string& error) {
                  GL_STATIC_DRAW);
     glBindVertexArray(0);
     domeCount_ = static_cast<GLsizei>(order.size());
+    // The sun's cap: a fan from its centre round its rim.
+    std::vector<float> fan = {0, 0, 0};
+    for (int k = 0; k <= kSunCapCorners; ++k) {
+        const float a = 6.2831853f * static_cast<float>(k) / kSunCapCorners;
+        fan.insert(fan.end(), {std::cos(a), std::sin(a), 1});
+    }
+    sunCap_.make({3});
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fan.size() * sizeof(float)), fan.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
     glGenBuffers(1, &copiesBuffer_);
+    // The baked ground and its grain at medium: each lookup bilinear in the nearest
+    // mipmap, half the work of a trilinear one, where the difference does not show
+    // (the colours change slowly, the grain is faint).
+    glGenSamplers(2, groundSamplers_);
+    for (int i = 0; i < 2; ++i) {
+        const GLint wrap = i == 0 ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+        glSamplerParameteri(groundSamplers_[i], GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glSamplerParameteri(groundSamplers_[i], GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(groundSamplers_[i], GL_TEXTURE_WRAP_S, wrap);
+        glSamplerParameteri(groundSamplers_[i], GL_TEXTURE_WRAP_T, wrap);
+    }
     return true;
 }
 
@@ -277,6 +313,7 @@ WorldPass::~WorldPass() {
     for (auto& [terrain, b] : baked_) glDeleteTextures(1, &b.texture);
 
     if (copiesBuffer_) glDeleteBuffers(1, &copiesBuffer_);
+    if (groundSamplers_[0]) glDeleteSamplers(2, groundSamplers_);
 }
 
 WorldLook& WorldPass::look(Engine& engine) {
@@ -367,6 +404,7 @@ int WorldPass::MaterialFeatures(const Material* m, GpuTextures& textures, bool f
     if (m->alphaMode == AlphaMode::Mask) f |= WorldLook::kAlphaMask;
     if (!m->emissiveMap.empty()) f |= WorldLook::kEmissiveMap;
     if (full && HasHighlight(m) && !m->metallicRoughnessMap.empty()) f |= WorldLook::kMetalRoughMap;
+    if (full && HasHighlight(m) && m->has("_Metallic") && m->getFloat("_Metallic") > 0) f |= WorldLook::kMetallic;
     if (full && !m->normalMap.empty()) f |= WorldLook::kNormalMap;
     return f;
 }
@@ -481,8 +519,10 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
         // A skinned mesh's joints may carry it about its bind pose: twice the sphere holds it.
         const float reach = b.radius * LargestScale(model) * (features & WorldLook::kSkinned ? 2.0f : 1.0f);
         if (!volume.holds(Vec3(model * Vec4(b.centre, 1)), reach)) return;
-        const GlProgram& mesh = meshProgram(features | (full && HasHighlight(material) ? lightFeatures | WorldLook::kSpecular
-                                                                                        : lightFeatures));
+        const int fogAt = reach > kVertexFogReach ? WorldLook::kPixelFog : 0;
+        const GlProgram& mesh = meshProgram(features | fogAt |
+                                            (full && HasHighlight(material) ? lightFeatures | WorldLook::kSpecular
+                                                                            : lightFeatures));
         // A triangle faces along (b - a) x (c - a); seen through the left-handed
         // camera a face turned towards it runs clockwise on the screen, and a mirrored
         // object (negative scale) turns that round. The lit shader takes the face's
@@ -498,12 +538,21 @@ void WorldPass::drawCamera(Engine& engine, Camera& camera, GpuTextures& textures
         b.vertices.bind();
         glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
     };
+    // What is opaque is drawn without blending: it would read and mix every pixel
+    // it covers for nothing. The software renderer starts on what has been sent at
+    // each flush while the rest is prepared: the main thread's work (ours, and the
+    // driver's on vertices and triangles) and the drawing threads' then overlap.
+    glDisable(GL_BLEND);
     drawTerrains(engine, textures, meshProgram, lightFeatures, full);
+    glFlush();
     std::for_each(shapes.begin(), firstSeeThrough, drawShape);
+    glFlush();
     // The scattered copies from medium up: the plain look keeps its cost.
     if (full) drawScatters(volume, eye, textures, meshProgram, lightFeatures, full);
     // (Seen through an orthographic camera the sky has no far point: its background.)
     if (sky && camera.clearColor && !camera.orthographic) drawSky(l, viewProj, *sky, light);
+    glEnable(GL_BLEND);
+    glFlush();
     std::for_each(firstSeeThrough, shapes.end(), drawShape);
     glFrontFace(GL_CCW);
     glDisable(GL_CULL_FACE);
@@ -724,8 +773,10 @@ void WorldPass::drawTerrains(Engine& engine, GpuTextures& textures,
             layers[0] = layers[1] = layers[2] = layers[3] = groundTexture(textures, t->layers[0].path);
         }
         const bool splatted = splat && std::all_of(std::begin(layers), std::end(layers), [](GLuint l) { return l != 0; });
+        const Vec2 cell = t->size / Vec2(std::max(t->heightMap.columns - 1, 1), std::max(t->heightMap.rows - 1, 1));
+        const int fogAt = std::max(cell.x, cell.y) > kVertexFogReach ? WorldLook::kPixelFog : 0;
         const GlProgram& p =
-            program(!splatted ? features : features | (mixAll ? WorldLook::kSplat : WorldLook::kBakedSplat));
+            program(fogAt | (!splatted ? features : features | (mixAll ? WorldLook::kSplat : WorldLook::kBakedSplat)));
         glFrontFace(GL_CW);
         p.set("uModel", glm::translate(glm::mat4(1), t->object().position()));
         const glm::mat3 normal(1);
@@ -745,6 +796,7 @@ void WorldPass::drawTerrains(Engine& engine, GpuTextures& textures,
                 glActiveTexture(GL_TEXTURE2 + i);
                 glBindTexture(GL_TEXTURE_2D, units[i]);
                 p.set(names[i], 2 + i);
+                if (baked && i < 2) glBindSampler(2 + i, groundSamplers_[i]);
             }
             glActiveTexture(GL_TEXTURE0);
             p.set("uLayerTiling", Vec4(std::max(t->tiling, 0.0f)));
@@ -753,25 +805,42 @@ void WorldPass::drawTerrains(Engine& engine, GpuTextures& textures,
         const auto& b = meshes_.of(m);
         b.vertices.bind();
         glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
+        for (GLuint unit : {2, 3}) glBindSampler(unit, 0);
     }
     glFrontFace(GL_CCW);
 }
 
 void WorldPass::drawSky(WorldLook& l, const glm::mat4& viewProj, const Sky& sky, const SceneLight& light) {
-    const GlProgram& p = l.use(WorldLook::kSky);
-    SetSky(p, &sky, light, Vec3(0), 0);
-    p.set("uViewProj", viewProj);
-    p.set("uSunCos", std::cos(glm::radians(std::clamp(sky.sunSize, 0.01f, 30.0f))));
     // At the far plane, behind everything drawn so far, and only where nothing is.
     // Seen from inside: the last shape drawn may have left face culling on.
     glDisable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
+    const GlProgram& dome = l.use(WorldLook::kSky);
+    SetSky(dome, &sky, light, Vec3(0), 0);
+    dome.set("uViewProj", viewProj);
     dome_.bind();
     glDrawElements(GL_TRIANGLES, domeCount_, GL_UNSIGNED_INT, nullptr);
-    glBindVertexArray(0);
+    // The glow and the disc about the sun, added over the dome: out to where the
+    // glow is below a step of the screen's colours (25 degrees), or past the disc.
+    const float sunSize = std::clamp(sky.sunSize, 0.01f, 30.0f);
+    const float rim = glm::radians(std::min(std::max(25.0f, sunSize * 1.7f), 80.0f));
+    const Vec3 toSun = -glm::normalize(light.sunDirection);
+    const Vec3 side = glm::normalize(glm::cross(std::abs(toSun.y) > 0.99f ? Vec3(1, 0, 0) : Vec3(0, 1, 0), toSun));
+    const glm::mat3 turn(side, glm::cross(toSun, side), toSun);
+    const GlProgram& cap = l.use(WorldLook::kSky, WorldLook::kSunCap);
+    SetSky(cap, &sky, light, Vec3(0), 0);
+    cap.set("uViewProj", viewProj);
+    glUniformMatrix3fv(cap.at("uTurn"), 1, GL_FALSE, &turn[0][0]);
+    cap.set("uCapRim", Vec2(std::sin(rim), std::cos(rim)));
+    cap.set("uSunCos", std::cos(glm::radians(sunSize)));
     glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    sunCap_.bind();
+    glDrawArrays(GL_TRIANGLE_FAN, 0, kSunCapCorners + 2);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
 }
@@ -875,8 +944,12 @@ void WorldPass::drawParticles(Engine& engine, Camera& camera, const glm::mat4& v
 // ---- Grading ----
 
 bool GradePass::init(std::string& error) {
-    if (!grade_.build(shaders::kGradeVertex, shaders::kGradeFragment, error)) return false;
-    if (!smooth_.build(shaders::kGradeVertex, shaders::kGradeFragment, error, "#define FXAA 1\n")) return false;
+    for (int i = 0; i < 4; ++i) {
+        std::string defines;
+        if (i & 1) defines += "#define GRADE 1\n";
+        if (i & 2) defines += "#define FXAA 1\n";
+        if (!programs_[i].build(shaders::kGradeVertex, shaders::kGradeFragment, error, defines)) return false;
+    }
     glGenVertexArrays(1, &vao_);
     return true;
 }
@@ -886,10 +959,9 @@ GradePass::~GradePass() {
 }
 
 void GradePass::draw(Engine& engine, GLuint source, bool smooth, int width, int height) {
-    const GlProgram& p = smooth ? smooth_ : grade_;
-    p.use();
     const ColorGrading* g = ColorGrading::Current(engine);
-    p.set("uOn", g ? 1 : 0);
+    const GlProgram& p = programs_[(g ? 1 : 0) | (smooth ? 2 : 0)];
+    p.use();
     if (g) {
         p.set("uExposure", g->exposure);
         p.set("uContrast", g->contrast);

@@ -3,10 +3,12 @@
 // light in screen colours, blob shadows, the camera's background colour. Medium
 // lights in linear colours (physically based where a material gives metalness or
 // roughness, ambient light from the sky's gradient), draws the sky and its fog, and
-// tone-maps, its world at three quarters of the screen's resolution; high adds the
-// sun's shadow map (soft-edged, in place of the blob shadows), draws the world at the
-// screen's resolution and smooths edges (FXAA). Medium is what a 2-core phone
-// without a GPU draws at 60 frames a second.
+// tone-maps, its world at three quarters of the screen's resolution; it lights and
+// fogs meshes at their vertices (but metallic, normal-mapped and very large ones)
+// and mixes the terrain's layers beforehand. High adds the sun's shadow map
+// (soft-edged, in place of the blob shadows), lights every pixel, mixes the terrain's
+// layers for each pixel, draws the world at the screen's resolution and smooths edges
+// (FXAA). Medium is what a 2-core phone without a GPU draws at 60 frames a second.
 #include "engine/core/Math.h"
 #include "engine/core/Service.h"
 

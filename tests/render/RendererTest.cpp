@@ -547,6 +547,38 @@ TEST_F(RendererTest, TheSkyShadesFromTheHorizonUpAndFogTakesFarThingsIntoIt) {
     }
 }
 
+// The sun's disc and glow are drawn over the sky about it: bright at the sun, fading
+// out with no edge where their part of the sky ends (25 degrees from it).
+TEST_F(RendererTest, TheSunShowsItsDiscAndAGlowThatFadesIntoTheSky) {
+    auto& cam = camera();
+    cam.orthographic = false;
+    cam.fieldOfView = 90;
+    cam.object().setPosition({0, 1, 0});
+    auto* sky = object("Sky").add<engine::Sky>();
+    sky->sunSize = 2;
+    auto& sun = object("Sun");
+    sun.add<engine::Light>();
+    sun.setEuler({20, 180, 0});
+    engine().service<engine::RenderSettings>().quality = engine::Quality::Medium;
+    draw();
+    const Vec3 toSun = -engine::CurrentLight(engine()).sunDirection;
+    const glm::vec4 clip = cam.projectionMatrix() * cam.viewMatrix() * glm::vec4(toSun, 0);
+    ASSERT_GT(clip.w, 0) << "the sun is in front of the camera";
+    const int x = static_cast<int>((clip.x / clip.w * 0.5f + 0.5f) * kW), y = static_cast<int>((clip.y / clip.w * 0.5f + 0.5f) * kH);
+    ASSERT_TRUE(x > 0 && x < kW && y > 20 && y < kH - 20) << x << ", " << y;
+    const Rgb disc = pixel(x, y), below = pixel(x, y - 8), further = pixel(x, y - 16);
+    EXPECT_GT(disc.r + disc.g + disc.b, 3 * 240) << disc << " the disc";
+    EXPECT_GT(below.r + below.g + below.b, further.r + further.g + further.b) << below << further << " the glow fades";
+    // Along a row of the sky 10 degrees below the sun, out across the glow's rim (the
+    // row's ends are over 30 degrees from it), no step bigger than its neighbours'.
+    int largest = 0;
+    for (int px = 1; px < kW; ++px) {
+        const Rgb a = pixel(px - 1, y - 28), b = pixel(px, y - 28);
+        largest = std::max(largest, std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b));
+    }
+    EXPECT_LE(largest, 4) << "a seam in the sky";
+}
+
 TEST_F(RendererTest, ANineSlicePictureKeepsItsCornersAndStretchesItsMiddle) {
     // A 12 x 12 sprite of 4-pixel borders: red corners, green edges, a blue middle.
     std::vector<uint8_t> img(12 * 12 * 4);
@@ -608,6 +640,10 @@ TEST_F(RendererTest, EveryShaderCompilesAsGlslEs300AsInThePage) {
     shiny->setFloat("_Roughness", 0.4f);
     object("Shiny").add<engine::MeshShape>()->material = shiny;
     object("Matt").add<engine::MeshShape>()->material = std::make_shared<engine::Material>();
+    // Large enough to be fogged for each pixel where meshes are lit at their vertices.
+    auto& ground = object("Ground");
+    ground.setLocalScale({100, 1, 100});
+    ground.add<engine::MeshShape>()->material = std::make_shared<engine::Material>();
     auto bumpy = std::make_shared<engine::Material>();
     bumpy->normalMap.texture = std::make_shared<engine::Texture>(4, 4);
     object("Bumpy").add<engine::MeshShape>()->material = bumpy;
