@@ -5,6 +5,7 @@
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/QueryHits.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/TriangleSweep.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionWorld.h>
 #include <glm/gtx/quaternion.hpp>
@@ -112,13 +113,9 @@ std::optional<ShapeHit> RayBox(const btVector3& f, const btVector3& d, const btV
 // The first t in [0, 1] at which the ray meets the sphere of `radius` about `c`,
 // when it starts outside.
 std::optional<btScalar> RaySphere(const btVector3& f, const btVector3& d, const btVector3& c, btScalar radius) {
-    const btVector3 m = f - c;
-    const btScalar a = d.length2(), b = m.dot(d), k = m.length2() - radius * radius;
-    if (k <= 0 || b >= 0 || a <= 0) return std::nullopt;  // inside, or heading away
-    const btScalar disc = b * b - a * k;
-    if (disc < 0) return std::nullopt;
-    const btScalar t = (-b - std::sqrt(disc)) / a;
-    if (t < 0 || t > 1) return std::nullopt;
+    if ((f - c).length2() <= radius * radius) return std::nullopt;  // inside: the ray passes through
+    const btScalar t = RayEntersSphere(f, d, c, radius);
+    if (t == kNoEntry) return std::nullopt;
     return t;
 }
 

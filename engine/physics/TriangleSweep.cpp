@@ -7,7 +7,6 @@ namespace engine {
 
 namespace {
 
-constexpr btScalar kNone = BT_LARGE_FLOAT;
 // A touching start moving along the surface, within this fraction of its motion
 // towards it (the rounding of the normal), slides on.
 constexpr btScalar kClosing = btScalar(1e-5);
@@ -92,34 +91,23 @@ bool ClosestOfSegmentAndTriangle(const btVector3& a, const btVector3& b, const b
     return true;
 }
 
-// The first t in [0, 1] at which o + m t comes within r of point c.
-btScalar RayEntersSphere(const btVector3& o, const btVector3& m, const btVector3& c, btScalar r) {
-    const btVector3 w = o - c;
-    const btScalar qa = m.length2(), qb = m.dot(w), qc = w.length2() - r * r;
-    if (qb >= 0 || qa <= SIMD_EPSILON) return kNone;  // moving away, or not at all
-    const btScalar h = qb * qb - qa * qc;
-    if (h < 0) return kNone;
-    const btScalar t = (-qb - std::sqrt(h)) / qa;
-    return t >= 0 && t <= 1 ? t : kNone;
-}
-
 // The first t in [0, 1] at which o + m t comes within r of segment [p, q] through its
 // side (its ends are spheres tested apart).
 btScalar RayEntersCylinder(const btVector3& o, const btVector3& m, const btVector3& p, const btVector3& q, btScalar r) {
     const btVector3 e = q - p;
     const btScalar len2 = e.length2();
-    if (len2 <= SIMD_EPSILON) return kNone;
+    if (len2 <= SIMD_EPSILON) return kNoEntry;
     const btVector3 w = o - p;
     const btScalar me = m.dot(e), we = w.dot(e);
     const btVector3 mp = m - e * (me / len2), wp = w - e * (we / len2);
     const btScalar qa = mp.length2(), qb = mp.dot(wp), qc = wp.length2() - r * r;
-    if (qb >= 0 || qa <= SIMD_EPSILON * m.length2()) return kNone;
+    if (qb >= 0 || qa <= SIMD_EPSILON * m.length2()) return kNoEntry;
     const btScalar h = qb * qb - qa * qc;
-    if (h < 0) return kNone;
+    if (h < 0) return kNoEntry;
     const btScalar t = (-qb - std::sqrt(h)) / qa;
-    if (t < 0 || t > 1) return kNone;
+    if (t < 0 || t > 1) return kNoEntry;
     const btScalar along = we + me * t;
-    return along >= 0 && along <= len2 ? t : kNone;
+    return along >= 0 && along <= len2 ? t : kNoEntry;
 }
 
 // The first t in [0, 1] at which o + m t reaches the face base + s e1 + w e2 (s, w in
@@ -128,17 +116,17 @@ btScalar RayEntersFace(const btVector3& o, const btVector3& m, const btVector3& 
                  const btVector3& e2, btScalar r, bool triangle) {
     const btVector3 n = e1.cross(e2);
     const btScalar n2 = n.length2();
-    if (n2 <= SIMD_EPSILON * e1.length2() * e2.length2()) return kNone;
+    if (n2 <= SIMD_EPSILON * e1.length2() * e2.length2()) return kNoEntry;
     const btScalar len = std::sqrt(n2);
     const btScalar h = n.dot(o - base) / len, v = n.dot(m) / len;
     const btScalar side = h >= 0 ? 1 : -1;
     const btScalar gap = side * h - r;
-    if (gap <= 0 || side * v >= 0) return kNone;  // within the slab already, or not closing
+    if (gap <= 0 || side * v >= 0) return kNoEntry;  // within the slab already, or not closing
     const btScalar t = gap / (-side * v);
-    if (t > 1) return kNone;
+    if (t > 1) return kNoEntry;
     const btVector3 d = o + m * t - n * (side * r / len) - base;
     const btScalar s = d.cross(e2).dot(n) / n2, w = e1.cross(d).dot(n) / n2;
-    if (s < 0 || w < 0 || (triangle ? s + w > 1 : s > 1 || w > 1)) return kNone;
+    if (s < 0 || w < 0 || (triangle ? s + w > 1 : s > 1 || w > 1)) return kNoEntry;
     return t;
 }
 
@@ -150,7 +138,7 @@ bool SweepStaysClear(const btVector3* corners, const btVector3* t, const btVecto
     btScalar lo, hi;
     const auto span = [&](const btVector3& axis, const btVector3& at) {
         const btVector3 unit = axis.normalized();
-        lo = kNone, hi = -kNone;
+        lo = kNoEntry, hi = -kNoEntry;
         for (int i = 0; i < 4; ++i) {
             const btScalar d = unit.dot(corners[i] - at);
             lo = std::min(lo, d);
@@ -179,6 +167,16 @@ btVector3 ContactNormal(const btVector3& away, btScalar length, const btVector3&
 
 }  // namespace
 
+btScalar RayEntersSphere(const btVector3& o, const btVector3& m, const btVector3& c, btScalar r) {
+    const btVector3 w = o - c;
+    const btScalar qa = m.length2(), qb = m.dot(w), qc = w.length2() - r * r;
+    if (qb >= 0 || qa <= SIMD_EPSILON) return kNoEntry;  // moving away, or not at all
+    const btScalar h = qb * qb - qa * qc;
+    if (h < 0) return kNoEntry;
+    const btScalar t = (-qb - std::sqrt(h)) / qa;
+    return t >= 0 && t <= 1 ? t : kNoEntry;
+}
+
 TriangleSweepResult SweepTriangle(const btVector3& a, const btVector3& b, btScalar radius, const btVector3& motion,
                                   const btVector3* t, btScalar limit, TriangleSweepHit& hit) {
     const btVector3 e[3] = {t[1] - t[0], t[2] - t[1], t[0] - t[2]};
@@ -202,7 +200,7 @@ TriangleSweepResult SweepTriangle(const btVector3& a, const btVector3& b, btScal
 
     const btVector3 u = b - a;
     const bool round = u.length2() > SIMD_EPSILON;
-    btScalar first = kNone;
+    btScalar first = kNoEntry;
     const auto take = [&first](btScalar f) { first = std::min(first, f); };
     // Each end of the segment against the triangle's face, edges and corners.
     for (const btVector3* end : {&a, &b}) {

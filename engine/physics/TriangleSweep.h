@@ -19,6 +19,13 @@
 
 namespace engine {
 
+// What a ray's entry below returns when the ray does not enter.
+constexpr btScalar kNoEntry = BT_LARGE_FLOAT;
+
+// The first t in [0, 1] at which o + m t comes within r of point c, or kNoEntry (it
+// misses, moves away, or starts inside).
+btScalar RayEntersSphere(const btVector3& o, const btVector3& m, const btVector3& c, btScalar r);
+
 // Within this distance a sweep's start counts as touching (Bullet's cast's own).
 constexpr btScalar kSweepTouching = btScalar(0.001);
 
